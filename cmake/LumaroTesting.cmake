@@ -1,0 +1,24 @@
+# lumaro_add_gtest(<name> SOURCES ... LIBS ...)
+# One GoogleTest executable per module. Tests run offscreen, each in a home
+# folder of its own (see testsupport/TestMain.cpp).
+function(lumaro_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE TestSupport GTest::gtest GTest::gmock ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE
+    <gtest/gtest.h> <QtCore/QtCore>)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMARO_SHARE_DIR=${LUMARO_SHARE_DIR}"
+               TIMEOUT 300)
+endfunction()
+
+# lumaro_add_benchmark(<name> SOURCES ... LIBS ...): built with everything, run by hand.
+function(lumaro_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_BASEDIR="$PWD"
+BUILD_DIR="${LUMARO_BUILD_DIR:-build}"
+JOBS="$(nproc)"
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${LUMARO_BUILD_TYPE:-Debug}"
+cmake --build "$BUILD_DIR" --parallel "$JOBS"
+
+# Some tests talk to a session bus; give the run one of its own.
+if command -v dbus-run-session >/dev/null 2>&1 && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  exec dbus-run-session -- ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --no-tests=error
+fi
+exec ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$JOBS" --no-tests=error
