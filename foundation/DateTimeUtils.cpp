@@ -171,7 +171,8 @@ bool DateTimeUtils::fromIsoText(const QString &text, TDateTime &value)
     const QString t = text.trimmed();
     QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!dt.isValid()) {
-        const QDate d = QDate::fromString(t, Qt::ISODate);
+        // Qt reads the date part of longer texts; only a bare date counts here.
+        const QDate d = t.size() == 10 ? QDate::fromString(t, Qt::ISODate) : QDate();
         if (!d.isValid())
             return false;
         value = fromDate(d);

@@ -46,6 +46,7 @@ TEST(DateTimeUtils, IsoTextRoundTripAndNoDate)
     ASSERT_TRUE(DateTimeUtils::fromIsoText(QStringLiteral("2026-01-02T03:04:05"), v));
     EXPECT_DOUBLE_EQ(v, DateTimeUtils::encodeDateTime(2026, 1, 2, 3, 4, 5));
     EXPECT_FALSE(DateTimeUtils::fromIsoText(QStringLiteral("02/01/2026 x"), v));
+    EXPECT_FALSE(DateTimeUtils::fromIsoText(QStringLiteral("2009-03-05 4:02"), v));
     EXPECT_TRUE(DateTimeUtils::isNoDate(DateTimeUtils::fromDate(QDate())));
 }
 

@@ -1,0 +1,742 @@
+#pragma once
+
+// The data library's public face: the records that cross between the programs
+// and the data module, the codes they share, the data interface and CreateDM.
+
+#include "DateTimeUtils.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+class QObject;
+
+// ---------------------------------------------------------------------------
+// Shared codes
+
+// JovType: the kind of an item. -1 on a reminder means "belongs to no item".
+namespace JovType {
+constexpr qint8 kNone = -1;
+constexpr qint8 kNotePaper = 0;
+constexpr qint8 kAwait = 2;
+constexpr qint8 kTask = 3;
+constexpr qint8 kConsignTask = 4;
+constexpr qint8 kCalendar = 5;
+constexpr qint8 kLinkman = 6;
+constexpr qint8 kKnowledge = 7;
+constexpr qint8 kDiary = 8;
+constexpr qint8 kNotandum = 9;
+constexpr qint8 kConnectList = 10;
+} // namespace JovType
+
+// RemindType: which reminder table holds an item's reminder.
+namespace RemindType {
+constexpr quint8 kNone = 0;
+constexpr quint8 kTime = 1;
+constexpr quint8 kDay = 2;
+constexpr quint8 kWeek = 3;
+constexpr quint8 kMonth = 4;
+constexpr quint8 kYear = 5;
+} // namespace RemindType
+
+// Status of tasks, calendar items and projects; an item is open while its
+// status is neither kComplete nor kSuspended.
+namespace ItemStatus {
+constexpr qint8 kNotSet = -1;
+constexpr qint8 kNotStarted = 0;
+constexpr qint8 kInProgress = 1;
+constexpr qint8 kPaused = 2;
+constexpr qint8 kWaiting = 3;
+constexpr qint8 kComplete = 4;
+constexpr qint8 kSuspended = 5;
+} // namespace ItemStatus
+
+// DegreeLevel: the priority quadrant.
+namespace DegreeLevel {
+constexpr qint8 kNotSet = -1;
+constexpr qint8 kImportantUrgent = 0;
+constexpr qint8 kImportantNotUrgent = 1;
+constexpr qint8 kUrgentNotImportant = 2;
+constexpr qint8 kNeither = 3;
+} // namespace DegreeLevel
+
+// AttachLink: how an attachment is kept.
+namespace AttachLink {
+constexpr quint8 kLink = 0;
+constexpr quint8 kAccountCopy = 1;
+constexpr quint8 kInDatabase = 2;
+constexpr quint8 kFilesFolderCopy = 3;
+constexpr quint8 kNotChosen = 255;
+} // namespace AttachLink
+
+// AutoKind of a recurring note paper's rule.
+namespace AutoKind {
+constexpr quint8 kDay = 0;
+constexpr quint8 kWeek = 1;
+constexpr quint8 kMonth = 2;
+constexpr quint8 kYear = 3;
+} // namespace AutoKind
+
+// Sex of a contact.
+namespace LinkmanSex {
+constexpr quint8 kUnknown = 0;
+constexpr quint8 kMale = 1;
+constexpr quint8 kFemale = 2;
+} // namespace LinkmanSex
+
+// WMType: the device record kind of the mobile id map.
+namespace WMType {
+constexpr quint8 kLinkman = 1;
+constexpr quint8 kTask = 2;
+constexpr quint8 kCalendar = 3;
+} // namespace WMType
+
+// ---------------------------------------------------------------------------
+// Records. Texts are empty, numbers 0 and flags false by default. FormatContent
+// (and a contact's Picture) carry the name of a temporary file, never the data.
+// Multi-valued texts (LinkmanID/LinkmanName, TypeID/TypeName, LinkmanCircleID/
+// LinkmanCircleName) hold one entry per line, each ended by "\r\n".
+
+struct TAttach
+{
+    QString AttachID;
+    QString ForeignID;
+    QString FileName;
+    quint8 AttachLink = 0;
+};
+using TDynAttach = QList<TAttach>;
+
+struct TNotePaper
+{
+    QString NotePaperID;
+    QString Title;
+    QString Content;
+    QString FormatContent;
+    TDateTime CollectDate = 0;
+    int OrderIndex = 0;
+    bool AutoCirle = false;
+    QString LinkmanID;
+    QString LinkmanName;
+    bool DeleteFlag = false;
+    TDateTime BeginDT = 0;
+    TDateTime EndDT = 0;
+    QString ProjectID;
+    QString ProjectName;
+    QString Energy;
+    QString Environment;
+    qint8 DegreeLevel = 0;
+    QString LabelTag;
+    qint8 AutoType = 0;
+    TDateTime TimeBegin = 0;
+    TDateTime TimeEnd = 0;
+};
+using TDynNotePaper = QList<TNotePaper>;
+
+struct TAutoNotePaperInfo
+{
+    quint8 AutoKind = 0;
+    QString NotePaperID;
+    int DayInv = 0;
+    int WeekInv = 0;
+    bool Mon = false;
+    bool Tues = false;
+    bool Wed = false;
+    bool Thurs = false;
+    bool Friday = false;
+    bool Sat = false;
+    bool Sun = false;
+    int MonthInv = 0;
+    bool MonthIsDay = false;
+    int MonthDays = 0;
+    int MonthWeekNo = 0;
+    int MonthWeekDay = 0;
+    bool MonthLastDay = false;
+    bool YearIsDay = false;
+    int YearMonths = 0;
+    int YearDays = 0;
+    bool YearIsCnDate = false;
+    int YearWeekNo = 0;
+    int YearWeekDay = 0;
+    bool YearLastDay = false;
+    TDateTime LastDate = 0;
+};
+
+struct TProject
+{
+    QString ProjectID;
+    QString ProjectName;
+    TDateTime BeginDT = 0;
+    TDateTime IntendDT = 0;
+    TDateTime EndDT = 0;
+    QString LevelIndex;
+    qint8 Status = 0;
+    quint8 CompletePercent = 0;
+    QString Aim;
+    QString Analyse;
+    QString Standard;
+    QString Achieve;
+    QString Act;
+    QString LinkmanID;
+    QString LinkmanName;
+    int ImageIndex = 0;
+    int OrderIndex = 0;
+    quint8 ProjectType = 0;
+};
+using TDynProject = QList<TProject>;
+
+struct TAwait
+{
+    QString AwaitID;
+    QString ProjectID;
+    QString ProjectName;
+    TDateTime BeginDT = 0;
+    TDateTime EndDT = 0;
+    QString Environment;
+    QString Energy;
+    qint8 DegreeLevel = 0;
+    QString LabelTag;
+    QString Title;
+    QString Content;
+    QString FormatContent;
+    QString LinkmanID;
+    QString LinkmanName;
+    bool DeleteFlag = false;
+    quint8 RemindType = 0;
+    QString RemindID;
+};
+using TDynAwait = QList<TAwait>;
+
+struct TTask
+{
+    QString TaskID;
+    QString ProjectID;
+    QString ProjectName;
+    TDateTime BeginDT = 0;
+    TDateTime IntendDT = 0;
+    TDateTime EndDT = 0;
+    qint8 Status = 0;
+    quint8 CompletePercent = 0;
+    QString Environment;
+    QString Energy;
+    qint8 DegreeLevel = 0;
+    QString LabelTag;
+    QString Title;
+    QString Content;
+    QString FormatContent;
+    QString LinkmanID;
+    QString LinkmanName;
+    bool IsConsign = false;
+    quint8 RemindType = 0;
+    QString RemindID;
+    QString ParentID;
+    bool DeleteFlag = false;
+};
+using TDynTask = QList<TTask>;
+
+struct TCalendar
+{
+    QString CalendarID;
+    QString ParentID;
+    QString ProjectID;
+    QString ProjectName;
+    TDateTime BeginDT = 0;
+    TDateTime IntendDT = 0;
+    TDateTime EndDT = 0;
+    qint8 Status = 0;
+    quint8 CompletePercent = 0;
+    QString Environment;
+    QString Energy;
+    qint8 DegreeLevel = 0;
+    QString LabelTag;
+    QString Title;
+    QString Content;
+    QString FormatContent;
+    QString LinkmanID;
+    QString LinkmanName;
+    quint8 RemindType = 0;
+    QString RemindID;
+    int EventType = 0;
+    int RecurrenceIndex = 0;
+    QByteArray RecurrenceInfo;
+    bool DeleteFlag = false;
+};
+using TDynCalendar = QList<TCalendar>;
+
+struct TJovFind
+{
+    QString Text;
+    bool UseStatus = false;
+    qint8 Status = 0;
+    bool UseDegreeLevel = false;
+    qint8 DegreeLevel = 0;
+    bool UseEnvironment = false;
+    QString Environment;
+    bool UseEnergy = false;
+    QString Energy;
+    bool UseLabelTag = false;
+    QString LabelTag;
+    bool UseProject = false;
+    QString ProjectID;
+    QString LinkmanIDs;
+};
+
+struct TNotandum
+{
+    QString NotandumID;
+    QString ProjectID;
+    QString ProjectName;
+    QString Title;
+    QString Content;
+    QString FormatContent;
+    QString LinkmanID;
+    QString LinkmanName;
+    quint8 RemindType = 0;
+    QString RemindID;
+    bool DeleteFlag = false;
+};
+using TDynNotandum = QList<TNotandum>;
+
+struct TTimeRemind
+{
+    QString RemindID;
+    TDateTime StartDate = 0;
+    bool IsCnDate = false;
+    int RemindInterval = 0;
+    int RemindCount = 0;
+    QString Title;
+    QString Content;
+    bool IsFrm = false;
+    bool IsMusic = false;
+    QString MP3FileName;
+    bool IsEmail = false;
+    QString JovID;
+    qint8 JovType = 0;
+};
+using TDynTimeRemind = QList<TTimeRemind>;
+
+struct TDayRemind
+{
+    QString RemindID;
+    bool RemindWithWindow = false;
+    int StartHour = 0;
+    int StartMinute = 0;
+    int RemindInterval = 0;
+    int RemindCount = 0;
+    TDateTime BeginDT = 0;
+    TDateTime EndDT = 0;
+    QString Title;
+    QString Content;
+    bool IsFrm = false;
+    bool IsMusic = false;
+    QString MP3FileName;
+    bool IsEmail = false;
+    QString JovID;
+    qint8 JovType = 0;
+};
+using TDynDayRemind = QList<TDayRemind>;
+
+struct TWeekRemind
+{
+    QString RemindID;
+    bool Mon = false;
+    bool Tues = false;
+    bool Wed = false;
+    bool Thurs = false;
+    bool Friday = false;
+    bool Sat = false;
+    bool Sun = false;
+    bool RemindWithWindow = false;
+    int StartHour = 0;
+    int StartMinute = 0;
+    int RemindInterval = 0;
+    int RemindCount = 0;
+    TDateTime BeginDT = 0;
+    TDateTime EndDT = 0;
+    QString Title;
+    QString Content;
+    bool IsFrm = false;
+    bool IsMusic = false;
+    QString MP3FileName;
+    bool IsEmail = false;
+    QString JovID;
+    qint8 JovType = 0;
+};
+using TDynWeekRemind = QList<TWeekRemind>;
+
+struct TMonthRemind
+{
+    QString RemindID;
+    int StartDay = 0;
+    int PreDays = 0;
+    bool IsCnDate = false;
+    bool RemindWithWindow = false;
+    int StartHour = 0;
+    int StartMinute = 0;
+    int RemindInterval = 0;
+    int RemindCount = 0;
+    TDateTime BeginDT = 0;
+    TDateTime EndDT = 0;
+    QString Title;
+    QString Content;
+    bool IsFrm = false;
+    bool IsMusic = false;
+    QString MP3FileName;
+    bool IsEmail = false;
+    QString JovID;
+    qint8 JovType = 0;
+};
+using TDynMonthRemind = QList<TMonthRemind>;
+
+struct TYearRemind
+{
+    QString RemindID;
+    int StartMonth = 0;
+    int StartDay = 0;
+    int PreDays = 0;
+    bool IsCnDate = false;
+    bool RemindWithWindow = false;
+    int StartHour = 0;
+    int StartMinute = 0;
+    int RemindInterval = 0;
+    int RemindCount = 0;
+    TDateTime BeginDT = 0;
+    TDateTime EndDT = 0;
+    QString Title;
+    QString Content;
+    bool IsFrm = false;
+    bool IsMusic = false;
+    QString MP3FileName;
+    bool IsEmail = false;
+    QString JovID;
+    qint8 JovType = 0;
+};
+using TDynYearRemind = QList<TYearRemind>;
+
+struct TKnowledge
+{
+    QString KnowledgeID;
+    QString ParentID;
+    QString Title;
+    int ImageIndex = 0;
+    int OrderIndex = 0;
+    QString Content;
+    QString FormatContent;
+    quint8 DocType = 0;
+    quint8 IsPutup = 0;
+    bool Encrypt = false;
+};
+using TDynKnowledge = QList<TKnowledge>;
+
+struct TDiary
+{
+    QString DiaryID;
+    TDateTime DiaryDT = 0;
+    QString Title;
+    QString Content;
+    QString FormatContent;
+    bool Encrypt = false;
+};
+using TDynDiary = QList<TDiary>;
+
+struct TLinkmanType
+{
+    QString TypeID;
+    QString TypeName;
+    QString LevelIndex;
+    int OrderIndex = 0;
+    int ImageIndex = 0;
+};
+using TDynLinkmanType = QList<TLinkmanType>;
+
+struct TLinkman
+{
+    QString LinkmanID;
+    QString TypeID;
+    QString TypeName;
+    QString Name;
+    QString DisplayName;
+    quint8 Sex = 0;
+    QString NativePlace;
+    QString StrongSuit;
+    QString InterestLove;
+    TDateTime Birthday = 0;
+    bool IsCnBirthday = false;
+    bool BirthdayRemind = false;
+    TDateTime ImportDay = 0;
+    QString NickName;
+    QString Constellation;
+    QString ShengXiao;
+    QString Folk;
+    QString BloodType;
+    QString Politics;
+    QString TechnicalPost;
+    QString Degree;
+    QString Speciality;
+    QString GraduateSchool;
+    QString CertificateName;
+    QString CertificateNumber;
+    QString PersonWeb;
+    QString RememberContent;
+    QString InternetName;
+    QString QQ;
+    QString Skype;
+    QString MSN;
+    QString PersonEmail;
+    QString CompanyEmail;
+    QString OtherEmail;
+    QString Content;
+    QString FormatContent;
+    QString PictureExt;
+    QString Picture;
+    QString CompanyName;
+    QString DepartName;
+    QString HeadShip;
+    QString AssistantName;
+    QString AssistantPhone;
+    QString HomeCountry;
+    QString HomeProvince;
+    QString HomeCity;
+    QString HomeCounty;
+    QString HomePostCode;
+    QString HomeAddress;
+    QString CompanyKind;
+    QString CompanyIndustry;
+    QString CompanyOperation;
+    QString CompanyBankName;
+    QString CompanyBankNumber;
+    QString CompanyScotNumber;
+    QString CompanyCountry;
+    QString CompanyProvince;
+    QString CompanyCity;
+    QString CompanyCounty;
+    QString CompanyPostCode;
+    QString CompanyAddress;
+    QString CompanyWeb;
+    QString LinkmanCircleID;
+    QString LinkmanCircleName;
+    quint8 RemindType = 0;
+    QString RemindID;
+    quint8 Star = 0;
+    QString LabelTag;
+    QString BusinessPhone;
+    QString CompanyPhone;
+    QString BusinessPhone2;
+    QString CompanyFax;
+    QString HomePhone;
+    QString HomePhone2;
+    QString HomeFax;
+    QString OtherPhone;
+    QString MainPhone;
+    QString MobilePhone;
+    QString PagerNumber;
+    QString CarPhone;
+    QString RadioPhone;
+    QString OtherFax;
+    QString Telex;
+    QString User1;
+    QString User2;
+    QString User3;
+    QString User4;
+    bool DeleteFlag = false;
+    TDateTime CreateDT = 0;
+    TDateTime UpdateDT = 0;
+    TDateTime NextConnectDT = 0;
+};
+using TDynLinkman = QList<TLinkman>;
+
+struct TMk66
+{
+    QString MkID;
+    QString LinkmanID;
+    quint8 MkType = 0;
+    QString MkName;
+    QString MkValue;
+    int OrderIndex = 0;
+};
+using TDynMk66 = QList<TMk66>;
+
+struct TLinkmanFind
+{
+    bool UseText = false;
+    QString Text;
+    bool UseEmail = false;
+    QString Email;
+    bool UsePhone = false;
+    QString Phone;
+    bool UseMk66 = false;
+    QString Mk66Text;
+};
+
+struct TConnectList
+{
+    QString ConnectID;
+    QString LinkmanID;
+    TDateTime ConnectDT = 0;
+    QString ConnectType;
+    QString Content;
+    QString FormatContent;
+    QString ImportLevel;
+    quint8 RemindType = 0;
+    QString RemindID;
+};
+using TDynConnectList = QList<TConnectList>;
+
+struct TConnectListExport
+{
+    TLinkman Linkman;
+    TDateTime ConnectDT = 0;
+    QString ConnectType;
+    QString ImportLevel;
+    QString ConnectContent;
+};
+using TDynConnectListExport = QList<TConnectListExport>;
+
+struct TEmail
+{
+    bool Email = false;
+    QString EmailAddress;
+    QString EmailPassword;
+    QString EmailSMTPSvr;
+    int EmailSMTPPrt = 0;
+};
+
+struct TSyncOutLook
+{
+    QString SyncID;
+    QString JovID;
+    qint8 JovType = 0;
+    QString EntryID;
+};
+
+struct TSyncGCalendar
+{
+    QString SyncID;
+    QString JovID;
+    qint8 JovType = 0;
+    QString EntryID;
+    QString UserID;
+};
+
+struct TSyncWM
+{
+    QString SyncID;
+    QString JovID;
+    qint8 JovType = 0;
+    QString OidID;
+    quint8 WMType = 0;
+};
+
+struct TTimeOutTask
+{
+    QString JovID;
+    qint8 JovType = 0;
+    QString Title;
+    int Interval = 0;
+    TDateTime Time = 0;
+};
+using TDynTimeOutTask = QList<TTimeOutTask>;
+
+struct TFeastDay
+{
+    QString FeastID;
+    QString Name;
+    QString Description;
+    int Month = 0;
+    int Day = 0;
+    bool IsCnDate = false;
+};
+using TDynFeastDay = QList<TFeastDay>;
+
+// ---------------------------------------------------------------------------
+// Errors
+
+// A database error. The data module hands each one it catches to the host's
+// handler; the operations documented as raising throw it to their caller.
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString &message, int code = 0, const QString &statement = QString());
+
+    QString message() const { return m_message; }
+    // The engine's (extended) result code, 0 for errors of the module itself.
+    int code() const { return m_code; }
+    // The statement that failed, with its parameters as placeholders.
+    QString statement() const { return m_statement; }
+
+private:
+    QString m_message;
+    int m_code;
+    QString m_statement;
+};
+
+// The host's exception handler: called with no sender (nullptr) and the error.
+using TExceptionEvent = std::function<void(QObject *sender, const std::exception &error)>;
+
+// ---------------------------------------------------------------------------
+// The data interface. One instance per process, from CreateDM; it is never
+// freed, so hosts simply drop their pointer at exit. Operations are declared in
+// slot order; an operation is added in its slot when it is built.
+//
+// Conventions: an out argument is reset on entry; bool results are true on
+// success and ErrMsg is then empty. Database errors caught inside go to the
+// handler (dropped while none is installed) and the operation returns false or
+// an empty result. List reads ("Get…s", "Search…", "Find…") report a failing
+// query to the handler and then throw DatabaseError to their caller.
+class IDataInterface
+{
+public:
+    // Installs the host's handler; it stays until replaced. An empty handler
+    // means none: caught errors are dropped.
+    virtual void SetExceptionHandler(const TExceptionEvent &handler) = 0;
+    // Opens the account in folder (a trailing separator is added and the
+    // folder remembered, even when opening fails): Jov.mdb and Attach.mdb.
+    // False when a file is missing or cannot be opened; a file that is not an
+    // account database of this program (an old Access file, for instance) is
+    // reported to the handler with the reason.
+    virtual bool OpenDataFolder(const QString &folder) = 0;
+    virtual void CloseDatabase() = 0;
+    // Both databases open.
+    virtual bool IsConnected() = 0;
+    // Deletes the folder's two databases, then the folder when it is empty.
+    virtual void DeleteDataFolder(const QString &folder) = 0;
+    // Renames or moves the folder; nothing is reported.
+    virtual void RenameDataFolder(const QString &oldFolder, const QString &newFolder) = 0;
+    virtual bool DataFilesExist(const QString &folder) = 0;
+    // Copies the account (databases and the "文件" folder) to newFolder, and
+    // only when every copy succeeded removes it from oldFolder. Refuses a
+    // target that already holds a database, a target that is the source or
+    // lies inside it, and an open account while a transaction runs. When the
+    // moved account is the open one, it is closed.
+    virtual bool MoveDataFolder(const QString &oldFolder, const QString &newFolder) = 0;
+    // The remembered folder, ending with a separator; empty before any open.
+    virtual void GetDataFolder(QString &folder) = 0;
+    // Transactions span both databases. A BeginTrans inside a transaction
+    // starts a nested one (a savepoint) that commits into or rolls back to its
+    // parent. BeginTrans reconnects the remembered folder when needed.
+    // These three throw DatabaseError: BeginTrans when the account cannot be
+    // connected, CommitTrans and RollbackTrans without an open transaction or
+    // when the engine refuses.
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void RollbackTrans() = 0;
+    // The login password as stored: a salted hash, or empty for no password.
+    virtual void GetUserPassword(QString &password) = 0;
+    // Stores the login password as a salted hash (empty text: no password).
+    // Like the login compares it, surrounding blanks and letter case do not count.
+    virtual void SetUserPassword(const QString &password) = 0;
+    // The one check of a typed login password. False when the stored password
+    // could not be read (the handler has the error). A password still stored in
+    // clear text by an older version is accepted once and replaced by its hash.
+    virtual bool CheckUserPassword(const QString &password, bool &matched) = 0;
+
+protected:
+    virtual ~IDataInterface() = default;
+};
+
+// The library's one export: hands out the process's data interface, creating
+// the data module on the first call; every call returns the same interface.
+void CreateDM(IDataInterface *&dataIntf);

@@ -1,0 +1,102 @@
+#include "TFmEditPassword.h"
+
+#include "DragPanel.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *passwordEditor(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    edit->setMinimumWidth(200);
+    return edit;
+}
+
+} // namespace
+
+TFmEditPassword::TFmEditPassword(Verifier isCurrent, QWidget *parentWindow)
+    : TFmModal(parentWindow)
+    , m_isCurrent(std::move(isCurrent))
+    , m_old(passwordEditor(this))
+    , m_new(passwordEditor(this))
+    , m_confirm(passwordEditor(this))
+{
+    setWindowTitle(QStringLiteral("修改密码"));
+
+    auto *form = new QFormLayout;
+    form->setContentsMargins(24, 20, 24, 16);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(10);
+    form->addRow(QStringLiteral("旧密码"), m_old);
+    form->addRow(QStringLiteral("新密码"), m_new);
+    form->addRow(QStringLiteral("确认密码"), m_confirm);
+
+    auto *panel = new DragPanel(this);
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TFmEditPassword::accept);
+    connect(cancel, &QPushButton::clicked, this, &TFmEditPassword::reject);
+    auto *buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(12, 8, 12, 8);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    layout->addWidget(panel);
+    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+}
+
+QString TFmEditPassword::CheckPasswords(const Verifier &isCurrent, const QString &oldPassword,
+                                        const QString &newPassword, const QString &confirmPassword)
+{
+    if (confirmPassword != newPassword)
+        return QStringLiteral("新密码和确认密码不一致，请重新输入");
+    if (newPassword.size() > kMaxLength)
+        return QStringLiteral("密码长度最长为50位，请重输");
+    if (!isCurrent || !isCurrent(oldPassword))
+        return QStringLiteral("旧密码不正确，请重新输入");
+    return QString();
+}
+
+QString TFmEditPassword::newPassword() const
+{
+    return m_new->text();
+}
+
+void TFmEditPassword::accept()
+{
+    const QString failure = CheckPasswords(m_isCurrent, m_old->text(), m_new->text(), m_confirm->text());
+    if (!failure.isEmpty()) {
+        ShowInfo(failure);
+        return;
+    }
+    TFmModal::accept();
+}
+
+bool ExecuteEditPassword(const TFmEditPassword::Verifier &isCurrent, QString &newPassword)
+{
+    TFmEditPassword dialog(isCurrent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    newPassword = dialog.newPassword();
+    return true;
+}
+
+bool ExecuteEditPassword(QString &password)
+{
+    const QString current = password;
+    return ExecuteEditPassword([current](const QString &typed) { return typed == current; }, password);
+}

@@ -1,0 +1,6 @@
+#include "TFmSkinBase.h"
+
+TFmSkinBase::TFmSkinBase(QWidget *parent)
+    : TFmBase(parent)
+{
+}

@@ -1,0 +1,918 @@
+#include "DataGrid.h"
+
+#include "GridColumnChooser.h"
+#include "GridExporter.h"
+#include "GridGroupByBox.h"
+#include "GridHeaderView.h"
+#include "GridItemDelegate.h"
+#include "GridLayoutStore.h"
+#include "GridTexts.h"
+#include "GridTreeView.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+size_t qHash(const DataGrid::StableRef &ref, size_t seed)
+{
+    return qHashMulti(seed, int(ref.kind), ref.record, ref.detail, ref.group);
+}
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new GridModel(this))
+    , m_tree(new GridTreeView(this, this))
+    , m_header(new GridHeaderView(m_tree))
+    , m_delegate(new GridItemDelegate(this))
+{
+    m_tree->setHeader(m_header);
+    m_tree->setModel(m_model);
+    m_tree->setItemDelegate(m_delegate);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setAllColumnsShowFocus(true);
+    m_tree->setAnimated(false);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->viewport()->installEventFilter(this);
+    m_header->setStretchLastSection(false);
+
+    m_groupBox = new GridGroupByBox(m_model, m_header, this);
+    m_groupBox->setVisible(false);
+    m_header->setColumnDropSource(m_groupBox);
+    m_header->setDragOutCheck([this](int logical) {
+        return m_groupByBoxVisible && m_model->column(logical).groupable;
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_groupBox);
+    layout->addWidget(m_tree, 1);
+
+    connect(m_model, &GridModel::recordCountChanged, this, &DataGrid::recordCountChanged);
+    connect(m_model, &GridModel::columnStateChanged, this, &DataGrid::syncHeader);
+    connect(m_model, &GridModel::modelReset, this, &DataGrid::restoreViewState);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::onSelectionChanged);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { onCurrentChanged(current); });
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) { onExpanded(index, true); });
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex &index) { onExpanded(index, false); });
+    connect(m_tree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        const GridRowRef row = m_model->rowOf(index);
+        if (row.isData())
+            Q_EMIT rowClicked(row);
+    });
+    connect(m_tree, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        const GridRowRef row = m_model->rowOf(index);
+        if (row.isData())
+            Q_EMIT rowDoubleClicked(row);
+    });
+    connect(m_tree, &GridTreeView::deleteKeyPressed, this, [this] {
+        if (m_deleteKeyEnabled)
+            deleteSelected();
+    });
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &DataGrid::onViewContextMenu);
+    connect(m_header, &QWidget::customContextMenuRequested, this, &DataGrid::onHeaderContextMenu);
+    connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onSectionClicked);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_syncing && size > 0)
+            m_model->setColumnWidth(logical, size);
+    });
+    connect(m_header, &QHeaderView::sectionMoved, this, [this] {
+        if (m_syncing)
+            return;
+        QList<int> order;
+        for (int visual = 0; visual < m_header->count(); ++visual)
+            order.append(m_header->logicalIndex(visual));
+        m_model->setColumnOrder(order);
+    });
+    connect(m_header, &GridHeaderView::columnDroppedHere, this, [this](int column) {
+        m_model->setGroupIndex(column, -1);
+    });
+    connect(m_groupBox, &GridGroupByBox::groupRequested, this, &DataGrid::groupByColumn);
+    connect(m_groupBox, &GridGroupByBox::sortToggled, this, [this](int column) {
+        const bool descending = m_model->column(column).sortOrder == GridSortOrder::Descending;
+        m_model->setSortOrder(column, descending ? GridSortOrder::Ascending : GridSortOrder::Descending);
+    });
+}
+
+DataGrid::~DataGrid() = default;
+
+QTreeView *DataGrid::treeView() const
+{
+    return m_tree;
+}
+
+// ---- appearance ------------------------------------------------------------
+
+void DataGrid::setGroupRowHeight(int height)
+{
+    m_groupRowHeight = qMax(1, height);
+    m_tree->doItemsLayout();
+}
+
+void DataGrid::setContentTextColor(const QColor &color)
+{
+    m_contentTextColor = color;
+    m_tree->viewport()->update();
+}
+
+void DataGrid::setColumnAutoWidth(bool on)
+{
+    m_autoWidth = on;
+    m_tree->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fitColumnsToWidth();
+}
+
+void DataGrid::setGroupByBoxVisible(bool visible)
+{
+    m_groupByBoxVisible = visible;
+    m_groupBox->setVisible(visible);
+}
+
+void DataGrid::setRowDragEnabled(bool on)
+{
+    m_model->setDragEnabled(on);
+    m_tree->setDragEnabled(on);
+    m_tree->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+}
+
+int DataGrid::dataRowHeight(GridLevel level) const
+{
+    return fontMetrics().height() + 6 + previewHeight(level);
+}
+
+int DataGrid::previewHeight(GridLevel level) const
+{
+    return m_model->previewColumn(level) >= 0 ? fontMetrics().height() + 2 : 0;
+}
+
+GridRowStyle DataGrid::rowStyle(const GridRowRef &row, bool selected) const
+{
+    GridRowStyle style;
+    if (selected)
+        style.textColor = palette().color(QPalette::HighlightedText);
+    else
+        style.textColor = m_contentTextColor.isValid() ? m_contentTextColor : palette().color(QPalette::Text);
+    if (m_rowStyleHook && row.isData())
+        m_rowStyleHook(row, selected, style);
+    return style;
+}
+
+// ---- view state across rebuilds -------------------------------------------
+
+DataGrid::StableRef DataGrid::stableOf(const GridRowRef &row) const
+{
+    StableRef ref;
+    ref.kind = row.kind;
+    switch (row.kind) {
+    case GridRowRef::Group: {
+        const auto &groups = m_model->grouping().groups();
+        if (row.group >= 0 && size_t(row.group) < groups.size())
+            ref.group = groups[size_t(row.group)].key;
+        else
+            ref.kind = GridRowRef::None;
+        break;
+    }
+    case GridRowRef::Detail:
+        ref.detail = m_model->detailId(row.record, row.detail);
+        ref.record = m_model->recordId(row.record);
+        break;
+    case GridRowRef::Record:
+        ref.record = m_model->recordId(row.record);
+        break;
+    default:
+        break;
+    }
+    return ref;
+}
+
+GridRowRef DataGrid::resolve(const StableRef &ref) const
+{
+    GridRowRef row;
+    switch (ref.kind) {
+    case GridRowRef::Group: {
+        const int group = m_model->grouping().groupByKey(ref.group);
+        if (group >= 0) {
+            row.kind = GridRowRef::Group;
+            row.group = group;
+        }
+        break;
+    }
+    case GridRowRef::Record: {
+        const int record = m_model->recordOfId(ref.record);
+        if (record >= 0)
+            row = GridRowRef::ofRecord(record);
+        break;
+    }
+    case GridRowRef::Detail: {
+        const int record = m_model->recordOfId(ref.record);
+        const int detail = record >= 0 ? m_model->detailOfId(record, ref.detail) : -1;
+        if (detail >= 0)
+            row = GridRowRef::ofDetail(record, detail);
+        break;
+    }
+    default:
+        break;
+    }
+    return row;
+}
+
+void DataGrid::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (m_restoring)
+        return;
+    for (const QItemSelectionRange &range : deselected) {
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            m_selected.remove(stableOf(m_model->rowOf(m_model->index(r, 0, range.parent()))));
+    }
+    for (const QItemSelectionRange &range : selected) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const StableRef ref = stableOf(m_model->rowOf(m_model->index(r, 0, range.parent())));
+            if (ref.kind != GridRowRef::None && !m_selected.contains(ref))
+                m_selected.insert(ref, ++m_selectionSerial);
+        }
+    }
+    Q_EMIT selectionChanged();
+}
+
+void DataGrid::onCurrentChanged(const QModelIndex &current)
+{
+    if (m_restoring)
+        return;
+    const GridRowRef row = m_model->rowOf(current);
+    m_current = stableOf(row);
+    m_currentPosition = row.kind == GridRowRef::Record ? m_model->grouping().positionOf(row.record) : -1;
+    Q_EMIT focusedRowChanged(row);
+}
+
+void DataGrid::onExpanded(const QModelIndex &index, bool expanded)
+{
+    if (m_restoring)
+        return;
+    const GridRowRef row = m_model->rowOf(index);
+    if (row.kind == GridRowRef::Group) {
+        const QString key = stableOf(row).group;
+        if (expanded)
+            m_expandedGroups.insert(key);
+        else
+            m_expandedGroups.remove(key);
+    } else if (row.kind == GridRowRef::Record) {
+        const quint64 id = m_model->recordId(row.record);
+        if (expanded)
+            m_expandedRecords.insert(id);
+        else
+            m_expandedRecords.remove(id);
+        // The tree fetches when it lays the row out; an expansion made before
+        // that (by code, or before the grid is shown) loads at once.
+        if (expanded && m_model->canFetchMore(index))
+            m_model->fetchMore(index);
+    }
+}
+
+void DataGrid::applySelection(const QList<QModelIndex> &indexes, bool clear)
+{
+    // Neighbouring rows under one parent become one range, so that a
+    // selection of many rows stays a few ranges.
+    QList<QModelIndex> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end(), [](const QModelIndex &a, const QModelIndex &b) {
+        const quintptr pa = a.parent().internalId();
+        const quintptr pb = b.parent().internalId();
+        return pa != pb ? pa < pb : a.row() < b.row();
+    });
+    QItemSelection selection;
+    const int lastColumn = m_model->columnCount() - 1;
+    for (qsizetype i = 0; i < sorted.size();) {
+        const QModelIndex parent = sorted[i].parent();
+        qsizetype j = i + 1;
+        while (j < sorted.size() && sorted[j].parent() == parent && sorted[j].row() <= sorted[j - 1].row() + 1)
+            ++j;
+        selection.append(QItemSelectionRange(m_model->index(sorted[i].row(), 0, parent),
+                                             m_model->index(sorted[j - 1].row(), lastColumn, parent)));
+        i = j;
+    }
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    if (clear)
+        flags |= QItemSelectionModel::Clear;
+    m_tree->selectionModel()->select(selection, flags);
+}
+
+void DataGrid::restoreViewState()
+{
+    m_restoring = true;
+    const bool grouped = m_model->grouping().isGrouped();
+    m_tree->setRootIsDecorated(grouped || m_model->hasDetailLevel());
+    m_tree->setUniformRowHeights(!grouped && !m_model->hasDetailLevel());
+    m_tree->deferLayout();
+
+    for (auto it = m_expandedGroups.begin(); it != m_expandedGroups.end();) {
+        const int group = m_model->grouping().groupByKey(*it);
+        if (group < 0) {
+            it = m_expandedGroups.erase(it);
+            continue;
+        }
+        m_tree->expand(m_model->groupIndex(group));
+        ++it;
+    }
+    for (auto it = m_expandedRecords.begin(); it != m_expandedRecords.end();) {
+        const int record = m_model->recordOfId(*it);
+        if (record < 0) {
+            it = m_expandedRecords.erase(it);
+            continue;
+        }
+        m_tree->expand(m_model->indexOfRecord(record));
+        ++it;
+    }
+
+    QList<QModelIndex> indexes;
+    for (auto it = m_selected.begin(); it != m_selected.end();) {
+        const QModelIndex index = m_model->indexOf(resolve(it.key()));
+        if (!index.isValid()) {
+            it = m_selected.erase(it);
+            continue;
+        }
+        indexes.append(index);
+        ++it;
+    }
+    applySelection(indexes, true);
+
+    QModelIndex current = m_model->indexOf(resolve(m_current));
+    if (!current.isValid() && m_current.kind == GridRowRef::Record && m_currentPosition >= 0 &&
+        m_model->recordCount() > 0) {
+        // The focused row went: the row now in its place takes the focus.
+        const int position = qMin(m_currentPosition, int(m_model->grouping().order().size()) - 1);
+        if (position >= 0) {
+            current = m_model->indexOfRecord(m_model->grouping().recordAt(position));
+            openParents(current);
+            if (m_selected.isEmpty()) {
+                m_selected.insert(stableOf(m_model->rowOf(current)), ++m_selectionSerial);
+                applySelection({current}, true);
+            }
+        }
+    }
+    m_tree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    const GridRowRef focused = m_model->rowOf(current);
+    m_current = stableOf(focused);
+    m_currentPosition = focused.kind == GridRowRef::Record ? m_model->grouping().positionOf(focused.record) : -1;
+    m_restoring = false;
+    syncHeader();
+}
+
+// ---- selection and focus ---------------------------------------------------
+
+QList<GridRowRef> DataGrid::selectedRows() const
+{
+    QList<std::pair<quint64, StableRef>> entries;
+    entries.reserve(m_selected.size());
+    for (auto it = m_selected.begin(); it != m_selected.end(); ++it)
+        entries.append({it.value(), it.key()});
+    std::sort(entries.begin(), entries.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<GridRowRef> rows;
+    rows.reserve(entries.size());
+    for (const auto &entry : std::as_const(entries)) {
+        const GridRowRef row = resolve(entry.second);
+        if (row.kind != GridRowRef::None)
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<int> DataGrid::selectedRecords() const
+{
+    QList<int> records;
+    for (const GridRowRef &row : selectedRows()) {
+        if (row.kind == GridRowRef::Record)
+            records.append(row.record);
+    }
+    return records;
+}
+
+QList<GridRowRef> DataGrid::selectedDetailRows() const
+{
+    const GridRowRef focused = focusedRow();
+    QList<GridRowRef> rows;
+    if (focused.kind != GridRowRef::Detail)
+        return rows;
+    for (const GridRowRef &row : selectedRows()) {
+        if (row.kind == GridRowRef::Detail && row.record == focused.record)
+            rows.append(row);
+    }
+    return rows;
+}
+
+GridRowRef DataGrid::focusedRow() const
+{
+    return resolve(m_current);
+}
+
+int DataGrid::focusedRecord() const
+{
+    const GridRowRef row = focusedRow();
+    return row.kind == GridRowRef::Record ? row.record : -1;
+}
+
+void DataGrid::openParents(const QModelIndex &index)
+{
+    QList<QModelIndex> parents;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        parents.prepend(p);
+    for (const QModelIndex &p : std::as_const(parents))
+        m_tree->expand(p);
+}
+
+void DataGrid::setFocusedRow(const GridRowRef &row)
+{
+    const QModelIndex index = m_model->indexOf(row);
+    if (!index.isValid())
+        return;
+    openParents(index);
+    m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_tree->scrollTo(index);
+}
+
+void DataGrid::selectRows(const QList<GridRowRef> &rows)
+{
+    QList<QModelIndex> indexes;
+    for (const GridRowRef &row : rows) {
+        const QModelIndex index = m_model->indexOf(row);
+        if (index.isValid())
+            indexes.append(index);
+    }
+    applySelection(indexes, true);
+}
+
+void DataGrid::clearSelection()
+{
+    m_tree->selectionModel()->clearSelection();
+}
+
+// ---- groups ----------------------------------------------------------------
+
+void DataGrid::expandAllGroups()
+{
+    m_tree->deferLayout();
+    const auto &groups = m_model->grouping().groups();
+    for (size_t g = 0; g < groups.size(); ++g)
+        m_tree->expand(m_model->groupIndex(int(g)));
+}
+
+void DataGrid::collapseAll()
+{
+    m_expandedGroups.clear();
+    m_expandedRecords.clear();
+    m_tree->collapseAll();
+}
+
+void DataGrid::setExpanded(const GridRowRef &row, bool expanded)
+{
+    const QModelIndex index = m_model->indexOf(row);
+    if (!index.isValid())
+        return;
+    if (expanded)
+        openParents(index);
+    m_tree->setExpanded(index, expanded);
+}
+
+bool DataGrid::isExpanded(const GridRowRef &row) const
+{
+    const QModelIndex index = m_model->indexOf(row);
+    return index.isValid() && m_tree->isExpanded(index);
+}
+
+// ---- header ----------------------------------------------------------------
+
+void DataGrid::syncHeader()
+{
+    if (m_header->count() != m_model->columnCount())
+        return;
+    m_syncing = true;
+    const QList<int> order = m_model->columnOrder();
+    for (int visual = 0; visual < order.size(); ++visual) {
+        const int from = m_header->visualIndex(order[visual]);
+        if (from != visual)
+            m_header->moveSection(from, visual);
+    }
+    int sortColumn = -1;
+    GridSortOrder sortOrder = GridSortOrder::None;
+    for (int c : order) {
+        const GridColumn &column = m_model->column(c);
+        m_header->setSectionHidden(c, !m_model->isColumnShown(c));
+        if (m_header->sectionSize(c) != column.width && m_model->isColumnShown(c))
+            m_header->resizeSection(c, column.width);
+        if (sortColumn < 0 && column.groupIndex < 0 && column.sortOrder != GridSortOrder::None) {
+            sortColumn = c;
+            sortOrder = column.sortOrder;
+        }
+    }
+    m_header->setSortIndicator(sortColumn,
+                               sortOrder == GridSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_syncing = false;
+    m_groupBox->refresh();
+    if (m_autoWidth)
+        fitColumnsToWidth();
+}
+
+void DataGrid::fitColumnsToWidth()
+{
+    if (!m_autoWidth || m_fitting)
+        return;
+    const QList<int> shown = m_model->shownColumns();
+    const int available = m_tree->viewport()->width();
+    int total = 0;
+    for (int c : shown)
+        total += m_model->column(c).width;
+    if (shown.isEmpty() || total <= 0 || available <= 0 || total == available)
+        return;
+    m_fitting = true;
+    m_model->beginUpdate();
+    int used = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int width = i + 1 == shown.size() ? available - used : m_model->column(shown[i]).width * available / total;
+        used += qMax(8, width);
+        m_model->setColumnWidth(shown[i], qMax(8, width));
+    }
+    m_model->endUpdate();
+    m_fitting = false;
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree->viewport() && event->type() == QEvent::Resize)
+        fitColumnsToWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::onSectionClicked(int logical)
+{
+    const GridColumn &column = m_model->column(logical);
+    const GridSortOrder order =
+        column.sortOrder == GridSortOrder::Ascending ? GridSortOrder::Descending : GridSortOrder::Ascending;
+    m_model->sortBy(logical, order);
+}
+
+void DataGrid::groupByColumn(int column)
+{
+    m_model->setGroupIndex(column, int(m_model->groupedColumns().size()));
+    expandAllGroups();
+}
+
+void DataGrid::bestFit(int column, GridLevel level)
+{
+    const GridColumn &col = m_model->column(column, level);
+    if (col.name.isEmpty())
+        return;
+    const QFontMetrics metrics = m_tree->fontMetrics();
+    const QFontMetrics headerMetrics = m_header->fontMetrics();
+    // Room for the sort arrow and the section's padding.
+    int width = headerMetrics.horizontalAdvance(col.caption) + 2 * headerMetrics.height();
+    switch (col.kind) {
+    case GridColumnKind::Image:
+    case GridColumnKind::Check:
+        width = qMax(width, m_tree->iconSize().isValid() ? m_tree->iconSize().width() + 8 : 24);
+        break;
+    case GridColumnKind::Progress:
+        width = qMax(width, metrics.horizontalAdvance(QStringLiteral("100%")) * 2);
+        break;
+    default: {
+        QSet<QString> seen;
+        const auto measure = [&](const QString &text) {
+            if (!seen.contains(text)) {
+                seen.insert(text);
+                width = qMax(width, metrics.horizontalAdvance(text) + 8);
+            }
+        };
+        for (int r = 0; r < m_model->recordCount(); ++r) {
+            if (level == GridLevel::Master) {
+                measure(m_model->displayText(GridRowRef::ofRecord(r), column));
+                continue;
+            }
+            for (int d = 0; d < m_model->detailCount(r); ++d)
+                measure(m_model->displayText(GridRowRef::ofDetail(r, d), column));
+        }
+        // The first column also holds the indentation of the group levels.
+        if (level == GridLevel::Master && m_model->shownColumns().value(0, -1) == column && m_tree->rootIsDecorated())
+            width += m_tree->indentation() * (int(m_model->groupedColumns().size()) + 1);
+        break;
+    }
+    }
+    m_model->setColumnWidth(column, width, level);
+}
+
+void DataGrid::bestFitAll(GridLevel level)
+{
+    m_model->beginUpdate();
+    for (int c = 0; c < m_model->levelColumnCount(level); ++c) {
+        if (level == GridLevel::Detail || m_model->isColumnShown(c))
+            bestFit(c, level);
+    }
+    m_model->endUpdate();
+}
+
+GridColumnChooser *DataGrid::columnChooser(GridLevel level) const
+{
+    return m_choosers[level == GridLevel::Master ? 0 : 1];
+}
+
+void DataGrid::showColumnChooser(GridLevel level)
+{
+    QPointer<GridColumnChooser> &chooser = m_choosers[level == GridLevel::Master ? 0 : 1];
+    if (!chooser)
+        chooser = new GridColumnChooser(m_model, level, this);
+    chooser->show();
+    chooser->raise();
+}
+
+QMenu *DataGrid::createHeaderMenu(int column, GridLevel level, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const GridColumn &col = m_model->column(column, level);
+    const bool grouped = col.groupIndex >= 0;
+    const struct
+    {
+        QString text;
+        GridSortOrder order;
+    } sorts[] = {{GridTexts::kSortAscending, GridSortOrder::Ascending},
+                 {GridTexts::kSortDescending, GridSortOrder::Descending},
+                 {GridTexts::kSortNone, GridSortOrder::None}};
+    for (const auto &sort : sorts) {
+        QAction *action = menu->addAction(sort.text);
+        // The detail level's menu leaves every item enabled.
+        action->setEnabled(level == GridLevel::Detail || col.sortOrder != sort.order);
+        connect(action, &QAction::triggered, this,
+                [this, column, level, order = sort.order] { m_model->setSortOrder(column, order, level); });
+    }
+    menu->addSeparator();
+    if (level == GridLevel::Master && m_headerGroupingItems) {
+        QAction *group = menu->addAction(GridTexts::kGroupByColumn);
+        group->setCheckable(true);
+        group->setChecked(grouped);
+        group->setEnabled(col.groupable);
+        connect(group, &QAction::triggered, this, [this, column, grouped] {
+            if (grouped) {
+                m_model->setGroupIndex(column, -1);
+                expandAllGroups();
+            } else {
+                groupByColumn(column);
+            }
+        });
+        QAction *box = menu->addAction(GridTexts::kGroupByBox);
+        box->setCheckable(true);
+        box->setChecked(m_groupByBoxVisible);
+        connect(box, &QAction::triggered, this, [this](bool on) { setGroupByBoxVisible(on); });
+        menu->addSeparator();
+    }
+    connect(menu->addAction(GridTexts::kHideColumn), &QAction::triggered, this,
+            [this, column, level] { m_model->setColumnVisible(column, false, level); });
+    connect(menu->addAction(GridTexts::kColumnChooser), &QAction::triggered, this,
+            [this, level] { showColumnChooser(level); });
+    menu->addSeparator();
+    QAction *fit = menu->addAction(GridTexts::kBestFit);
+    fit->setEnabled(!grouped);
+    connect(fit, &QAction::triggered, this, [this, column, level] { bestFit(column, level); });
+    QAction *fitAll = menu->addAction(GridTexts::kBestFitAll);
+    fitAll->setEnabled(!grouped);
+    connect(fitAll, &QAction::triggered, this, [this, level] { bestFitAll(level); });
+    return menu;
+}
+
+QMenu *DataGrid::createGroupRowMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    connect(menu->addAction(GridTexts::kExpandAll), &QAction::triggered, this, &DataGrid::expandAllGroups);
+    connect(menu->addAction(GridTexts::kCollapseAll), &QAction::triggered, this, &DataGrid::collapseAll);
+    return menu;
+}
+
+void DataGrid::onHeaderContextMenu(const QPoint &pos)
+{
+    const int logical = m_header->logicalIndexAt(pos);
+    if (logical < 0)
+        return;
+    // While a detail row has the focus the header stands for its columns.
+    GridLevel level = GridLevel::Master;
+    int column = logical;
+    if (focusedLevel() == GridLevel::Detail && m_model->detailColumnUnder(logical) >= 0) {
+        level = GridLevel::Detail;
+        column = m_model->detailColumnUnder(logical);
+    }
+    QMenu *menu = createHeaderMenu(column, level, this);
+    menu->exec(m_header->mapToGlobal(pos));
+    delete menu;
+}
+
+void DataGrid::onViewContextMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_tree->indexAt(pos);
+    const GridRowRef row = m_model->rowOf(index);
+    const QPoint global = m_tree->viewport()->mapToGlobal(pos);
+    if (row.kind == GridRowRef::Group) {
+        QMenu *menu = createGroupRowMenu(this);
+        menu->exec(global);
+        delete menu;
+        return;
+    }
+    if (index.isValid() && !m_tree->selectionModel()->isSelected(index))
+        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else if (index.isValid())
+        m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    Q_EMIT rowContextMenuRequested(row, global);
+}
+
+// ---- deletion --------------------------------------------------------------
+
+void DataGrid::setConfirmDelete(bool ask, GridLevel level)
+{
+    m_confirmDelete[level == GridLevel::Master ? 0 : 1] = ask;
+}
+
+bool DataGrid::ask(const QString &text)
+{
+    if (m_questionHook)
+        return m_questionHook(this, GridTexts::kQuestionCaption, text);
+    return QMessageBox::question(this, GridTexts::kQuestionCaption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+int DataGrid::deleteSelected()
+{
+    const GridLevel level = focusedLevel();
+    QList<GridRowRef> rows = level == GridLevel::Detail ? selectedDetailRows() : QList<GridRowRef>();
+    if (level == GridLevel::Master) {
+        for (int record : selectedRecords())
+            rows.append(GridRowRef::ofRecord(record));
+    }
+    if (rows.isEmpty()) {
+        // Only the focused row: delete that.
+        const GridRowRef focused = focusedRow();
+        if (!focused.isData())
+            return 0;
+        rows.append(focused);
+    }
+    if (m_confirmDelete[level == GridLevel::Master ? 0 : 1] && !ask(GridTexts::kDeleteQuestion))
+        return 0;
+
+    std::sort(rows.begin(), rows.end(), [this](const GridRowRef &a, const GridRowRef &b) {
+        const int pa = m_model->grouping().positionOf(a.record);
+        const int pb = m_model->grouping().positionOf(b.record);
+        return pa != pb ? pa < pb : a.detail < b.detail;
+    });
+    // Ids, since a hook may change the rows while it runs.
+    QList<StableRef> doomed;
+    for (const GridRowRef &row : std::as_const(rows)) {
+        const StableRef ref = stableOf(row);
+        const GridRowRef current = resolve(ref);
+        if (current.kind == GridRowRef::None)
+            continue;
+        if (!m_beforeDeleteHook || m_beforeDeleteHook(current))
+            doomed.append(ref);
+    }
+    // One removal per level: deleting row by row would move the rest of the
+    // rows once for every row.
+    QList<int> records;
+    QHash<int, QList<int>> details;
+    for (const StableRef &ref : std::as_const(doomed)) {
+        const GridRowRef row = resolve(ref);
+        if (row.kind == GridRowRef::Record)
+            records.append(row.record);
+        else if (row.kind == GridRowRef::Detail)
+            details[row.record].append(row.detail);
+    }
+    m_model->beginUpdate();
+    for (auto it = details.cbegin(); it != details.cend(); ++it)
+        m_model->deleteDetails(it.key(), it.value());
+    m_model->deleteRecords(records);
+    m_model->endUpdate();
+    qsizetype removed = records.size();
+    for (const QList<int> &rows : std::as_const(details))
+        removed += rows.size();
+    return int(removed);
+}
+
+// ---- layout ----------------------------------------------------------------
+
+void DataGrid::loadLevel(const GridLayoutStore &store, const QString &prefix, GridLevel level)
+{
+    const QList<int> order = m_model->columnOrder(level);
+    QList<std::pair<int, int>> positions; // stored Index, column
+    QList<std::pair<int, int>> groups;    // stored GroupIndex, column
+    for (int position = 0; position < order.size(); ++position) {
+        const int c = order[position];
+        const GridColumn column = m_model->column(c, level);
+        const QString section = prefix + column.name;
+        if (column.customizable)
+            m_model->setColumnVisible(c, store.readBool(section, QStringLiteral("Visible"), column.visible), level);
+        const int width = store.readInteger(section, QStringLiteral("Width"), column.width);
+        if (width > 0)
+            m_model->setColumnWidth(c, width, level);
+        const int sort = store.readInteger(section, QStringLiteral("SortOrder"), int(column.sortOrder));
+        if (sort >= 0 && sort <= 2)
+            m_model->setSortOrder(c, GridSortOrder(sort), level);
+        if (level == GridLevel::Master) {
+            const int group = store.readInteger(section, QStringLiteral("GroupIndex"), column.groupIndex);
+            if (group >= 0)
+                groups.append({group, c});
+        }
+        positions.append({store.readInteger(section, QStringLiteral("Index"), position), c});
+    }
+    std::stable_sort(positions.begin(), positions.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<int> newOrder;
+    for (const auto &p : std::as_const(positions))
+        newOrder.append(p.second);
+    m_model->setColumnOrder(newOrder, level);
+    if (level == GridLevel::Master) {
+        std::stable_sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        m_model->ungroupAll();
+        for (int i = 0; i < groups.size(); ++i)
+            m_model->setGroupIndex(groups[i].second, i);
+    }
+}
+
+void DataGrid::loadLayout(const GridLayoutStore &store, const QString &prefix)
+{
+    m_model->beginUpdate();
+    loadLevel(store, prefix, GridLevel::Master);
+    if (m_model->hasDetailLevel())
+        loadLevel(store, prefix, GridLevel::Detail);
+    m_model->endUpdate();
+    setGroupByBoxVisible(store.readBool(prefix, QStringLiteral("GroupByBox"), false));
+}
+
+void DataGrid::saveLevel(GridLayoutStore &store, const QString &prefix, GridLevel level) const
+{
+    const QList<int> order = m_model->columnOrder(level);
+    for (int position = 0; position < order.size(); ++position) {
+        const GridColumn &column = m_model->column(order[position], level);
+        const QString section = prefix + column.name;
+        store.writeBool(section, QStringLiteral("Visible"), column.visible);
+        store.writeInteger(section, QStringLiteral("Width"), column.width);
+        store.writeInteger(section, QStringLiteral("Index"), position);
+        store.writeInteger(section, QStringLiteral("SortOrder"), int(column.sortOrder));
+        store.writeInteger(section, QStringLiteral("GroupIndex"), column.groupIndex);
+    }
+}
+
+void DataGrid::saveLayout(GridLayoutStore &store, const QString &prefix) const
+{
+    saveLevel(store, prefix, GridLevel::Master);
+    store.writeBool(prefix, QStringLiteral("GroupByBox"), m_groupByBoxVisible);
+    if (m_model->hasDetailLevel())
+        saveLevel(store, prefix, GridLevel::Detail);
+}
+
+// ---- exports and printing --------------------------------------------------
+
+bool DataGrid::exportToXlsx(const QString &path, QString *error) const
+{
+    return GridExporter(*m_model).writeXlsx(path, error);
+}
+
+bool DataGrid::exportToHtml(const QString &path, QString *error) const
+{
+    return GridExporter(*m_model).writeHtml(path, error);
+}
+
+bool DataGrid::exportToText(const QString &path, QString *error) const
+{
+    return GridExporter(*m_model).writeText(path, error);
+}
+
+int DataGrid::print(QPrinter &printer, const GridPrintSettings &settings) const
+{
+    GridPrinter gridPrinter(*m_model, settings);
+    QFont font = this->font();
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(9);
+    gridPrinter.setFont(font);
+    return gridPrinter.print(printer);
+}
+
+bool DataGrid::printWithDialog(const GridPrintSettings &settings)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(settings.pageLayout());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return print(printer, settings) > 0;
+}
+
+void DataGrid::printPreview(const GridPrintSettings &settings)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(settings.pageLayout());
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(GridTexts::kPrintPreview);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this, &settings](QPrinter *target) { print(*target, settings); });
+    dialog.exec();
+}

@@ -1,0 +1,263 @@
+#include "DataGrid.h"
+#include "GridColumnChooser.h"
+#include "GridTestSupport.h"
+#include "GridTexts.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DataGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.resize(800, 600);
+        setUpTodoModel(*grid.model());
+        appendTodos(*grid.model(), {{"a1", "写周报", "工作", 0, 10, DateTimeUtils::encodeDate(2024, 5, 1), "张三  "},
+                                    {"a2", "买菜", "家庭", 3},
+                                    {"a3", "开会", "工作", 1},
+                                    {"a4", "修车", "家庭", 2},
+                                    {"a5", "订票", "工作", 0}});
+        grid.setQuestionHook([this](QWidget *, const QString &caption, const QString &text) {
+            questions.append(caption + QLatin1Char('|') + text);
+            return answer;
+        });
+    }
+
+    int col(const char *name) const { return grid.model()->columnIndex(QString::fromLatin1(name)); }
+    QString idOf(int record) const { return grid.model()->value(record, QStringLiteral("ColID")).toString(); }
+    QStringList ids(const QList<int> &records) const
+    {
+        QStringList result;
+        for (int r : records)
+            result.append(idOf(r));
+        return result;
+    }
+    // Ctrl+click: adds the row to the selection.
+    void ctrlClick(int record)
+    {
+        const QModelIndex index = grid.model()->indexOfRecord(record);
+        grid.treeView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select |
+                                                                      QItemSelectionModel::Rows);
+    }
+    static QAction *action(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions()) {
+            if (a->text() == text)
+                return a;
+        }
+        return nullptr;
+    }
+
+    DataGrid grid;
+    QStringList questions;
+    bool answer = true;
+};
+
+} // namespace
+
+TEST_F(DataGridTest, SelectionRemembersItsOrderAcrossRegroupingAndDeletion)
+{
+    ctrlClick(3);
+    ctrlClick(0);
+    ctrlClick(4);
+    EXPECT_EQ(ids(grid.selectedRecords()), (QStringList{"a4", "a1", "a5"}));
+
+    grid.model()->setGroupIndex(col("ColProjectName"), 0);
+    grid.expandAllGroups();
+    EXPECT_EQ(ids(grid.selectedRecords()), (QStringList{"a4", "a1", "a5"}));
+    EXPECT_EQ(idOf(grid.focusedRecord()), QStringLiteral("a5"));
+    EXPECT_TRUE(grid.treeView()->selectionModel()->isSelected(grid.model()->indexOfRecord(0)));
+
+    grid.model()->deleteRecord(1); // a2 goes; the indexes of a4 and a5 shift
+    EXPECT_EQ(ids(grid.selectedRecords()), (QStringList{"a4", "a1", "a5"}));
+
+    // A group row in the selection is reported as such, in its place.
+    grid.treeView()->selectionModel()->select(grid.model()->index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QList<GridRowRef> rows = grid.selectedRows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows.last().kind, GridRowRef::Group);
+}
+
+TEST_F(DataGridTest, DeleteAsksOnceAndEachRowMayVeto)
+{
+    for (int r : {0, 1, 2})
+        ctrlClick(r);
+    QStringList seen;
+    grid.setBeforeDeleteHook([&](const GridRowRef &row) {
+        seen.append(idOf(row.record));
+        return idOf(row.record) != QStringLiteral("a2"); // a2 could not be recycled
+    });
+
+    answer = false;
+    EXPECT_EQ(grid.deleteSelected(), 0);
+    EXPECT_EQ(grid.model()->recordCount(), 5);
+    EXPECT_TRUE(seen.isEmpty());
+
+    answer = true;
+    QSignalSpy counts(&grid, &DataGrid::recordCountChanged);
+    EXPECT_EQ(grid.deleteSelected(), 2);
+    EXPECT_EQ(questions, (QStringList(2, GridTexts::kQuestionCaption + QStringLiteral("|是否删除选中的信息?"))));
+    EXPECT_EQ(seen, (QStringList{"a1", "a2", "a3"}));
+    EXPECT_EQ(grid.model()->recordCount(), 3);
+    EXPECT_EQ(idOf(0), QStringLiteral("a2"));
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts.first().first().toInt(), 3);
+
+    // Without the question at this level nothing is asked.
+    grid.setConfirmDelete(false);
+    grid.setFocusedRecord(0);
+    EXPECT_EQ(grid.deleteSelected(), 0); // a2 vetoes again
+    EXPECT_EQ(questions.size(), 2);
+}
+
+TEST_F(DataGridTest, PreviewLineAndDetailRowsLoadedOnFirstExpansion)
+{
+    EXPECT_GT(grid.dataRowHeight(GridLevel::Master), grid.previewHeight(GridLevel::Master));
+    EXPECT_GT(grid.previewHeight(GridLevel::Master), 0);
+    EXPECT_EQ(grid.model()->previewText(GridRowRef::ofRecord(0)), QStringLiteral("张三  "));
+    EXPECT_EQ(grid.previewHeight(GridLevel::Detail), 0);
+
+    DataGrid tasks;
+    tasks.resize(800, 600);
+    GridModel &model = *tasks.model();
+    setUpTodoModel(model);
+    model.setDetailColumns({GridColumn::hidden(QStringLiteral("ColIDSub")),
+                            GridColumn::text(QStringLiteral("ColTitleSub"), QStringLiteral("标题"))});
+    appendTodos(model, {{"t1", "父任务", "工作"}, {"t2", "另一个", "家庭"}});
+    QList<int> loaded;
+    model.setDetailLoader([&](int record) {
+        loaded.append(record);
+        model.beginUpdate();
+        for (int i = 0; i < 3; ++i)
+            model.setDetailValue(record, model.appendDetail(record), 1, QStringLiteral("子任务%1").arg(i));
+        model.endUpdate();
+    });
+    tasks.show();
+
+    tasks.setExpanded(GridRowRef::ofRecord(0), true);
+    EXPECT_EQ(loaded, QList<int>{0});
+    EXPECT_EQ(model.rowCount(model.indexOfRecord(0)), 3);
+
+    tasks.setExpanded(GridRowRef::ofRecord(0), false);
+    tasks.setExpanded(GridRowRef::ofRecord(0), true);
+    EXPECT_EQ(loaded, QList<int>{0});
+
+    // Focus on a sub-row makes the detail level the one deletion works on;
+    // it asks no question when the view says so.
+    tasks.setConfirmDelete(false, GridLevel::Detail);
+    tasks.setFocusedRow(GridRowRef::ofDetail(0, 1));
+    EXPECT_EQ(tasks.focusedLevel(), GridLevel::Detail);
+    EXPECT_EQ(tasks.deleteSelected(), 1);
+    EXPECT_EQ(model.detailCount(0), 2);
+
+    // Regrouping the master rows keeps the row open with its sub-rows.
+    model.setGroupIndex(model.columnIndex(QStringLiteral("ColProjectName")), 0);
+    tasks.expandAllGroups();
+    EXPECT_TRUE(tasks.isExpanded(GridRowRef::ofRecord(0)));
+    EXPECT_EQ(model.rowCount(model.indexOfRecord(0)), 2);
+    EXPECT_EQ(loaded, QList<int>{0});
+}
+
+TEST_F(DataGridTest, HeaderMenuEnablesItemsByColumnState)
+{
+    const int project = col("ColProjectName");
+    std::unique_ptr<QMenu> menu(grid.createHeaderMenu(project, GridLevel::Master));
+    const QStringList texts = [&] {
+        QStringList t;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                t.append(a->text());
+        }
+        return t;
+    }();
+    EXPECT_EQ(texts, (QStringList{"升序排序", "降序排序", "取消排序", "按该字段分组", "分组依据框", "删除列", "字段选择器",
+                                  "最佳匹配", "最佳匹配(所有列)"}));
+    EXPECT_FALSE(action(menu.get(), GridTexts::kSortNone)->isEnabled());
+    EXPECT_TRUE(action(menu.get(), GridTexts::kSortAscending)->isEnabled());
+    EXPECT_FALSE(action(menu.get(), GridTexts::kGroupByColumn)->isChecked());
+
+    // Grouping through the menu groups, hides the column and opens every group.
+    action(menu.get(), GridTexts::kGroupByColumn)->trigger();
+    EXPECT_EQ(grid.model()->groupedColumns(), QList<int>{project});
+    EXPECT_TRUE(grid.treeView()->header()->isSectionHidden(project));
+    EXPECT_TRUE(grid.isExpanded({GridRowRef::Group, -1, -1, 0}));
+    EXPECT_TRUE(grid.isExpanded({GridRowRef::Group, -1, -1, 1}));
+
+    menu.reset(grid.createHeaderMenu(project, GridLevel::Master));
+    EXPECT_TRUE(action(menu.get(), GridTexts::kGroupByColumn)->isChecked());
+    EXPECT_FALSE(action(menu.get(), GridTexts::kBestFit)->isEnabled());
+    menu.reset(grid.createHeaderMenu(col("ColTitle"), GridLevel::Master));
+    EXPECT_FALSE(action(menu.get(), GridTexts::kGroupByColumn)->isEnabled()); // not groupable
+
+    action(menu.get(), GridTexts::kSortDescending)->trigger();
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, col("ColTitle"), grid.model()->index(0, 0))).toString(),
+              QStringLiteral("写周报")); // xie > kai > ding
+
+    grid.setHeaderGroupingItems(false);
+    menu.reset(grid.createHeaderMenu(col("ColTitle"), GridLevel::Master));
+    EXPECT_EQ(action(menu.get(), GridTexts::kGroupByColumn), nullptr);
+    EXPECT_EQ(action(menu.get(), GridTexts::kGroupByBox), nullptr);
+
+    std::unique_ptr<QMenu> groupMenu(grid.createGroupRowMenu());
+    action(groupMenu.get(), GridTexts::kCollapseAll)->trigger();
+    EXPECT_FALSE(grid.isExpanded({GridRowRef::Group, -1, -1, 0}));
+    action(groupMenu.get(), GridTexts::kExpandAll)->trigger();
+    EXPECT_TRUE(grid.isExpanded({GridRowRef::Group, -1, -1, 0}));
+}
+
+TEST_F(DataGridTest, ColumnChooserOffersOnlyCustomizableColumnsAndBestFitWidens)
+{
+    grid.showColumnChooser();
+    GridColumnChooser *chooser = grid.columnChooser();
+    ASSERT_NE(chooser, nullptr);
+    QStringList offered;
+    QListWidgetItem *content = nullptr;
+    for (int i = 0; i < chooser->list()->count(); ++i) {
+        QListWidgetItem *item = chooser->list()->item(i);
+        offered.append(item->text());
+        if (item->text() == QStringLiteral("内容"))
+            content = item;
+    }
+    EXPECT_EQ(offered, (QStringList{"轻重缓急", "标题", "内容", "项目", "完成率", "开始时间", "联系人"}));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->checkState(), Qt::Unchecked);
+    content->setCheckState(Qt::Checked);
+    EXPECT_TRUE(grid.model()->isColumnShown(col("ColContent")));
+    EXPECT_FALSE(grid.treeView()->header()->isSectionHidden(col("ColContent")));
+
+    const int title = col("ColTitle");
+    grid.model()->setColumnWidth(title, 10);
+    grid.model()->setValue(0, title, QStringLiteral("一个相当长的标题，用来检验最佳匹配"));
+    grid.bestFit(title);
+    EXPECT_GT(grid.model()->column(title).width,
+              grid.treeView()->fontMetrics().horizontalAdvance(QStringLiteral("一个相当长的标题")));
+    EXPECT_EQ(grid.treeView()->header()->sectionSize(title), grid.model()->column(title).width);
+}
+
+TEST_F(DataGridTest, ColumnsFillTheWidthWhenAsked)
+{
+    grid.show();
+    grid.setColumnAutoWidth(true);
+    const auto shownWidth = [this] {
+        int total = 0;
+        for (int c : grid.model()->shownColumns())
+            total += grid.model()->column(c).width;
+        return total;
+    };
+    EXPECT_EQ(shownWidth(), grid.treeView()->viewport()->width());
+    grid.model()->setColumnVisible(col("ColContent"), true);
+    EXPECT_EQ(shownWidth(), grid.treeView()->viewport()->width());
+}
