@@ -88,6 +88,18 @@ bool readDocument(const QString &path, IniDocument &doc, QString &error)
 
 } // namespace
 
+struct IniFile::Batch
+{
+    explicit Batch(const QString &lockPath)
+        : lock(lockPath)
+    {
+    }
+    WriteLock lock;
+    IniDocument doc;
+    int depth = 1;
+    bool dirty = false;
+};
+
 IniFile::IniFile(const QString &path)
     : m_path(path)
 {
@@ -106,6 +118,8 @@ QString IniFile::lastError() const
 IniDocument IniFile::load() const
 {
     m_lastError.clear();
+    if (m_batch)
+        return m_batch->doc;
     IniDocument doc;
     readDocument(m_path, doc, m_lastError);
     return doc;
@@ -114,6 +128,11 @@ IniDocument IniFile::load() const
 bool IniFile::update(const std::function<bool(IniDocument &)> &change)
 {
     m_lastError.clear();
+    if (m_batch) {
+        if (change(m_batch->doc))
+            m_batch->dirty = true;
+        return true;
+    }
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder)) {
         m_lastError = QStringLiteral("无法创建文件夹 %1").arg(folder);
@@ -130,7 +149,11 @@ bool IniFile::update(const std::function<bool(IniDocument &)> &change)
         return false;
     if (!change(doc))
         return true;
+    return store(doc);
+}
 
+bool IniFile::store(const IniDocument &doc)
+{
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly)) {
         m_lastError = QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, out.errorString());
@@ -143,6 +166,41 @@ bool IniFile::update(const std::function<bool(IniDocument &)> &change)
         return false;
     }
     return true;
+}
+
+bool IniFile::beginUpdate()
+{
+    m_lastError.clear();
+    if (m_batch) {
+        ++m_batch->depth;
+        return true;
+    }
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_lastError = QStringLiteral("无法创建文件夹 %1").arg(folder);
+        return false;
+    }
+    auto batch = std::make_shared<Batch>(lockPathFor(m_path));
+    if (!batch->lock.isLocked()) {
+        m_lastError = batch->lock.error();
+        return false;
+    }
+    if (!readDocument(m_path, batch->doc, m_lastError))
+        return false;
+    m_batch = std::move(batch);
+    return true;
+}
+
+bool IniFile::endUpdate()
+{
+    m_lastError.clear();
+    if (!m_batch)
+        return true;
+    if (--m_batch->depth > 0)
+        return true;
+    const std::shared_ptr<Batch> batch = std::move(m_batch);
+    m_batch.reset();
+    return !batch->dirty || store(batch->doc);
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const

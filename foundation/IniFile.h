@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class IniDocument;
 
@@ -56,15 +57,26 @@ public:
     bool eraseSection(const QString &section);
     bool deleteKey(const QString &section, const QString &key);
 
+    // Batches writes: from beginUpdate to the matching endUpdate the file's
+    // lock is held, writes change the document in memory (reads see them),
+    // and endUpdate stores the file once. For callers that write many keys
+    // at a time, such as a grid saving its layout.
+    bool beginUpdate();
+    bool endUpdate();
+
     // Shared by the typed readers; exposed for values that come from
     // elsewhere in the same forms.
     static bool parseInteger(const QString &text, int &value);
     static bool parseDateTime(const QString &text, TDateTime &value);
 
 private:
+    struct Batch;
+
     IniDocument load() const;
     bool update(const std::function<bool(IniDocument &)> &change);
+    bool store(const IniDocument &doc);
 
     QString m_path;
     mutable QString m_lastError;
+    std::shared_ptr<Batch> m_batch;
 };

@@ -183,6 +183,23 @@ TEST(IniFile, SectionsKeysAndDeletion)
     EXPECT_EQ(ini.readString(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("3"));
 }
 
+TEST(IniFile, BatchedWritesAreSeenAtOnceAndStoredOnce)
+{
+    IniFile ini(iniPath());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Grid"), QStringLiteral("Kept"), QStringLiteral("1")));
+    ASSERT_TRUE(ini.beginUpdate());
+    ASSERT_TRUE(ini.beginUpdate());
+    ASSERT_TRUE(ini.writeInteger(QStringLiteral("Grid"), QStringLiteral("Width"), 120));
+    ASSERT_TRUE(ini.endUpdate());
+    // Still inside the outer batch: the reader sees it, the file does not yet.
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Grid"), QStringLiteral("Width"), 0), 120);
+    EXPECT_EQ(IniFile(iniPath()).readInteger(QStringLiteral("Grid"), QStringLiteral("Width"), 0), 0);
+    ASSERT_TRUE(ini.endUpdate());
+    const IniFile other(iniPath());
+    EXPECT_EQ(other.readInteger(QStringLiteral("Grid"), QStringLiteral("Width"), 0), 120);
+    EXPECT_EQ(other.readString(QStringLiteral("Grid"), QStringLiteral("Kept")), QStringLiteral("1"));
+}
+
 // Run as a child process by the test below: waits for the go, then writes
 // its own keys one call at a time, as a second program of the suite would.
 TEST(IniFileChildProcess, WritesItsKeys)

@@ -863,10 +863,12 @@ void DataGrid::saveLevel(GridLayoutStore &store, const QString &prefix, GridLeve
 
 void DataGrid::saveLayout(GridLayoutStore &store, const QString &prefix) const
 {
+    store.beginWrites();
     saveLevel(store, prefix, GridLevel::Master);
     store.writeBool(prefix, QStringLiteral("GroupByBox"), m_groupByBoxVisible);
     if (m_model->hasDetailLevel())
         saveLevel(store, prefix, GridLevel::Detail);
+    store.endWrites();
 }
 
 // ---- exports and printing --------------------------------------------------

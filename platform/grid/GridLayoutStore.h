@@ -15,4 +15,8 @@ public:
     virtual void writeString(const QString &section, const QString &key, const QString &value) = 0;
     virtual void writeInteger(const QString &section, const QString &key, int value) = 0;
     virtual void writeBool(const QString &section, const QString &key, bool value);
+
+    // Brackets a run of writes that a store may keep and write at once.
+    virtual void beginWrites() {}
+    virtual void endWrites() {}
 };

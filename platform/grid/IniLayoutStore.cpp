@@ -35,6 +35,16 @@ void IniLayoutStore::writeBool(const QString &section, const QString &key, bool 
     check(m_file.writeBool(section, key, value));
 }
 
+void IniLayoutStore::beginWrites()
+{
+    check(m_file.beginUpdate());
+}
+
+void IniLayoutStore::endWrites()
+{
+    check(m_file.endUpdate());
+}
+
 void IniLayoutStore::check(bool written)
 {
     if (!written && m_error.isEmpty())

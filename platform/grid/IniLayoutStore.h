@@ -15,6 +15,8 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value) override;
     void writeInteger(const QString &section, const QString &key, int value) override;
     void writeBool(const QString &section, const QString &key, bool value) override;
+    void beginWrites() override;
+    void endWrites() override;
 
     // Why the first failed write failed; empty while every write succeeded.
     QString error() const { return m_error; }
