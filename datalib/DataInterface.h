@@ -733,6 +733,202 @@ public:
     // clear text by an older version is accepted once and replaced by its hash.
     virtual bool CheckUserPassword(const QString &password, bool &matched) = 0;
 
+    // --- Mail settings of the account --------------------------------------
+    // Email becomes false; the five fields are read only when UserInfo holds
+    // exactly one row, else the other four stay as they were. The password is
+    // kept encrypted in the database and comes back as typed.
+    virtual void GetEmailSetting(TEmail &email) = 0;
+    // Writes the five fields into the one UserInfo row (nothing with none or
+    // several). Throws DatabaseError when the row cannot be written.
+    virtual void SaveEmailSetting(const TEmail &email) = 0;
+
+    // --- Rich text and attachments ------------------------------------------
+    // Rich text of an item by its JovType (note paper, to-do item, task,
+    // calendar item, knowledge document, diary entry); other kinds: false,
+    // nothing done. Loads the item's rich text from rtfFileName; a file in the
+    // private temporary folder is deleted once it has been stored. False
+    // without a message when no such item exists.
+    virtual bool SaveFormatContent(qint8 itemType, const QString &rtfFileName, const QString &itemId,
+                                   QString &errMsg) = 0;
+    // Writes the item's rich text into a new temporary ".rtf" file (empty when
+    // it has none) and names it in rtfFileName; the caller reads and deletes
+    // it. No such item: rtfFileName stays as it was.
+    virtual void GetFormatContent(qint8 itemType, const QString &itemId, QString &rtfFileName) = 0;
+    // Insert or update by AttachID. AttachLink 2 loads the contents from the
+    // file FileName names and keeps only its bare name; the other kinds clear
+    // stored contents. Names of copies (kinds 1 and 3) are kept inside the
+    // account's "文件" folder (see AttachFiles).
+    virtual bool SaveAttach(const TAttach &attach, QString &errMsg) = 0;
+    // The attachments of one owner (item or reminder). A failing select goes
+    // to the handler and leaves list as it was.
+    virtual void GetAttachs(TDynAttach &list, const QString &foreignId) = 0;
+    // AttachID becomes attachId, the rest comes from the row (empty when none).
+    virtual void GetAttach(const QString &attachId, TAttach &attach) = 0;
+    // Writes the stored contents into fileName (an empty file when there are none).
+    virtual bool SaveAttachToFile(const QString &attachId, const QString &fileName) = 0;
+    // Changes the stored name only; the file of a copy is not renamed.
+    virtual bool RenameAttach(const QString &attachId, const QString &newName, QString &errMsg) = 0;
+    virtual bool DeleteAttach(const QString &attachId, QString &errMsg) = 0;
+    // Every attachment row of one owner; copied files stay on disk.
+    virtual bool DeleteItemAttachs(const QString &foreignId) = 0;
+    virtual void InitAttach(TAttach &attach) = 0;
+    // Every attachment of one owner goes over to another.
+    virtual bool MoveAttachs(const QString &oldForeignId, const QString &newForeignId, QString &errMsg) = 0;
+
+    // --- To-do items, tasks and calendar items -------------------------------
+    // Lists hold the live items (outside the recycle bin), unordered; their
+    // elements carry no rich text and no reminder. By project: the project's
+    // items and those of the projects below it; every item for an empty id, none
+    // for an id that no project has. By contact: the items whose contact list
+    // holds the id. Search: every criterion of find that is set must hold; a
+    // non-empty text must be in the title and in the content. Find: the keyword
+    // in the title, content, environment, energy or labels. Texts are matched
+    // literally, without letter case for Latin letters.
+    // Read by id: the record is filled only when the id names exactly one row,
+    // its rich text then in a new temporary .rtf file that the caller owns.
+    // Save: insert or update by id; the rich text is loaded from the file that
+    // FormatContent names when it exists. A date of 0 keeps the stored date (a
+    // new row gets none), a date below 0 (kNoDate) clears it. Saving refreshes
+    // the item's entry of the overdue list; recycling and deleting drop it.
+    // Recycle and restore give false only when the statement fails (the handler
+    // has the error). Delete: the item's reminder, the row, its attachments.
+
+    virtual void GetAwaits(TDynAwait &list, const QString &projectId) = 0;
+    virtual void GetAwait(TAwait &await, const QString &awaitId) = 0;
+    virtual void GetAwaitsByLinkman(TDynAwait &list, const QString &linkmanId) = 0;
+    // The status of find is not used: to-do items have none.
+    virtual void SearchAwaits(TDynAwait &list, const TJovFind &find) = 0;
+    virtual void FindAwaits(TDynAwait &list, const QString &keyword) = 0;
+    // Elements carry AwaitID and Title.
+    virtual void GetRecycledAwaits(TDynAwait &list) = 0;
+    virtual bool SaveAwait(const TAwait &await, QString &errMsg) = 0;
+    virtual bool RecycleAwait(const QString &awaitId) = 0;
+    virtual bool RestoreAwait(const QString &awaitId) = 0;
+    virtual bool DeleteAwait(const QString &awaitId, QString &errMsg) = 0;
+    // A new id and the defaults (no priority quadrant); no database access.
+    virtual void InitAwait(TAwait &await) = 0;
+
+    // Tasks: the lists are of one kind, own (isConsign false) or delegated.
+    // Unless all: byPeriod lists the tasks that begin by endDate and end, or
+    // are planned to end, on startDate or later; else the open tasks.
+    virtual void GetTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
+                          TDateTime endDate, bool byPeriod, bool all) = 0;
+    virtual void GetTask(TTask &task, const QString &taskId) = 0;
+    virtual void GetTasksByLinkman(TDynTask &list, const QString &linkmanId, bool isConsign) = 0;
+    // As GetTasks, top-level tasks only, and the period by the end date alone.
+    virtual void GetTopTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
+                             TDateTime endDate, bool byPeriod, bool all) = 0;
+    virtual void GetSubTasks(TDynTask &list, const QString &parentId, bool isConsign) = 0;
+    // The live sub-tasks of either kind; throws DatabaseError like the lists.
+    virtual int GetSubTaskCount(const QString &parentId) = 0;
+    virtual void SearchTasks(TDynTask &list, bool isConsign, const TJovFind &find) = 0;
+    virtual void FindTasks(TDynTask &list, bool isConsign, const QString &keyword) = 0;
+    // Elements carry TaskID and Title.
+    virtual void GetRecycledTasks(TDynTask &list, bool isConsign) = 0;
+    virtual bool SaveTask(const TTask &task, QString &errMsg) = 0;
+    // Refused, with the reason in errMsg, while the task has live sub-tasks.
+    virtual bool RecycleTask(const QString &taskId, QString &errMsg) = 0;
+    // Recycles the task's sub-tasks (one level).
+    virtual bool RecycleSubTasks(const QString &parentId) = 0;
+    // Refused, with the reason in errMsg, while the parent task is recycled or gone.
+    virtual bool RestoreTask(const QString &taskId, QString &errMsg) = 0;
+    // The sub-tasks stay.
+    virtual bool DeleteTask(const QString &taskId, QString &errMsg) = 0;
+    virtual void InitTask(bool isConsign, TTask &task) = 0;
+    // A new task under the parent, with the parent's project, dates and
+    // planning fields; no database write.
+    virtual void InitSubTask(const QString &parentTaskId, bool isConsign, TTask &task) = 0;
+    // Moves the task to the other kind as a top-level task.
+    virtual bool SetTaskConsign(const QString &taskId, bool isConsign, QString &errMsg) = 0;
+
+    // Calendar items: unless all, by period (as tasks) or open; recurrence
+    // patterns (EventType 1) only withPatterns. Dates outside the date window
+    // are saved as no date.
+    virtual void GetCalendars(TDynCalendar &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
+                              bool byPeriod, bool all, bool withPatterns) = 0;
+    virtual void GetCalendar(TCalendar &calendar, const QString &calendarId) = 0;
+    virtual void GetCalendarsByLinkman(TDynCalendar &list, const QString &linkmanId) = 0;
+    virtual void SearchCalendars(TDynCalendar &list, const TJovFind &find) = 0;
+    virtual void FindCalendars(TDynCalendar &list, const QString &keyword) = 0;
+    // Elements carry CalendarID and Title.
+    virtual void GetRecycledCalendars(TDynCalendar &list) = 0;
+    virtual bool SaveCalendar(const TCalendar &calendar, QString &errMsg) = 0;
+    // The title and the two dates of a dragged event; false for an id without a row.
+    virtual bool UpdateCalendarTime(const QString &calendarId, const QString &title, TDateTime beginDT,
+                                    TDateTime endDT, QString &errMsg) = 0;
+    virtual bool RecycleCalendar(const QString &calendarId) = 0;
+    virtual bool RestoreCalendar(const QString &calendarId) = 0;
+    // Occurrence rows of a pattern stay.
+    virtual bool DeleteCalendar(const QString &calendarId, QString &errMsg) = 0;
+    virtual void InitCalendar(TCalendar &calendar) = 0;
+
+    // --- Reminders -----------------------------------------------------------
+    // Five kinds, one table each (RemindType 1-5). A reminder belongs to the
+    // item named by JovID and JovType, or to none (JovType -1).
+    //
+    // Turns the reminder's back-reference to another item (the item changed
+    // kind). RemindType 0, or no such reminder: true, nothing touched.
+    virtual bool SetRemindOwner(const QString &remindId, const QString &newItemId, quint8 remindType,
+                                qint8 newItemType, QString &errMsg) = 0;
+    // Lists leave MP3FileName empty; a failing list read leaves the list empty
+    // (the handler has the error) and throws nothing. The periodic lists with all false give
+    // the reminders active today: no begin date, or begun by today and not
+    // ended before today. Reads by id leave the record as it was unless
+    // exactly one row has the id. Saves insert or update by RemindID; a
+    // sound file is kept under its bare name. Deletes clear the owner's
+    // reminder columns, then remove the reminder and its attachments.
+    virtual void GetTimeReminds(TDynTimeRemind &list) = 0;
+    virtual void GetTimeRemind(TTimeRemind &remind, const QString &remindId) = 0;
+    virtual bool SaveTimeRemind(const TTimeRemind &remind, QString &errMsg) = 0;
+    virtual bool DeleteTimeRemind(const QString &remindId, QString &errMsg) = 0;
+    virtual void InitTimeRemind(TTimeRemind &remind) = 0;
+    virtual void GetDayReminds(TDynDayRemind &list, bool all) = 0;
+    virtual void GetDayRemind(TDayRemind &remind, const QString &remindId) = 0;
+    virtual bool SaveDayRemind(const TDayRemind &remind, QString &errMsg) = 0;
+    virtual bool DeleteDayRemind(const QString &remindId, QString &errMsg) = 0;
+    virtual void InitDayRemind(TDayRemind &remind) = 0;
+    virtual void GetWeekReminds(TDynWeekRemind &list, bool all) = 0;
+    virtual void GetWeekRemind(TWeekRemind &remind, const QString &remindId) = 0;
+    virtual bool SaveWeekRemind(const TWeekRemind &remind, QString &errMsg) = 0;
+    virtual bool DeleteWeekRemind(const QString &remindId, QString &errMsg) = 0;
+    virtual void InitWeekRemind(TWeekRemind &remind) = 0;
+    virtual void GetMonthReminds(TDynMonthRemind &list, bool all) = 0;
+    virtual void GetMonthRemind(TMonthRemind &remind, const QString &remindId) = 0;
+    virtual bool SaveMonthRemind(const TMonthRemind &remind, QString &errMsg) = 0;
+    virtual bool DeleteMonthRemind(const QString &remindId, QString &errMsg) = 0;
+    virtual void InitMonthRemind(TMonthRemind &remind) = 0;
+    virtual void GetYearReminds(TDynYearRemind &list, bool all) = 0;
+    virtual void GetYearRemind(TYearRemind &remind, const QString &remindId) = 0;
+    virtual bool SaveYearRemind(const TYearRemind &remind, QString &errMsg) = 0;
+    virtual bool DeleteYearRemind(const QString &remindId, QString &errMsg) = 0;
+    virtual void InitYearRemind(TYearRemind &remind) = 0;
+
+    // --- Overdue list, feast days, clean-close mark, date window ------------
+    // The overdue list (to-do items, open tasks and calendar items past their
+    // end, contacts whose birthday reminder falls today), less the dismissed
+    // and recycled items. The first call builds and returns it; later calls
+    // return only the entries whose snooze has run out. True when list is
+    // not empty; force changes nothing.
+    virtual bool GetTimeOutTasks(TDynTimeOutTask &list, bool force) = 0;
+    // Dismisses the item for good and drops its entry.
+    virtual bool ClearTimeOutTask(const QString &itemId, qint8 itemType, QString &errMsg) = 0;
+    // Snoozes the item's entry for interval minutes from now.
+    virtual void SetTimeOutTaskState(const QString &itemId, int interval) = 0;
+    virtual void GetFeastDays(TDynFeastDay &list) = 0;
+    // Leaves the record as it was when there is no such feast day.
+    virtual void GetFeastDay(TFeastDay &feastDay, const QString &feastId) = 0;
+    virtual bool SaveFeastDay(const TFeastDay &feastDay, QString &errMsg) = 0;
+    virtual bool DeleteFeastDay(const QString &feastId, QString &errMsg) = 0;
+    virtual void InitFeastDay(TFeastDay &feastDay) = 0;
+    virtual bool FeastDayExists(const QString &feastId) = 0;
+    // The account's clean-close mark: the main program clears it once it has
+    // started and sets it when it ends normally.
+    virtual bool GetCheckClose() = 0;
+    virtual void SetCheckClose(bool value) = 0;
+    // Strictly inside the date window that reads apply: from 100 years before
+    // to 200 years after the start of the data module.
+    virtual bool IsValidDate(TDateTime date) = 0;
+
 protected:
     virtual ~IDataInterface() = default;
 };

@@ -21,6 +21,7 @@
 #include "wqjTools.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,7 @@ enum class WriteRule {
     Always,            // from the record
     Never,             // read only: joined columns, the key on update
     IfPositive,        // dates: only when > 0, else the stored value stays (a new row: no date)
+    ClearIfNoDate,     // dates: when > 0; 0 leaves the stored value; below 0 (kNoDate) clears the column
     NullIfNotPositive, // dates: when > 0, else the column is cleared
     NullOutsideWindow, // dates: cleared when outside the date window
 };
@@ -118,11 +120,14 @@ public:
     QString tableName() const { return AccountSchema::qualifiedName(*m_table); }
     QString keyColumn() const { return m_map.fields.first().column; }
 
-    // "SELECT <every field> FROM <table> t <join> [WHERE where]".
-    QString selectSql(const QString &where = QString()) const
+    // "SELECT <every field> FROM <table> t <join> [WHERE where]"; with only,
+    // just the fields of those columns (in the map's order).
+    QString selectSql(const QString &where = QString(), const QStringList &only = {}) const
     {
         QStringList columns;
         for (const FieldBinding<R> &f : m_map.fields) {
+            if (!only.isEmpty() && !only.contains(f.column, Qt::CaseInsensitive))
+                continue;
             const QString expr = f.selectExpr.isEmpty() ? QStringLiteral("t.") + f.column : f.selectExpr;
             columns << expr + QStringLiteral(" AS ") + f.column;
         }
@@ -174,11 +179,8 @@ public:
             SqlQuery q(m_dm.connection(), sql);
             q.bindAll(params);
             const QList<int> columns = columnsOf(q);
-            while (q.next()) {
-                R element{};
-                fill(q, columns, element, nullptr);
-                list.append(element);
-            }
+            while (q.next())
+                fill(q, columns, list.emplaceBack(), nullptr);
         } catch (const DatabaseError &e) {
             list.clear();
             m_dm.reportError(e);
@@ -205,44 +207,47 @@ public:
             if (q->next())
                 rowid = q->integer(0);
             q.reset();
-            QStringList columns;
+            // written: 'u' or 'i', then 1 for each field written; it names the
+            // statement text, built once per store.
+            QByteArray written(m_map.fields.size(), '\0');
+            written[0] = rowid ? 'u' : 'i';
             QVariantList values;
+            values.reserve(m_map.fields.size() + 1);
+            if (!rowid)
+                values << key;
             for (qsizetype i = 1; i < m_map.fields.size(); ++i) {
-                const FieldBinding<R> &f = m_map.fields.at(i);
                 QVariant value;
-                if (valueToWrite(f, record, value)) {
-                    columns << f.column;
+                if (valueToWrite(m_map.fields.at(i), record, value)) {
+                    written[i] = 1;
                     values << value;
                 }
             }
-            QString sql;
             if (rowid) {
-                if (columns.isEmpty())
+                if (values.isEmpty())
                     return true;
-                sql = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ")
-                    + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
                 values << *rowid;
-            } else {
-                columns.prepend(keyColumn());
-                values.prepend(key);
-                sql = QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" (")
-                    + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                    + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
             }
-            SqlQuery write(m_dm.connection(), sql);
+            auto sql = m_writeSql.constFind(written);
+            if (sql == m_writeSql.constEnd())
+                sql = m_writeSql.insert(written, writeSql(written));
+            SqlQuery write(m_dm.connection(), *sql);
             write.bindAll(values);
             write.exec();
             return true;
         });
     }
 
-    // Recycle (true) or restore (false): one update of DeleteFlag; whether it ran.
-    bool setDeleteFlag(const QString &id, bool recycled) const
+    // Recycle (true) or restore (false): one update of DeleteFlag; whether it
+    // ran. When it did not, errMsg (if given) gets the statement.
+    bool setDeleteFlag(const QString &id, bool recycled, QString *errMsg = nullptr) const
     {
-        return m_dm.ExecuteStatement(QStringLiteral("UPDATE ") + tableName()
-                                         + QStringLiteral(" SET DeleteFlag = ? WHERE ") + keyColumn()
-                                         + QStringLiteral(" = ?"),
-                                     {recycled, id});
+        const QString sql = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET DeleteFlag = ? WHERE ")
+            + keyColumn() + QStringLiteral(" = ?");
+        if (m_dm.ExecuteStatement(sql, {recycled, id}))
+            return true;
+        if (errMsg)
+            *errMsg = sql;
+        return false;
     }
 
     // Delete with cascade: the row's reminder (RemindType 1-5, through
@@ -284,6 +289,22 @@ public:
     }
 
 private:
+    QString writeSql(const QByteArray &written) const
+    {
+        QStringList columns;
+        for (qsizetype i = 1; i < m_map.fields.size(); ++i) {
+            if (written.at(i))
+                columns << m_map.fields.at(i).column;
+        }
+        if (written.at(0) == 'u')
+            return QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ")
+                + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
+        columns.prepend(keyColumn());
+        return QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+            + QLatin1Char(')');
+    }
+
     QList<int> columnsOf(const SqlQuery &q) const
     {
         QList<int> columns;
@@ -350,6 +371,11 @@ private:
                     return false;
                 value = date;
                 return true;
+            case WriteRule::ClearIfNoDate:
+                if (date == 0)
+                    return false;
+                value = date > 0 ? QVariant(date) : QVariant();
+                return true;
             case WriteRule::NullIfNotPositive:
                 value = date > 0 ? QVariant(date) : QVariant();
                 return true;
@@ -370,7 +396,7 @@ private:
         else if (auto m = std::get_if<bool R::*>(&f.member))
             value = record.**m;
         else if (auto m = std::get_if<QByteArray R::*>(&f.member))
-            value = record.**m;
+            value = (record.**m).isNull() ? QVariant() : QVariant(record.**m);
         return true;
     }
 
@@ -395,4 +421,5 @@ private:
     TDM &m_dm;
     const RecordMap<R> &m_map;
     const AccountSchema::Table *m_table;
+    mutable QHash<QByteArray, QString> m_writeSql;
 };

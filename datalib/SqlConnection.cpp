@@ -88,10 +88,49 @@ void SqlConnection::configure(const QString &schema)
 
 void SqlConnection::close()
 {
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    m_statements.clear();
+    ++m_generation;
     if (m_db)
         sqlite3_close_v2(m_db); // rolls back an open transaction
     m_db = nullptr;
     m_attached = false;
+}
+
+sqlite3_stmt *SqlConnection::takeStatement(const QString &sql)
+{
+    if (sqlite3_stmt *kept = m_statements.take(sql))
+        return kept;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+void SqlConnection::giveBack(const QString &sql, sqlite3_stmt *statement, quint64 generation)
+{
+    // Enough for every fixed statement of the suite; texts made per call
+    // (lists with criteria) should not crowd out the rest.
+    constexpr qsizetype kMaxKept = 256;
+    if (!statement)
+        return;
+    if (generation != m_generation || m_statements.size() >= kMaxKept) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_stmt *&kept = m_statements[sql];
+    if (kept) {
+        sqlite3_finalize(statement); // another of the same text is kept already
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    kept = statement;
 }
 
 bool SqlConnection::inTransaction() const

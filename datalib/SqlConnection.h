@@ -2,11 +2,13 @@
 
 #include "DataInterface.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class QCollator;
 
 // One SQLite connection: the item database as "main", the attachment database
@@ -38,6 +40,17 @@ public:
     // The error of the last call on this connection, as a DatabaseError.
     DatabaseError lastError(const QString &statement) const;
 
+    // Prepared statements are kept for reuse: the same texts run again and
+    // again (every save, every lookup), and preparing costs more than running.
+    // take gives a kept statement of that text or prepares one (nullptr on
+    // failure, with the error in lastError); giveBack keeps it for the next
+    // take, reset and with its bindings cleared.
+    sqlite3_stmt *takeStatement(const QString &sql);
+    void giveBack(const QString &sql, sqlite3_stmt *statement, quint64 generation);
+    // Changes whenever the connection closes, so that a statement of an
+    // earlier connection is never kept.
+    quint64 generation() const { return m_generation; }
+
     // Empty when the file starts like an SQLite database; else the reason,
     // in words for the user, why this program cannot read it.
     static QString unreadableReason(const QString &path);
@@ -48,4 +61,6 @@ private:
 
     sqlite3 *m_db = nullptr;
     bool m_attached = false;
+    QHash<QString, sqlite3_stmt *> m_statements;
+    quint64 m_generation = 0;
 };

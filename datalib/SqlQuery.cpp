@@ -10,18 +10,15 @@ SqlQuery::SqlQuery(SqlConnection &connection, const QString &sql)
 {
     if (!connection.isOpen())
         throw DatabaseError(QStringLiteral("数据库未连接"), 0, sql);
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
-        const DatabaseError error = connection.lastError(sql);
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-        throw error;
-    }
+    m_generation = connection.generation();
+    m_stmt = connection.takeStatement(sql);
+    if (!m_stmt)
+        throw connection.lastError(sql);
 }
 
 SqlQuery::~SqlQuery()
 {
-    sqlite3_finalize(m_stmt);
+    m_connection.giveBack(m_sql, m_stmt, m_generation);
 }
 
 void SqlQuery::bindAll(const QVariantList &values)

@@ -53,6 +53,7 @@ private:
     SqlConnection &m_connection;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    quint64 m_generation = 0;
     mutable QHash<QString, int> m_columns;
     bool m_pending = false;
     bool m_pendingRow = false;

@@ -56,10 +56,14 @@ void TDM::openFile(const QString &path, bool attachFile)
 
 bool TDM::OpenDataFolder(const QString &folder)
 {
+    const QString previousFolder = m_dataFolder;
     m_dataFolder = DataFolders::withSeparator(folder);
     // A failed open must not leave the previous account connected under the
     // new folder's name.
     CloseDatabase();
+    // Another account's overdue items are none of this one's.
+    if (m_dataFolder != previousFolder)
+        m_overdue.clear();
     for (const bool attachFile : {false, true}) {
         const QString path = attachFile ? DataFolders::attachPath(m_dataFolder) : DataFolders::jovPath(m_dataFolder);
         if (!QFileInfo::exists(path))
@@ -81,6 +85,7 @@ void TDM::CloseDatabase()
 {
     m_conn.close();
     m_transDepth = 0;
+    m_overdue.rollbackAll();
 }
 
 bool TDM::IsConnected()
@@ -138,8 +143,10 @@ void TDM::GetDataFolder(QString &folder)
 int TDM::transactionDepth()
 {
     // The engine ends a transaction by itself after some errors.
-    if (!m_conn.inTransaction())
+    if (!m_conn.inTransaction()) {
         m_transDepth = 0;
+        m_overdue.rollbackAll();
+    }
     return m_transDepth;
 }
 
@@ -162,6 +169,7 @@ void TDM::BeginTrans()
     // halfway through their transactions.
     m_conn.exec(depth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT Trans%1").arg(depth));
     m_transDepth = depth + 1;
+    m_overdue.beginTrans();
 }
 
 void TDM::CommitTrans()
@@ -171,6 +179,7 @@ void TDM::CommitTrans()
         throw DatabaseError(QStringLiteral("没有活动的事务"));
     m_conn.exec(depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE Trans%1").arg(depth - 1));
     m_transDepth = depth - 1;
+    m_overdue.commitTrans();
 }
 
 void TDM::RollbackTrans()
@@ -186,6 +195,7 @@ void TDM::RollbackTrans()
         m_conn.exec(QStringLiteral("RELEASE ") + savepoint);
     }
     m_transDepth = depth - 1;
+    m_overdue.rollbackTrans();
 }
 
 void TDM::GetUserPassword(QString &password)

@@ -145,9 +145,10 @@ bool copyTree(const QString &from, const QString &to, bool replaceExisting)
     return ok;
 }
 
-// Does a process other than this one hold the file open for writing? Only the
-// processes whose /proc entries we may read are seen, that is our own user's.
-bool otherProcessWrites(dev_t device, ino_t inode)
+// Does a process other than this one hold the file open (for writing only, when
+// writersOnly)? Only the processes whose /proc entries we may read are seen,
+// that is our own user's.
+bool otherProcessHolds(dev_t device, ino_t inode, bool writersOnly)
 {
     DIR *proc = ::opendir("/proc");
     if (!proc)
@@ -173,6 +174,10 @@ bool otherProcessWrites(dev_t device, ino_t inode)
             struct stat st;
             if (::fstatat(::dirfd(fds), fdEntry->d_name, &st, 0) != 0 || st.st_dev != device || st.st_ino != inode)
                 continue;
+            if (!writersOnly) {
+                found = true;
+                break;
+            }
             char infoPath[320];
             std::snprintf(infoPath, sizeof(infoPath), "/proc/%ld/fdinfo/%s", pid, fdEntry->d_name);
             QFile info(QString::fromLatin1(infoPath));
@@ -430,7 +435,7 @@ bool IsFileInUse(const QString &fileName, FileUse &use)
         use = errno == ENOENT ? FileUse::Missing : FileUse::CannotOpen;
         return false;
     }
-    const bool held = someoneHoldsLock(fd) || otherProcessWrites(st.st_dev, st.st_ino);
+    const bool held = someoneHoldsLock(fd) || otherProcessHolds(st.st_dev, st.st_ino, true);
     ::close(fd);
     use = held ? FileUse::InUse : FileUse::Free;
     return held;
@@ -440,6 +445,16 @@ bool IsFileInUse(const QString &fileName)
 {
     FileUse use;
     return IsFileInUse(fileName, use);
+}
+
+bool IsFileOpenElsewhere(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    struct stat st;
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return otherProcessHolds(st.st_dev, st.st_ino, false);
 }
 
 bool IsDirectory(const QString &path)

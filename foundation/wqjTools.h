@@ -71,6 +71,10 @@ enum class FileUse {
 // locks this process itself holds on it, so it is not for our own databases.
 bool IsFileInUse(const QString &fileName, FileUse &use);
 bool IsFileInUse(const QString &fileName);
+// Whether a process other than this one has the file open in any way, for
+// reading included (a viewer that keeps its document open). Only our own
+// user's processes are seen.
+bool IsFileOpenElsewhere(const QString &fileName);
 
 bool IsDirectory(const QString &path);
 // Create the file they name, exclusively: "~" + tick + extension in the

@@ -483,9 +483,11 @@ TEST(WqjToolsFileInUse, HeldByAnotherProcess)
             ASSERT_TRUE(holder.ready());
             EXPECT_EQ(IsFileInUse(path, use), c.inUse);
             EXPECT_EQ(use, c.inUse ? FileUse::InUse : FileUse::Free);
+            EXPECT_TRUE(IsFileOpenElsewhere(path));
         }
         EXPECT_FALSE(IsFileInUse(path, use));
         EXPECT_EQ(use, FileUse::Free);
+        EXPECT_FALSE(IsFileOpenElsewhere(path));
     }
 }
 

@@ -1,0 +1,142 @@
+#include "OperatorStartup.h"
+
+#include "AppFolders.h"
+#include "DataInterface.h"
+#include "LumaroApplication.h"
+#include "MessageService.h"
+#include "NamedMutex.h"
+#include "PublicFunc.h"
+#include "SecretServiceStore.h"
+#include "SysSet.h"
+#include "TFmLoginSystem.h"
+#include "TFmOperatotMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+OperatorStartup::Environment OperatorStartup::Environment::standard()
+{
+    Environment env;
+    env.createDataInterface = [] {
+        IDataInterface *dataInterface = nullptr;
+        CreateDM(dataInterface);
+        return dataInterface;
+    };
+    env.login = [](IDataInterface &dataInterface) {
+        return ExecuteLogin(&dataInterface, SecretServiceStore::session());
+    };
+    env.runMessageLoop = [](TFmOperatotMain &window) {
+        window.ShowMain();
+        QApplication::exec();
+    };
+    env.startProgram = [](const QString &program) {
+        return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    };
+    env.sidebarProgram = AppFolders::programFolder() + QStringLiteral("/Sivane");
+    return env;
+}
+
+OperatorStartup::OperatorStartup(Environment environment)
+    : m_env(std::move(environment))
+{
+}
+
+OperatorStartup::~OperatorStartup()
+{
+    Shutdown();
+}
+
+bool OperatorStartup::HasSwitch(const QStringList &arguments, const QString &name)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        QString word = argument;
+        if (word.startsWith(QLatin1Char('-')) || word.startsWith(QLatin1Char('/')))
+            word.remove(0, 1);
+        if (word.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int OperatorStartup::StartSidebar()
+{
+    if (QFileInfo(m_env.sidebarProgram).isFile() && m_env.startProgram(m_env.sidebarProgram))
+        return 0;
+    LumaroApplication::messages().info(
+        nullptr, QStringLiteral("找不到侧边栏程序[%1]，无法启动Lumaro时间管理。\n要直接打开操作台，请以参数 -Widget 启动本程序。")
+                     .arg(QFileInfo(m_env.sidebarProgram).absoluteFilePath()));
+    return 1;
+}
+
+int OperatorStartup::Run(const QStringList &arguments)
+{
+    if (!HasSwitch(arguments, QStringLiteral("Widget")))
+        return StartSidebar();
+
+    MessageService &messages = LumaroApplication::messages();
+    m_mutex = std::make_unique<NamedMutex>(QString::fromLatin1(kOperatorMutex));
+    if (!m_mutex->tryCreate()) {
+        messages.info(nullptr, m_mutex->error().isEmpty() ? QStringLiteral("[Lumaro时间管理 操作台]已经启动，不能再次启动")
+                                                          : m_mutex->error());
+        m_mutex.reset();
+        return 0;
+    }
+    if (qApp)
+        qApp->setApplicationDisplayName(QStringLiteral("操作台"));
+    if (!LumaroApplication::settings()) {
+        m_settings = std::make_unique<TSysSet>();
+        LumaroApplication::setSettings(m_settings.get());
+    }
+
+    m_data = m_env.createDataInterface();
+    LumaroApplication::setDataInterface(m_data);
+
+    if (NamedMutex::isRunning(QString::fromLatin1(kSidebarMutex))) {
+        // The sidebar has logged the user in already.
+        const QString user = GetLastUserName();
+        QString folder;
+        GetUserDataPath(user, folder);
+        if (!m_data->OpenDataFolder(folder)) {
+            messages.info(nullptr, QStringLiteral("连接数据库失败，请确认帐户[%1]是否存在").arg(user));
+            Shutdown();
+            return 0;
+        }
+    } else if (!m_env.login(*m_data)) {
+        Shutdown();
+        return 0;
+    }
+
+    LumaroApplication::icons();
+    {
+        TFmOperatotMain window(m_data);
+        window.AfterCreate();
+        m_data->SetCheckClose(false);
+        m_markedOpen = true;
+        m_env.runMessageLoop(window);
+    }
+    Shutdown();
+    return 0;
+}
+
+void OperatorStartup::Shutdown()
+{
+    if (m_data && m_data->IsConnected()) {
+        if (m_markedOpen)
+            m_data->SetCheckClose(true);
+        if (m_data->IsConnected())
+            m_data->CloseDatabase();
+    }
+    m_markedOpen = false;
+    if (m_data) {
+        if (LumaroApplication::dataInterface() == m_data)
+            LumaroApplication::setDataInterface(nullptr);
+        m_data = nullptr;
+    }
+    if (m_settings) {
+        if (LumaroApplication::settings() == m_settings.get())
+            LumaroApplication::setSettings(nullptr);
+        m_settings.reset();
+    }
+    m_mutex.reset();
+}

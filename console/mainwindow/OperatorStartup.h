@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class IDataInterface;
+class NamedMutex;
+class TFmOperatotMain;
+class TSysSet;
+
+// The main program from start to end. Started without the switch "Widget" it
+// only starts the sidebar; with it, it keeps itself to one instance, attaches
+// the data interface to an account (the sidebar's account when the sidebar
+// runs, else through the login), makes the main window, runs the message
+// loop and closes the account again, marking it as cleanly closed only when
+// this run had marked it open.
+class OperatorStartup
+{
+public:
+    // What a test replaces: everything that reaches outside the process.
+    struct Environment
+    {
+        std::function<IDataInterface *()> createDataInterface;
+        std::function<bool(IDataInterface &)> login;
+        std::function<void(TFmOperatotMain &)> runMessageLoop;
+        std::function<bool(const QString &program)> startProgram;
+        QString sidebarProgram;
+
+        // CreateDM, ExecuteLogin with the desktop's secret store, the
+        // application's event loop, a detached start, <program folder>/Sivane.
+        static Environment standard();
+    };
+
+    static constexpr const char *kOperatorMutex = "JovTime-Operator-1.0";
+    static constexpr const char *kSidebarMutex = "JovTime-Sidebar-1.0";
+
+    explicit OperatorStartup(Environment environment = Environment::standard());
+    ~OperatorStartup();
+
+    // The process's exit code.
+    int Run(const QStringList &arguments);
+
+    // A command-line switch: "-Name", "/Name" or the bare word, in any letter case.
+    static bool HasSwitch(const QStringList &arguments, const QString &name);
+
+private:
+    int StartSidebar();
+    void Shutdown();
+
+    Environment m_env;
+    std::unique_ptr<NamedMutex> m_mutex;
+    std::unique_ptr<TSysSet> m_settings;
+    IDataInterface *m_data = nullptr;
+    bool m_markedOpen = false;
+};

@@ -1,0 +1,617 @@
+#include "TFmOperatotMain.h"
+
+#include "AppFolders.h"
+#include "Clock.h"
+#include "DataInterface.h"
+#include "DateTimeUtils.h"
+#include "GlobalHotKey.h"
+#include "IniFile.h"
+#include "IpcEndpoint.h"
+#include "LastCondition.h"
+#include "LumaroApplication.h"
+#include "LunarCalendar.h"
+#include "Messages.h"
+#include "NamedMutex.h"
+#include "NavigationPane.h"
+#include "PasswordPrompt.h"
+#include "PublicFunc.h"
+#include "RibbonBar.h"
+#include "SuiteEvent.h"
+#include "SysSet.h"
+#include "TFmEditPassword.h"
+#include "TFmMDIChildBase.h"
+#include "wqjGuiTools.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kHomeTab = QStringLiteral("rtbHome");
+const QString kSidebarMutex = QStringLiteral("JovTime-Sidebar-1.0");
+
+struct GroupInfo
+{
+    const char *group;
+    const char *caption;
+    const char *viewClass;
+    const char *icon;
+    std::initializer_list<const char *> toolBars;
+};
+
+// The navigation groups in their design order, with each module's view class and tool bars.
+const GroupInfo kGroups[] = {
+    {"nbpJovToday", "下一步行动清单", "TFmJovToday", "star",
+     {"dxbJovTodayEdit", "dxbJovTodayOut", "dxbJovTodayView", "dxbJovTodayReview", "dxbJovTodayPrint"}},
+    {"nbpProject", "项目管理", "TFmProject", "target", {"dxbProjectEdit", "dxbProjectOut"}},
+    {"nbpInBox", "工作篮", "TFmHome", "briefcase", {"dxbNotePaperEdit", "dxbNotePaperPrint", "dxbNotePaperGuide"}},
+    {"nbpContact", "人脉", "TFmLinkman", "group",
+     {"dxbLinkmanEdit", "dxbLinkmanOutIn", "dxbLinkmanView", "dxbLinkmanPrintPreview", "dxbLinkmanReview"}},
+    {"nbpKnowledge", "知识管理", "TFmKnowledge", "book", {"dxbKnowledgeEdit"}},
+    {"nbpAwait", "待办事项", "TFmAwait", "check", {"dxbAwaitEdit", "dxbAwaitOut", "dxbAwaitView", "dxbAwaitPrint"}},
+    {"nbpTask", "工作任务", "TFmTask", "flag",
+     {"dxbTaskEdit", "dxbTaskView", "dxbTaskReview", "dxbTaskOut", "dxbTaskPrint"}},
+    {"nbpDelegation", "委托任务", "TFmTask", "person",
+     {"dxbTaskEdit", "dxbTaskView", "dxbTaskReview", "dxbTaskOut", "dxbTaskPrint"}},
+    {"nbpCalendar", "日程安排", "TFmCalendar", "calendar",
+     {"dxbCalendarEdit", "dxbCalendarView", "dxbCalendarOut", "dxbCalendarPrint"}},
+    {"nbpNotandum", "备忘信息", "TFmNotandum", "pin", {"dxbNotandumEdit", "dxbNotandumPrint"}},
+    {"nbpDiary", "日记", "TFmDiary", "document", {"dxbDiaryEdit"}},
+    {"nbpRemind", "提醒", "TFmRemind", "clock", {"dxbRemindEdit"}},
+    {"nbpRecycleBin", "回收站", "TFmRecycleBin", "folder", {"dxbRecycleBinEdit"}},
+    {"nbpAlbum", "相册", "TFmAlbum", "heart", {}},
+    {"nbpEarth", "地图", "TFmEarthMap", "globe", {}},
+};
+
+QString toolBarCaption(const QString &name)
+{
+    static const std::pair<const char *, const char *> kSuffixes[] = {
+        {"PrintPreview", "打印预览"}, {"Print", "打印预览"}, {"OutIn", "导入导出"}, {"Out", "导出"},
+        {"Edit", "编辑"}, {"View", "视图"}, {"Review", "回顾"}, {"Guide", " 工作篮指导"}};
+    for (const auto &[suffix, caption] : kSuffixes) {
+        if (name.endsWith(QLatin1String(suffix)))
+            return QString::fromUtf8(caption);
+    }
+    return name;
+}
+
+// Until the program has made its settings object, the defaults hold.
+int notePaperKey()
+{
+    const TSysSet *settings = LumaroApplication::settings();
+    return settings ? settings->NotePaperKey() : 116;
+}
+
+bool showNeedsPassword()
+{
+    const TSysSet *settings = LumaroApplication::settings();
+    return settings && settings->ShowOperatorEnterPassword();
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
+    : QMainWindow(parent)
+    , m_data(dataInterface)
+    , m_ribbon(new RibbonBar(this))
+    , m_navigation(new NavigationPane)
+    , m_client(new QWidget)
+    , m_endpoint(new IpcEndpoint(QString::fromLatin1(kWindowClass), this))
+    , m_hotKey(new GlobalHotKey(this))
+    , m_previousHost(LumaroApplication::viewHost())
+{
+    setObjectName(QString::fromLatin1(kWindowClass));
+    setWindowTitle(QStringLiteral("Lumaro时间管理--操作台"));
+    LumaroApplication::setViewHost(this);
+
+    for (const GroupInfo &info : kGroups) {
+        Module module;
+        module.group = QString::fromLatin1(info.group);
+        module.caption = QString::fromUtf8(info.caption);
+        module.viewClass = QString::fromLatin1(info.viewClass);
+        for (const char *bar : info.toolBars)
+            module.toolBars << QString::fromLatin1(bar);
+        m_modules << module;
+    }
+    buildRibbon();
+    buildNavigation();
+
+    m_client->setObjectName(QStringLiteral("spnlFrm"));
+    m_client->setAutoFillBackground(true);
+    QPalette white = m_client->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_client->setPalette(white);
+    auto *clientLayout = new QVBoxLayout(m_client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("cxspltr1"));
+    splitter->addWidget(m_navigation);
+    splitter->addWidget(m_client);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 800});
+    setCentralWidget(splitter);
+    setMenuWidget(m_ribbon);
+
+    statusBar()->setObjectName(QStringLiteral("rsbStatus"));
+    for (const int width : {100, 200, 0}) {
+        auto *panel = new QLabel;
+        panel->setMinimumWidth(width);
+        m_status << panel;
+        if (width)
+            statusBar()->addWidget(panel);
+        else
+            statusBar()->addWidget(panel, 1);
+    }
+
+    // FormCreate: the stored appearance.
+    const IniFile layout = lastConditionFile();
+    const QString skin = layout.readString(QStringLiteral("Main"), QStringLiteral("SkinName"));
+    m_ribbon->setColorSchemeName(skin.isEmpty() ? QStringLiteral("Office2007Blue") : skin);
+    m_ribbon->setCurrentTab(kHomeTab);
+    m_navigation->setMaxVisibleGroups(layout.readInteger(QStringLiteral("NavigateGroup"), QStringLiteral("MaxVisibleGroups"), 9));
+
+    m_endpoint->setHandler([this](const IpcMessage &m) { return handleProgramMessage(m.message); });
+    connect(m_hotKey, &GlobalHotKey::activated, this, &TFmOperatotMain::hotKeyPressed);
+    resize(1024, 700);
+}
+
+TFmOperatotMain::~TFmOperatotMain()
+{
+    // The views die with the client area, after this object has stopped being one.
+    for (TFmMDIChildBase *view : m_client->findChildren<TFmMDIChildBase *>())
+        disconnect(view, nullptr, this, nullptr);
+    m_activeView = nullptr;
+    m_hotKey->unregisterKey();
+    if (LumaroApplication::viewHost() == this)
+        LumaroApplication::setViewHost(m_previousHost);
+}
+
+void TFmOperatotMain::buildRibbon()
+{
+    m_ribbon->addTab(kHomeTab, QStringLiteral("首页"));
+    for (const Module &module : std::as_const(m_modules)) {
+        for (const QString &name : module.toolBars) {
+            if (m_ribbon->toolBar(name))
+                continue;
+            if (QToolBar *bar = m_ribbon->addToolBar(kHomeTab, name, toolBarCaption(name)))
+                bar->hide();
+        }
+    }
+    QToolBar *tools = m_ribbon->addToolBar(kHomeTab, QStringLiteral("dxbJovTools"), QStringLiteral("帐户"));
+    QAction *password = tools->addAction(QIcon(AppFolders::sharePath(QStringLiteral("ICON/key.png"))),
+                                         QStringLiteral("修改密码"));
+    password->setObjectName(QStringLiteral("actEditPassword"));
+    connect(password, &QAction::triggered, this, &TFmOperatotMain::editPassword);
+
+    m_actClose = new QAction(QStringLiteral("退出 操作台"), this);
+    m_actClose->setObjectName(QStringLiteral("actClose"));
+    connect(m_actClose, &QAction::triggered, this, &TFmOperatotMain::ExitProgram);
+    m_ribbon->applicationMenu()->addAction(m_actClose);
+    m_ribbon->setApplicationButtonText(QStringLiteral("操作台"));
+}
+
+void TFmOperatotMain::buildNavigation()
+{
+    m_navigation->setObjectName(QStringLiteral("nabTools"));
+    m_navigation->setMinimumWidth(180);
+    for (const GroupInfo &info : kGroups) {
+        const QString group = QString::fromLatin1(info.group);
+        m_navigation->addGroup(group, QString::fromUtf8(info.caption),
+                               QIcon(AppFolders::sharePath(QStringLiteral("ICON/%1.png").arg(QLatin1String(info.icon)))));
+        m_navigation->setGroupEnabled(group, false, QStringLiteral("此模块尚未提供"));
+    }
+    connect(m_navigation, &NavigationPane::activeGroupChanged, this, &TFmOperatotMain::activeGroupChanged);
+}
+
+TFmOperatotMain::Module *TFmOperatotMain::moduleOfGroup(const QString &group)
+{
+    for (Module &module : m_modules) {
+        if (module.group == group)
+            return &module;
+    }
+    return nullptr;
+}
+
+void TFmOperatotMain::SetModuleOpener(const QString &group, std::function<void()> open,
+                                      std::function<bool(const TFmMDIChildBase *)> owns)
+{
+    Module *module = moduleOfGroup(group);
+    if (!module)
+        return;
+    module->open = std::move(open);
+    module->owns = std::move(owns);
+    m_navigation->setGroupEnabled(group, bool(module->open));
+}
+
+void TFmOperatotMain::AfterCreate()
+{
+    m_data->SetExceptionHandler([](QObject *sender, const std::exception &error) {
+        LogApplicationException(sender, error);
+    });
+
+    const TDateTime today = DateTimeUtils::fromDate(Clock::today());
+    const QString date = Clock::today().toString(QStringLiteral("yyyy-M-d"));
+    m_status[1]->setText(date + QStringLiteral("  农历：") + LunarCalendar::GetLunarMonthName(today)
+                         + LunarCalendar::GetLunarDayName(today) + QStringLiteral("日"));
+
+    registerHotKey();
+    LoadNavBarLayout();
+    m_navigation->setActiveGroup(QStringLiteral("nbpJovToday"));
+    OpenToday();
+    // Other programs reach the window from now on.
+    m_endpoint->listen();
+}
+
+void TFmOperatotMain::ShowMain()
+{
+    // Without a window manager nobody maximises: take the screen's work area ourselves.
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
+void TFmOperatotMain::registerHotKey()
+{
+    // A key another program holds is not reported; it simply does nothing.
+    m_hotKey->registerKey(notePaperKey());
+}
+
+// ---- view protocol ---------------------------------------------------------
+
+void TFmOperatotMain::setActiveView(TFmMDIChildBase *view)
+{
+    if (m_activeView == view)
+        return;
+    m_activeView = view;
+    if (view)
+        connect(view, &QObject::destroyed, this, &TFmOperatotMain::viewDestroyed, Qt::UniqueConnection);
+}
+
+void TFmOperatotMain::viewDestroyed(QObject *view)
+{
+    // A widget announces its end before the guarded pointer lets go of it.
+    if (!m_activeView || m_activeView.data() == view) {
+        m_activeView = nullptr;
+        m_status[2]->clear();
+    }
+}
+
+void TFmOperatotMain::dockActiveView()
+{
+    if (!m_activeView)
+        return;
+    if (m_activeView->parentWidget() != m_client) {
+        m_activeView->setParent(m_client, Qt::Widget);
+        m_client->layout()->addWidget(m_activeView);
+    }
+}
+
+void TFmOperatotMain::childCreated(TFmMDIChildBase *view, const QString &)
+{
+    setActiveView(view);
+    dockActiveView();
+}
+
+void TFmOperatotMain::childActivated(TFmMDIChildBase *view, const QString &)
+{
+    setActiveView(view);
+}
+
+void TFmOperatotMain::childShown(TFmMDIChildBase *, const QString &caption)
+{
+    setWindowTitle(captionFor(caption));
+}
+
+void TFmOperatotMain::childClosed(TFmMDIChildBase *view)
+{
+    if (view && view == m_activeView) {
+        m_activeView = nullptr;
+        m_status[2]->clear();
+    }
+}
+
+void TFmOperatotMain::recordCount(int count)
+{
+    const QString text = recordCountText(count);
+    if (m_status[2]->text() != text)
+        m_status[2]->setText(text);
+}
+
+TFmMDIChildBase *TFmOperatotMain::activeView() const
+{
+    return m_activeView.data();
+}
+
+QString TFmOperatotMain::GetSelectedProjectID() const
+{
+    // The project tree frame is not part of this window yet: all projects.
+    return QString();
+}
+
+void TFmOperatotMain::UpdateProjectActions()
+{
+}
+
+// ---- modules ---------------------------------------------------------------
+
+void TFmOperatotMain::HideModuleBars()
+{
+    for (const Module &module : std::as_const(m_modules)) {
+        for (const QString &name : module.toolBars) {
+            if (QToolBar *bar = m_ribbon->toolBar(name))
+                bar->hide();
+        }
+    }
+    if (TFmMDIChildBase *view = m_activeView) {
+        childClosed(view);
+        view->close();
+    }
+}
+
+void TFmOperatotMain::OpenModule(const QString &group)
+{
+    Module *module = moduleOfGroup(group);
+    if (!module || !module->open)
+        return;
+    WaitCursor wait;
+    if (const TFmMDIChildBase *view = m_activeView) {
+        const bool same = module->owns ? module->owns(view)
+                                       : module->viewClass == QLatin1String(view->metaObject()->className());
+        if (same)
+            return;
+    }
+    const bool suspend = m_ribbon->currentTab() == kHomeTab;
+    if (suspend)
+        m_ribbon->setUpdatesEnabled(false);
+    struct Resume
+    {
+        RibbonBar *ribbon;
+        bool on;
+        ~Resume()
+        {
+            if (on)
+                ribbon->setUpdatesEnabled(true);
+        }
+    } resume{m_ribbon, suspend};
+    HideModuleBars();
+    for (const QString &name : std::as_const(module->toolBars)) {
+        if (QToolBar *bar = m_ribbon->toolBar(name))
+            bar->show();
+    }
+    module->open();
+}
+
+QStringList TFmOperatotMain::visibleModuleBars() const
+{
+    QStringList names;
+    for (const Module &module : m_modules) {
+        for (const QString &name : module.toolBars) {
+            const QToolBar *bar = m_ribbon->toolBar(name);
+            if (bar && !bar->isHidden() && !names.contains(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
+void TFmOperatotMain::activeGroupChanged(const QString &group)
+{
+    static const std::pair<const char *, void (TFmOperatotMain::*)()> kOpeners[] = {
+        {"nbpJovToday", &TFmOperatotMain::OpenToday},     {"nbpProject", &TFmOperatotMain::OpenProject},
+        {"nbpInBox", &TFmOperatotMain::OpenHome},         {"nbpContact", &TFmOperatotMain::OpenLinkman},
+        {"nbpAwait", &TFmOperatotMain::OpenAwait},        {"nbpTask", &TFmOperatotMain::OpenTask},
+        {"nbpDelegation", &TFmOperatotMain::OpenDelegation}, {"nbpCalendar", &TFmOperatotMain::OpenCalendar},
+        {"nbpNotandum", &TFmOperatotMain::OpenNotandum},  {"nbpDiary", &TFmOperatotMain::OpenDiary},
+        {"nbpRemind", &TFmOperatotMain::OpenRemind},      {"nbpRecycleBin", &TFmOperatotMain::OpenRecycleBin},
+        {"nbpAlbum", &TFmOperatotMain::OpenAlbum},        {"nbpEarth", &TFmOperatotMain::OpenEarthMap},
+    };
+    if (group == QLatin1String("nbpKnowledge")) {
+        OpenKnowledge(QString());
+        return;
+    }
+    for (const auto &[name, open] : kOpeners) {
+        if (group == QLatin1String(name)) {
+            (this->*open)();
+            return;
+        }
+    }
+}
+
+void TFmOperatotMain::OpenToday() { OpenModule(QStringLiteral("nbpJovToday")); }
+void TFmOperatotMain::OpenProject() { OpenModule(QStringLiteral("nbpProject")); }
+void TFmOperatotMain::OpenHome() { OpenModule(QStringLiteral("nbpInBox")); }
+void TFmOperatotMain::OpenAwait() { OpenModule(QStringLiteral("nbpAwait")); }
+void TFmOperatotMain::OpenTask() { OpenModule(QStringLiteral("nbpTask")); }
+void TFmOperatotMain::OpenDelegation() { OpenModule(QStringLiteral("nbpDelegation")); }
+void TFmOperatotMain::OpenCalendar() { OpenModule(QStringLiteral("nbpCalendar")); }
+void TFmOperatotMain::OpenNotandum() { OpenModule(QStringLiteral("nbpNotandum")); }
+void TFmOperatotMain::OpenLinkman() { OpenModule(QStringLiteral("nbpContact")); }
+void TFmOperatotMain::OpenDiary() { OpenModule(QStringLiteral("nbpDiary")); }
+void TFmOperatotMain::OpenRemind() { OpenModule(QStringLiteral("nbpRemind")); }
+void TFmOperatotMain::OpenRecycleBin() { OpenModule(QStringLiteral("nbpRecycleBin")); }
+void TFmOperatotMain::OpenAlbum() { OpenModule(QStringLiteral("nbpAlbum")); }
+void TFmOperatotMain::OpenEarthMap() { OpenModule(QStringLiteral("nbpEarth")); }
+
+void TFmOperatotMain::OpenKnowledge(const QString &knowledgeId)
+{
+    const QString group = QStringLiteral("nbpKnowledge");
+    const Module *module = moduleOfGroup(group);
+    const bool active = m_activeView && module
+        && module->viewClass == QLatin1String(m_activeView->metaObject()->className());
+    if (active && knowledgeId.isEmpty())
+        return;
+    OpenModule(group);
+    if (m_navigation->activeGroup() != group)
+        m_navigation->setActiveGroup(group);
+}
+
+// ---- messages from other programs, showing and hiding -----------------------
+
+qint64 TFmOperatotMain::handleProgramMessage(int message)
+{
+    switch (message) {
+    case WM_OPERATOR_SHOW:
+        return ShowRequest() ? 1 : 0;
+    case WM_SIDEBAR_CLOSED:
+        // Answered first: the sidebar waits for it while the window closes.
+        SuiteEvent::post(this, WM_SIDEBAR_CLOSED);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool TFmOperatotMain::event(QEvent *event)
+{
+    switch (SuiteEvent::messageOf(event)) {
+    case WM_OPERATOR_SHOW:
+        ShowRequest();
+        return true;
+    case WM_SIDEBAR_CLOSED:
+        ExitProgram();
+        return true;
+    default:
+        return QMainWindow::event(event);
+    }
+}
+
+bool TFmOperatotMain::askAccountPassword()
+{
+    QString typed;
+    if (!PasswordPrompt::ask(nullptr, QStringLiteral("Lumaro时间管理"), QStringLiteral("请输入帐户密码"), typed))
+        return false;
+    bool matched = false;
+    return m_data->CheckUserPassword(typed, matched) && matched;
+}
+
+bool TFmOperatotMain::ShowRequest()
+{
+    if (isHidden()) {
+        if (showNeedsPassword() && !askAccountPassword())
+            return false;
+    }
+    showMaximized();
+    raise();
+    ForceForegroundWindow(this);
+    return true;
+}
+
+void TFmOperatotMain::hotKeyPressed()
+{
+    ShowRequest();
+}
+
+bool TFmOperatotMain::CanHide() const
+{
+    return m_hotKey->isRegistered() || NamedMutex::isRunning(kSidebarMutex);
+}
+
+void TFmOperatotMain::hideWindow()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+}
+
+void TFmOperatotMain::ExitProgram()
+{
+    m_exiting = true;
+    close();
+}
+
+void TFmOperatotMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_exiting && CanHide())
+        QTimer::singleShot(0, this, &TFmOperatotMain::hideWindow);
+}
+
+void TFmOperatotMain::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    // Without the sidebar or the hot key a hidden window could not be
+    // brought back, so the caption's close ends the program then.
+    if (!m_exiting && CanHide()) {
+        event->ignore();
+        hideWindow();
+        return;
+    }
+    if (TFmMDIChildBase *view = m_activeView) {
+        childClosed(view);
+        view->close();
+    }
+    SaveLayout();
+    SaveNavBarLayout();
+    m_endpoint->close();
+    m_closed = true;
+    event->accept();
+}
+
+// ---- layout ------------------------------------------------------------------
+
+void TFmOperatotMain::LoadNavBarLayout()
+{
+    const IniFile ini = lastConditionFile();
+    const QString section = QStringLiteral("LeftNavBar");
+    QList<std::pair<int, QString>> positions;
+    for (const QString &group : m_navigation->groupNames())
+        positions.append({ini.readInteger(section, group, m_navigation->groupIndex(group)), group});
+    std::stable_sort(positions.begin(), positions.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[index, group] : std::as_const(positions))
+        m_navigation->setGroupIndex(group, index);
+    for (const QString &group : m_navigation->groupNames())
+        m_navigation->setGroupVisible(group, ini.readBool(section, group + QStringLiteral("Visible"), true));
+}
+
+void TFmOperatotMain::SaveNavBarLayout()
+{
+    IniFile ini = lastConditionFile();
+    const QString section = QStringLiteral("LeftNavBar");
+    for (const QString &group : m_navigation->groupNames()) {
+        ini.writeInteger(section, group, m_navigation->groupIndex(group));
+        ini.writeBool(section, group + QStringLiteral("Visible"), m_navigation->isGroupVisible(group));
+    }
+}
+
+void TFmOperatotMain::SaveLayout()
+{
+    IniFile ini = lastConditionFile();
+    ini.writeString(QStringLiteral("Main"), QStringLiteral("SkinName"), m_ribbon->colorSchemeName());
+    ini.writeInteger(QStringLiteral("NavigateGroup"), QStringLiteral("MaxVisibleGroups"), m_navigation->maxVisibleGroups());
+}
+
+void TFmOperatotMain::editPassword()
+{
+    const TFmEditPassword::Verifier isCurrent = [this](const QString &typed) {
+        bool matched = false;
+        return m_data->CheckUserPassword(typed, matched) && matched;
+    };
+    QString password;
+    if (ExecuteEditPassword(isCurrent, password))
+        m_data->SetUserPassword(password);
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "IViewHost.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class GlobalHotKey;
+class IDataInterface;
+class IpcEndpoint;
+class NavigationPane;
+class QAction;
+class QLabel;
+class RibbonBar;
+class TFmMDIChildBase;
+
+// The main program's window (window class TFmOperatotMain): the ribbon, the
+// navigation pane whose groups choose the module, the client area that holds
+// one module view at a time, and the status bar. It is the view host of the
+// module views, receives the suite's messages from the other programs, hides
+// instead of minimising or closing while there is a way to bring it back, and
+// keeps its layout in Config/LastCondition.ini.
+class TFmOperatotMain : public QMainWindow, public IViewHost
+{
+    Q_OBJECT
+public:
+    // One module: its navigation group, the class of its view, its tool bars
+    // and its open procedure (empty while the module is not built).
+    struct Module
+    {
+        QString group;
+        QString caption;
+        QString viewClass;
+        QStringList toolBars;
+        std::function<void()> open;
+        // Whether a view belongs to the module; by its class name when not set.
+        std::function<bool(const TFmMDIChildBase *view)> owns;
+    };
+
+    static constexpr const char *kWindowClass = "TFmOperatotMain";
+
+    explicit TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent = nullptr);
+    ~TFmOperatotMain() override;
+
+    // Start-up completion, once, after the window is made.
+    void AfterCreate();
+    // The first show: maximised.
+    void ShowMain();
+
+    // Gives a module its open procedure; its navigation group becomes usable.
+    void SetModuleOpener(const QString &group, std::function<void()> open,
+                         std::function<bool(const TFmMDIChildBase *)> owns = {});
+    const QList<Module> &modules() const { return m_modules; }
+
+    // IViewHost
+    QWidget *hostWindow() const override { return const_cast<TFmOperatotMain *>(this); }
+    void childCreated(TFmMDIChildBase *view, const QString &caption) override;
+    void childActivated(TFmMDIChildBase *view, const QString &caption) override;
+    void childShown(TFmMDIChildBase *view, const QString &caption) override;
+    void recordCount(int count) override;
+    TFmMDIChildBase *activeView() const override;
+    QString GetSelectedProjectID() const override;
+    void OpenAwait() override;
+    void OpenCalendar() override;
+    void OpenNotandum() override;
+    void OpenProject() override;
+    void OpenTask() override;
+    void OpenDelegation() override;
+    void OpenKnowledge(const QString &knowledgeId) override;
+    void UpdateProjectActions() override;
+    // WM_CHILD_CLOSED
+    void childClosed(TFmMDIChildBase *view);
+
+    void OpenToday();
+    void OpenHome();
+    void OpenLinkman();
+    void OpenDiary();
+    void OpenRemind();
+    void OpenRecycleBin();
+    void OpenAlbum();
+    void OpenEarthMap();
+
+    // WM_OPERATOR_SHOW: shows a hidden window (asking for the account
+    // password first when the settings say so), restores and raises it.
+    // False when the show was refused.
+    bool ShowRequest();
+    // "退出 操作台" and WM_SIDEBAR_CLOSED: the window closes, the program ends.
+    void ExitProgram();
+    // Whether minimise and close may hide the window: something can bring it back.
+    bool CanHide() const;
+
+    void LoadNavBarLayout();
+    void SaveNavBarLayout();
+    void SaveLayout();
+
+    RibbonBar *ribbon() const { return m_ribbon; }
+    NavigationPane *navigation() const { return m_navigation; }
+    QWidget *clientArea() const { return m_client; }
+    QLabel *statusPanel(int index) const { return m_status.value(index); }
+    IpcEndpoint *endpoint() const { return m_endpoint; }
+    GlobalHotKey *hotKey() const { return m_hotKey; }
+    QAction *actClose() const { return m_actClose; }
+
+    // The module toolbars that are shown now.
+    QStringList visibleModuleBars() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildRibbon();
+    void buildNavigation();
+    void OpenModule(const QString &group);
+    void HideModuleBars();
+    void activeGroupChanged(const QString &group);
+    void setActiveView(TFmMDIChildBase *view);
+    void viewDestroyed(QObject *view);
+    void dockActiveView();
+    void registerHotKey();
+    void hotKeyPressed();
+    void hideWindow();
+    bool askAccountPassword();
+    qint64 handleProgramMessage(int message);
+    void editPassword();
+    Module *moduleOfGroup(const QString &group);
+
+    IDataInterface *m_data;
+    RibbonBar *m_ribbon;
+    NavigationPane *m_navigation;
+    QWidget *m_client;
+    QList<QLabel *> m_status;
+    QList<Module> m_modules;
+    QPointer<TFmMDIChildBase> m_activeView;
+    IpcEndpoint *m_endpoint;
+    GlobalHotKey *m_hotKey;
+    QAction *m_actClose = nullptr;
+    IViewHost *m_previousHost;
+    bool m_exiting = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,185 @@
+#include "ConsoleTestSupport.h"
+
+#include "AccountFiles.h"
+#include "AppFolders.h"
+#include "PublicFunc.h"
+#include "ScriptedMessageService.h"
+#include "TFmManagerUser.h"
+#include "TFmNewUser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+class AccountTest : public ConsoleTest
+{
+protected:
+    static QStringList accounts()
+    {
+        QStringList list;
+        GetUserList(list);
+        return list;
+    }
+    static QString folderOf(const QString &name)
+    {
+        QString path;
+        GetUserDataPath(name, path);
+        return path;
+    }
+    static bool hasDatabases(const QString &folder)
+    {
+        return QFileInfo::exists(folder + QStringLiteral("Jov.mdb")) && QFileInfo::exists(folder + QStringLiteral("Attach.mdb"));
+    }
+
+    ScriptedMessageService boxes;
+    MemorySecretStore secrets;
+};
+
+} // namespace
+
+TEST_F(AccountTest, NameAndFolderChecksAsATable)
+{
+    makeAccount(QStringLiteral("张三"));
+    const QString taken = folderOf(QStringLiteral("张三"));
+    const QString free = currentTestHome() + QStringLiteral("/elsewhere");
+    const struct
+    {
+        QString name;
+        QString path;
+        QString edited;
+        QString failure;
+    } cases[] = {
+        {"  ", free, "", "请输入帐户名称"},
+        {"新帐户", " ", "", "请输入帐户存放路径"},
+        {"a/b", free, "", "帐户名称不能含有“/”、“\\”、“]”、“=”或换行，也不能以“.”开头"},
+        {"a]b", free, "", "帐户名称不能含有“/”、“\\”、“]”、“=”或换行，也不能以“.”开头"},
+        {"a=b", free, "", "帐户名称不能含有“/”、“\\”、“]”、“=”或换行，也不能以“.”开头"},
+        {"a\nb", free, "", "帐户名称不能含有“/”、“\\”、“]”、“=”或换行，也不能以“.”开头"},
+        {".hidden", free, "", "帐户名称不能含有“/”、“\\”、“]”、“=”或换行，也不能以“.”开头"},
+        {"张三", free, "", "帐户[张三]已经存在"},
+        {"新帐户", taken, "", "帐户目录已被帐户[张三]使用"},
+        {"新帐户", taken + QStringLiteral("../张三"), "", "帐户目录已被帐户[张三]使用"},
+        {"张三", taken, "张三", ""},       // editing keeps its own name and folder
+        {"新帐户", free, "", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TFmNewUser::CheckInput(c.name, c.path, c.edited), c.failure) << c.name.toStdString();
+}
+
+TEST_F(AccountTest, ANewAccountGetsCopiesOfTheTemplatesWhichStayAsTheyWere)
+{
+    const QString folder = currentTestHome() + QStringLiteral("/新帐户");
+    const QString templateJov = AccountFiles::templateFolder() + QStringLiteral("/Jov.mdb");
+    const QByteArray before = [&] {
+        QFile f(templateJov);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+
+    TFmManagerUser manager(&realData(), &secrets);
+    manager.LoadAccounts();
+    ASSERT_TRUE(manager.CreateAccount(QStringLiteral("新帐户"), folder));
+    EXPECT_TRUE(hasDatabases(folder + QLatin1Char('/')));
+    EXPECT_EQ(QFileInfo(folder + QStringLiteral("/Jov.mdb")).permissions() & 0x0077, 0);
+    EXPECT_EQ(accounts(), QStringList{"新帐户"});
+    EXPECT_EQ(manager.lstUser()->count(), 1);
+    QFile again(templateJov);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+    EXPECT_TRUE(realData().OpenDataFolder(folder));
+}
+
+TEST_F(AccountTest, AFolderThatHoldsDataIsReplacedOnlyWhenTheUserSaysSo)
+{
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        const QString name = replace ? QStringLiteral("换") : QStringLiteral("留");
+        const QString folder = makeAccount(name + QStringLiteral("旧"), QStringLiteral("old"));
+        DeleteUserEntry(name + QStringLiteral("旧"));
+        boxes.clear();
+        boxes.answer(replace ? QMessageBox::Yes : QMessageBox::No);
+
+        TFmManagerUser manager(&realData(), &secrets);
+        ASSERT_TRUE(manager.CreateAccount(name, folder));
+        EXPECT_EQ(boxes.texts(), QStringList{"帐户目录下存在数据文件，是否替换？单击是替换，单击否不替换"});
+        ASSERT_TRUE(realData().OpenDataFolder(folder));
+        bool matchesOld = false;
+        realData().CheckUserPassword(QStringLiteral("old"), matchesOld);
+        EXPECT_EQ(matchesOld, !replace);
+        realData().CloseDatabase();
+    }
+}
+
+TEST_F(AccountTest, RenamingWithoutANewFolderOnlyChangesTheListEntry)
+{
+    const QString folder = makeAccount(QStringLiteral("旧名"));
+    TFmManagerUser manager(&realData(), &secrets);
+    manager.LoadAccounts();
+    ASSERT_TRUE(manager.EditAccount(QStringLiteral("旧名"), QStringLiteral("新名"), folder));
+    EXPECT_EQ(accounts(), QStringList{"新名"});
+    EXPECT_EQ(folderOf(QStringLiteral("新名")), folder);
+    EXPECT_TRUE(hasDatabases(folder));
+    EXPECT_EQ(manager.lstUser()->item(0)->text(), QStringLiteral("新名"));
+}
+
+TEST_F(AccountTest, ANewFolderReceivesTheAccountAndTheOldOneGoes)
+{
+    const QString old = makeAccount(QStringLiteral("搬家"));
+    QDir().mkpath(old + QStringLiteral("文件"));
+    QFile attachment(old + QStringLiteral("文件/说明.txt"));
+    ASSERT_TRUE(attachment.open(QIODevice::WriteOnly));
+    attachment.write("x");
+    attachment.close();
+    const QString target = currentTestHome() + QStringLiteral("/新家/");
+
+    TFmManagerUser manager(&realData(), &secrets);
+    manager.LoadAccounts();
+    ASSERT_TRUE(manager.EditAccount(QStringLiteral("搬家"), QStringLiteral("搬家"), target));
+    EXPECT_TRUE(hasDatabases(target));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("文件/说明.txt")));
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(AccountFiles::folderKey(folderOf(QStringLiteral("搬家"))), AccountFiles::folderKey(target));
+    EXPECT_EQ(manager.edtUserPath()->text(), folderOf(QStringLiteral("搬家")));
+}
+
+TEST_F(AccountTest, DeletingNeedsTheAccountsPasswordAndAConfirmation)
+{
+    const QString folder = makeAccount(QStringLiteral("删除我"), QStringLiteral("Pass"));
+    secrets.secrets.insert(AccountFiles::secretKey(QStringLiteral("删除我")), QStringLiteral("Pass"));
+    TFmManagerUser manager(&realData(), &secrets);
+    manager.LoadAccounts();
+
+    answerPasswords({QStringLiteral("nope")});
+    EXPECT_FALSE(manager.DeleteAccount(QStringLiteral("删除我")));
+    EXPECT_EQ(boxes.texts(), QStringList{"密码错误"});
+
+    boxes.clear();
+    boxes.answer(QMessageBox::No);
+    answerPasswords({QStringLiteral(" pass ")});
+    EXPECT_FALSE(manager.DeleteAccount(QStringLiteral("删除我")));
+    EXPECT_EQ(boxes.texts(), QStringList{"是否确认要删除[删除我]"});
+    EXPECT_TRUE(hasDatabases(folder));
+
+    boxes.answer(QMessageBox::Yes);
+    answerPasswords({QStringLiteral("Pass")});
+    EXPECT_TRUE(manager.DeleteAccount(QStringLiteral("删除我")));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(accounts().isEmpty() || !accounts().contains(QStringLiteral("删除我")));
+    EXPECT_EQ(manager.lstUser()->count(), 0);
+    EXPECT_TRUE(secrets.secrets.isEmpty());
+    EXPECT_EQ(passwordPrompts, (QStringList{"请输入账户密码", "请输入账户密码", "请输入账户密码"}));
+}
+
+TEST_F(AccountTest, DeletingAnAccountWhoseFolderIsGoneSaysSo)
+{
+    const QString folder = makeAccount(QStringLiteral("消失"));
+    QDir(folder).removeRecursively();
+    TFmManagerUser manager(&realData(), &secrets);
+    EXPECT_FALSE(manager.DeleteAccount(QStringLiteral("消失")));
+    EXPECT_EQ(boxes.texts(), QStringList{"账户 [消失] 不存在"});
+    EXPECT_TRUE(passwordPrompts.isEmpty());
+}

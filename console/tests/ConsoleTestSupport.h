@@ -1,0 +1,93 @@
+#pragma once
+
+#include "DataInterfaceStub.h"
+#include "RuntimeFolderTest.h"
+#include "SecretStore.h"
+#include "SysSet.h"
+#include "TestHome.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// Records the calls the start-up and the dialogs make; the account and its
+// password are whatever a test sets.
+class FakeDataInterface : public DataInterfaceStub
+{
+public:
+    QStringList calls;
+    QStringList openableFolders;   // OpenDataFolder succeeds for these
+    QString password;              // matched against typed passwords exactly
+    bool connected = false;
+
+    void SetExceptionHandler(const TExceptionEvent &) override { calls << QStringLiteral("SetExceptionHandler"); }
+    bool OpenDataFolder(const QString &folder) override;
+    void CloseDatabase() override
+    {
+        calls << QStringLiteral("CloseDatabase");
+        connected = false;
+    }
+    bool IsConnected() override
+    {
+        calls << QStringLiteral("IsConnected");
+        return connected;
+    }
+    bool CheckUserPassword(const QString &typed, bool &matched) override
+    {
+        calls << QStringLiteral("CheckUserPassword");
+        matched = typed == password;
+        return true;
+    }
+    void SetCheckClose(bool value) override
+    {
+        calls << (value ? QStringLiteral("SetCheckClose(true)") : QStringLiteral("SetCheckClose(false)"));
+    }
+};
+
+// A secret store in memory; unavailable stores are nullptr.
+class MemorySecretStore : public SecretStore
+{
+public:
+    QHash<QString, QString> secrets;
+
+    bool store(const QString &account, const QString &, const QString &secret, QString &) override
+    {
+        secrets.insert(account, secret);
+        return true;
+    }
+    bool lookup(const QString &account, QString &secret, bool &found, QString &) override
+    {
+        found = secrets.contains(account);
+        secret = secrets.value(account);
+        return true;
+    }
+    bool remove(const QString &account, QString &) override
+    {
+        secrets.remove(account);
+        return true;
+    }
+};
+
+// Every console test: programs meet in the test's own folder, message boxes
+// and password prompts are scripted, and no account stays open afterwards.
+class ConsoleTest : public RuntimeFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new account from the template databases, listed in UserConfig.ini;
+    // its folder (with a trailing "/"). A non-empty password is stored.
+    static QString makeAccount(const QString &name, const QString &password = QString());
+    static IDataInterface &realData();
+    // Reads SysSet.ini again, as a program start does.
+    void reloadSettings();
+    // Answers the next password prompts in order; std::nullopt cancels.
+    void answerPasswords(const QList<std::optional<QString>> &answers);
+    QStringList passwordPrompts;
+
+private:
+    std::unique_ptr<TSysSet> m_settings;
+    QList<std::optional<QString>> m_passwords;
+};

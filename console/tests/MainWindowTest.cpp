@@ -1,0 +1,233 @@
+#include "ConsoleTestSupport.h"
+
+#include "IniFile.h"
+#include "IpcClient.h"
+#include "IpcEndpoint.h"
+#include "LastCondition.h"
+#include "LumaroApplication.h"
+#include "Messages.h"
+#include "NavigationPane.h"
+#include "PublicFunc.h"
+#include "RibbonBar.h"
+#include "ScriptedMessageService.h"
+#include "SuiteEvent.h"
+#include "TFmMDIChildBase.h"
+#include "TFmOperatotMain.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class TFmAwait : public TFmMDIChildBase
+{
+    Q_OBJECT
+public:
+    TFmAwait() { setWindowTitle(QStringLiteral("待办事项")); }
+
+protected:
+    void LoadView() override { SendRecordCount(2); }
+};
+
+class TFmTask : public TFmMDIChildBase
+{
+    Q_OBJECT
+public:
+    explicit TFmTask(bool delegated)
+        : delegated(delegated)
+    {
+        setWindowTitle(delegated ? QStringLiteral("委托任务") : QStringLiteral("工作任务"));
+    }
+    const bool delegated;
+};
+
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class MainWindowTest : public ConsoleTest
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        window = std::make_unique<TFmOperatotMain>(&data);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        deliverPosted();
+        ConsoleTest::TearDown();
+    }
+
+    // The to-do module and both task modules, with their views' open procedures.
+    void buildModules()
+    {
+        window->SetModuleOpener(QStringLiteral("nbpAwait"), [this] { TFmMDIChildBase::Open(await); });
+        window->SetModuleOpener(
+            QStringLiteral("nbpTask"), [this] { TFmMDIChildBase::Open(task, false); },
+            [](const TFmMDIChildBase *v) { auto *t = qobject_cast<const TFmTask *>(v); return t && !t->delegated; });
+        window->SetModuleOpener(
+            QStringLiteral("nbpDelegation"), [this] { TFmMDIChildBase::Open(delegation, true); },
+            [](const TFmMDIChildBase *v) { auto *t = qobject_cast<const TFmTask *>(v); return t && t->delegated; });
+    }
+
+    FakeDataInterface data;
+    std::unique_ptr<TFmOperatotMain> window;
+    QPointer<TFmAwait> await;
+    QPointer<TFmTask> task;
+    QPointer<TFmTask> delegation;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
+{
+    window->AfterCreate();
+    for (const QString &group : window->navigation()->groupNames()) {
+        EXPECT_FALSE(window->navigation()->groupButton(group)->isEnabled()) << group.toStdString();
+        EXPECT_FALSE(window->navigation()->setActiveGroup(group));
+    }
+    EXPECT_EQ(window->activeView(), nullptr);
+    EXPECT_TRUE(window->visibleModuleBars().isEmpty());
+    EXPECT_TRUE(window->statusPanel(1)->text().contains(QStringLiteral("  农历：")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理--操作台"));
+}
+
+TEST_F(MainWindowTest, ChoosingAGroupSwitchesModuleViewAndToolBars)
+{
+    buildModules();
+    window->show();
+    NavigationPane *nav = window->navigation();
+
+    ASSERT_TRUE(nav->setActiveGroup(QStringLiteral("nbpAwait")));
+    deliverPosted();
+    ASSERT_TRUE(await);
+    EXPECT_EQ(window->activeView(), await.data());
+    EXPECT_EQ(await->parentWidget(), window->clientArea());
+    EXPECT_EQ(window->visibleModuleBars(), (QStringList{"dxbAwaitEdit", "dxbAwaitOut", "dxbAwaitView", "dxbAwaitPrint"}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理-待办事项"));
+    EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("记录数：2   "));
+
+    // The module already shown is neither made again nor reloaded.
+    TFmAwait *first = await;
+    window->OpenAwait();
+    EXPECT_EQ(await.data(), first);
+
+    ASSERT_TRUE(nav->setActiveGroup(QStringLiteral("nbpTask")));
+    deliverPosted();
+    EXPECT_TRUE(await.isNull());
+    EXPECT_EQ(window->activeView(), task.data());
+    EXPECT_EQ(window->visibleModuleBars(),
+              (QStringList{"dxbTaskEdit", "dxbTaskView", "dxbTaskReview", "dxbTaskOut", "dxbTaskPrint"}));
+
+    // Work and delegated tasks are one view class: the instance is swapped, the bars stay.
+    ASSERT_TRUE(nav->setActiveGroup(QStringLiteral("nbpDelegation")));
+    deliverPosted();
+    EXPECT_TRUE(task.isNull());
+    ASSERT_TRUE(delegation);
+    EXPECT_EQ(window->activeView(), delegation.data());
+    EXPECT_EQ(window->visibleModuleBars().size(), 5);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理-委托任务"));
+}
+
+TEST_F(MainWindowTest, AClosedViewIsNeverReachedAgain)
+{
+    buildModules();
+    window->OpenAwait();
+    deliverPosted();
+    ASSERT_TRUE(await);
+    delete await.data();
+
+    EXPECT_EQ(window->activeView(), nullptr);
+    EXPECT_TRUE(window->statusPanel(2)->text().isEmpty());
+    window->OpenTask(); // closing the "active" view must not touch freed memory
+    deliverPosted();
+    EXPECT_EQ(window->activeView(), task.data());
+}
+
+TEST_F(MainWindowTest, TheLayoutIsStoredAtCloseAndReadAtTheNextStart)
+{
+    IniFile ini = lastConditionFile();
+    ini.writeInteger(QStringLiteral("NavigateGroup"), QStringLiteral("MaxVisibleGroups"), 3);
+    ini.writeString(QStringLiteral("Main"), QStringLiteral("SkinName"), QStringLiteral("Coffee"));
+
+    window = std::make_unique<TFmOperatotMain>(&data);
+    window->AfterCreate();
+    window->navigation()->setGroupIndex(QStringLiteral("nbpCalendar"), 0);
+    window->navigation()->setGroupVisible(QStringLiteral("nbpProject"), false);
+    window->ExitProgram();
+
+    const IniFile saved = lastConditionFile();
+    EXPECT_EQ(saved.readInteger(QStringLiteral("LeftNavBar"), QStringLiteral("nbpCalendar"), -1), 0);
+    EXPECT_EQ(saved.readInteger(QStringLiteral("LeftNavBar"), QStringLiteral("nbpJovToday"), -1), 1);
+    EXPECT_FALSE(saved.readBool(QStringLiteral("LeftNavBar"), QStringLiteral("nbpProjectVisible"), true));
+    EXPECT_TRUE(saved.readBool(QStringLiteral("LeftNavBar"), QStringLiteral("nbpInBoxVisible"), false));
+    EXPECT_EQ(saved.readInteger(QStringLiteral("NavigateGroup"), QStringLiteral("MaxVisibleGroups"), 0), 3);
+    EXPECT_EQ(saved.readString(QStringLiteral("Main"), QStringLiteral("SkinName")), QStringLiteral("Coffee"));
+
+    window = std::make_unique<TFmOperatotMain>(&data);
+    window->AfterCreate();
+    NavigationPane *nav = window->navigation();
+    EXPECT_EQ(nav->groupNames().mid(0, 3), (QStringList{"nbpCalendar", "nbpJovToday", "nbpProject"}));
+    EXPECT_FALSE(nav->isGroupVisible(QStringLiteral("nbpProject")));
+    EXPECT_EQ(nav->largeButtonGroups(), (QStringList{"nbpCalendar", "nbpJovToday", "nbpInBox"}));
+    EXPECT_EQ(window->ribbon()->colorSchemeName(), QStringLiteral("Coffee"));
+}
+
+TEST_F(MainWindowTest, ShowRequestsFromTheSidebarAskForThePasswordWhenTheSettingsSaySo)
+{
+    IniFile(SettingsFilePath(QStringLiteral("SysSet.ini"))).writeBool(QStringLiteral("SysSet"), QStringLiteral("ShowOperatorEnterPassword"), true);
+    reloadSettings();
+    data.password = QStringLiteral("pw");
+    window->AfterCreate();
+    ASSERT_TRUE(window->endpoint()->isListening());
+    window->hide();
+
+    const auto sendShow = [&] {
+        std::atomic<bool> done = false;
+        qint64 result = -1;
+        std::thread sidebar([&] {
+            IpcClient::send(QString::fromLatin1(TFmOperatotMain::kWindowClass), {WM_OPERATOR_SHOW, 0, 0}, &result);
+            done = true;
+        });
+        const QDeadlineTimer deadline(20000);
+        while (!done && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        sidebar.join();
+        return result;
+    };
+
+    answerPasswords({std::nullopt, QStringLiteral("wrong"), QStringLiteral("pw")});
+    EXPECT_EQ(sendShow(), 0); // cancelled
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_EQ(sendShow(), 0); // wrong password
+    EXPECT_TRUE(window->isHidden());
+    EXPECT_EQ(sendShow(), 1);
+    EXPECT_FALSE(window->isHidden());
+    // Shown already: no question.
+    EXPECT_EQ(sendShow(), 1);
+    EXPECT_EQ(passwordPrompts.size(), 3);
+}
+
+TEST_F(MainWindowTest, TheSidebarsCloseMessageEndsTheWindow)
+{
+    window->AfterCreate();
+    window->show();
+    EXPECT_TRUE(IpcClient::post(QString::fromLatin1(TFmOperatotMain::kWindowClass), {WM_SIDEBAR_CLOSED, 0, 0}));
+    const QDeadlineTimer deadline(20000);
+    while (window->isVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->endpoint()->isListening());
+}
+
+#include "MainWindowTest.moc"

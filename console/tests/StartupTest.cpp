@@ -1,0 +1,158 @@
+#include "ConsoleTestSupport.h"
+
+#include "LumaroApplication.h"
+#include "NamedMutex.h"
+#include "OperatorStartup.h"
+#include "PublicFunc.h"
+#include "ScriptedMessageService.h"
+#include "TFmOperatotMain.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class StartupTest : public ConsoleTest
+{
+protected:
+    // A start-up whose outside world is this test: the fake data interface,
+    // a login that answers `loginResult`, a message loop that returns at once.
+    OperatorStartup::Environment environment()
+    {
+        OperatorStartup::Environment env;
+        env.createDataInterface = [this] {
+            data.calls << QStringLiteral("CreateDM");
+            return &data;
+        };
+        env.login = [this](IDataInterface &) {
+            data.calls << QStringLiteral("login");
+            if (loginResult)
+                data.connected = true;
+            return loginResult;
+        };
+        env.runMessageLoop = [this](TFmOperatotMain &window) {
+            data.calls << QStringLiteral("loop");
+            mainWindowSeen = LumaroApplication::viewHost() == &window;
+            operatorRunning = NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex));
+        };
+        env.startProgram = [this](const QString &program) {
+            started << program;
+            return true;
+        };
+        env.sidebarProgram = currentTestHome() + QStringLiteral("/Sivane");
+        return env;
+    }
+
+    static const QStringList kWidget;
+    FakeDataInterface data;
+    ScriptedMessageService boxes;
+    bool loginResult = true;
+    bool mainWindowSeen = false;
+    bool operatorRunning = false;
+    QStringList started;
+};
+
+const QStringList StartupTest::kWidget{QStringLiteral("Corvane"), QStringLiteral("-Widget")};
+
+} // namespace
+
+TEST(StartupSwitch, WidgetIsASwitchInAnyLetterCaseWithDashSlashOrBare)
+{
+    const struct
+    {
+        QStringList arguments;
+        bool expected;
+    } cases[] = {
+        {{"Corvane", "-Widget"}, true}, {{"Corvane", "/widget"}, true}, {{"Corvane", "WIDGET"}, true},
+        {{"Corvane", "-x", "-Widget"}, true}, {{"Corvane"}, false}, {{"Corvane", "-Widgets"}, false},
+        {{"Widget"}, false}, // the program's own name is no argument
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OperatorStartup::HasSwitch(c.arguments, QStringLiteral("Widget")), c.expected) << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(StartupTest, ALoggedInRunMarksTheAccountOpenThenCleanlyClosed)
+{
+    OperatorStartup startup(environment());
+    EXPECT_EQ(startup.Run(kWidget), 0);
+
+    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "login", "SetExceptionHandler", "SetCheckClose(false)", "loop",
+                                       "IsConnected", "SetCheckClose(true)", "IsConnected", "CloseDatabase"}));
+    EXPECT_TRUE(mainWindowSeen);
+    EXPECT_TRUE(operatorRunning);
+    EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(StartupTest, AFailedLoginMarksNothingAndLeavesNoAccountOpen)
+{
+    loginResult = false;
+    data.connected = true; // the login dialog tried an account
+    OperatorStartup startup(environment());
+    EXPECT_EQ(startup.Run(kWidget), 0);
+
+    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "login", "IsConnected", "IsConnected", "CloseDatabase"}));
+    EXPECT_FALSE(data.calls.join(' ').contains(QStringLiteral("SetCheckClose")));
+    EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
+}
+
+TEST_F(StartupTest, WithTheSidebarRunningTheLastUsersAccountOpensWithoutLogin)
+{
+    NamedMutex sidebar(QString::fromLatin1(OperatorStartup::kSidebarMutex));
+    ASSERT_TRUE(sidebar.tryCreate());
+    const QString folder = currentTestHome() + QStringLiteral("/Data/张三/");
+    QDir().mkpath(folder);
+    SetUserDataPath(QStringLiteral("张三"), folder);
+    SetLastUserName(QStringLiteral("张三"));
+    data.openableFolders << folder;
+
+    OperatorStartup startup(environment());
+    startup.Run(kWidget);
+    EXPECT_EQ(data.calls.mid(0, 3), (QStringList{"CreateDM", "OpenDataFolder " + folder, "SetExceptionHandler"}));
+    EXPECT_FALSE(data.calls.contains(QStringLiteral("login")));
+    EXPECT_TRUE(data.calls.contains(QStringLiteral("SetCheckClose(true)")));
+}
+
+TEST_F(StartupTest, WithTheSidebarRunningAMissingAccountIsNamedAndNothingIsMarked)
+{
+    NamedMutex sidebar(QString::fromLatin1(OperatorStartup::kSidebarMutex));
+    ASSERT_TRUE(sidebar.tryCreate());
+    SetLastUserName(QStringLiteral("张三"));
+
+    OperatorStartup startup(environment());
+    startup.Run(kWidget);
+    EXPECT_EQ(boxes.texts(), QStringList{"连接数据库失败，请确认帐户[张三]是否存在"});
+    EXPECT_FALSE(data.calls.contains(QStringLiteral("login")));
+    EXPECT_FALSE(data.calls.contains(QStringLiteral("loop")));
+    EXPECT_FALSE(data.calls.join(' ').contains(QStringLiteral("SetCheckClose")));
+}
+
+TEST_F(StartupTest, ASecondInstanceIsRefusedWithoutTouchingTheData)
+{
+    NamedMutex first(QString::fromLatin1(OperatorStartup::kOperatorMutex));
+    ASSERT_TRUE(first.tryCreate());
+
+    OperatorStartup second(environment());
+    EXPECT_EQ(second.Run(kWidget), 0);
+    EXPECT_EQ(boxes.texts(), QStringList{"[Lumaro时间管理 操作台]已经启动，不能再次启动"});
+    EXPECT_EQ(boxes.requests().first().caption, QStringLiteral("提示"));
+    EXPECT_TRUE(data.calls.isEmpty());
+    EXPECT_TRUE(first.isOwned());
+}
+
+TEST_F(StartupTest, WithoutTheSwitchOnlyTheSidebarStartsOrTheUserLearnsWhyNot)
+{
+    OperatorStartup missing(environment());
+    EXPECT_NE(missing.Run({QStringLiteral("Corvane")}), 0);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("找不到侧边栏程序")));
+    EXPECT_TRUE(started.isEmpty());
+
+    QFile sidebar(currentTestHome() + QStringLiteral("/Sivane"));
+    ASSERT_TRUE(sidebar.open(QIODevice::WriteOnly));
+    sidebar.close();
+    OperatorStartup present(environment());
+    EXPECT_EQ(present.Run({QStringLiteral("Corvane")}), 0);
+    EXPECT_EQ(started, QStringList{currentTestHome() + QStringLiteral("/Sivane")});
+    EXPECT_TRUE(data.calls.isEmpty());
+}

@@ -1,0 +1,180 @@
+#include "RibbonBar.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kGroupProperty = "ribbonGroup";
+
+QFrame *makeGroup(QToolBar *bar, const QString &caption, QWidget *parent)
+{
+    auto *group = new QFrame(parent);
+    group->setObjectName(QStringLiteral("ribbonGroup"));
+    auto *layout = new QVBoxLayout(group);
+    layout->setContentsMargins(4, 2, 4, 1);
+    layout->setSpacing(0);
+    layout->addWidget(bar, 1);
+    auto *label = new QLabel(caption, group);
+    label->setObjectName(QStringLiteral("ribbonGroupCaption"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return group;
+}
+
+} // namespace
+
+RibbonBar::RibbonBar(QWidget *parent)
+    : QWidget(parent)
+    , m_tabs(new QTabBar(this))
+    , m_pages(new QStackedWidget(this))
+    , m_applicationButton(new QToolButton(this))
+    , m_applicationMenu(new QMenu(this))
+    , m_quickAccess(new QToolBar(this))
+{
+    setObjectName(QStringLiteral("ribbon"));
+    setAttribute(Qt::WA_StyledBackground);
+    m_tabs->setObjectName(QStringLiteral("ribbonTabs"));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_pages->setObjectName(QStringLiteral("ribbonPages"));
+    m_pages->setFixedHeight(92);
+
+    m_applicationButton->setObjectName(QStringLiteral("ribbonApplicationButton"));
+    m_applicationButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_applicationButton->setMenu(m_applicationMenu);
+    m_applicationButton->setPopupMode(QToolButton::InstantPopup);
+    m_quickAccess->setObjectName(QStringLiteral("ribbonQuickAccess"));
+    m_quickAccess->setIconSize(QSize(16, 16));
+    m_quickAccess->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_applicationMenu->installEventFilter(this);
+    m_quickAccess->installEventFilter(this);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(4, 2, 4, 0);
+    top->setSpacing(6);
+    top->addWidget(m_applicationButton);
+    top->addWidget(m_quickAccess);
+    top->addWidget(m_tabs);
+    top->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(m_pages);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= m_tabNames.size())
+            return;
+        m_pages->setCurrentWidget(m_pageByTab.value(m_tabNames.at(index)));
+        Q_EMIT currentTabChanged(m_tabNames.at(index));
+    });
+    setStyleSheet(QStringLiteral(
+        "#ribbon { background: #dfe9f5; border-bottom: 1px solid #8db2e3; }"
+        "#ribbonTabs::tab { padding: 4px 14px; margin-top: 2px; border: 1px solid transparent; color: #15428b; }"
+        "#ribbonTabs::tab:selected { background: #f5f9fd; border: 1px solid #8db2e3; border-bottom: none;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; }"
+        "#ribbonPages { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f5f9fd, stop:1 #dbe8f7);"
+        " border-top: 1px solid #8db2e3; }"
+        "#ribbonGroup { border-right: 1px solid #b3cbe8; }"
+        "#ribbonGroup QToolBar { background: transparent; border: none; }"
+        "#ribbonGroupCaption { color: #3e6aaa; }"
+        "#ribbonApplicationButton { color: white; font-weight: bold; padding: 3px 10px; border: 1px solid #1d4f91;"
+        " border-radius: 3px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a86c8, stop:1 #1d4f91); }"
+        "#ribbonApplicationButton::menu-indicator { image: none; }"));
+    updateLeadingControls();
+}
+
+void RibbonBar::setApplicationButtonText(const QString &text)
+{
+    m_applicationButton->setText(text);
+}
+
+void RibbonBar::addTab(const QString &name, const QString &caption)
+{
+    if (m_pageByTab.contains(name))
+        return;
+    auto *page = new QWidget(m_pages);
+    page->setObjectName(name);
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addStretch(1);
+    m_pages->addWidget(page);
+    m_pageByTab.insert(name, page);
+    m_tabNames << name;
+    m_tabs->addTab(caption);
+}
+
+QToolBar *RibbonBar::addToolBar(const QString &tab, const QString &name, const QString &caption)
+{
+    QWidget *page = m_pageByTab.value(tab);
+    if (!page || m_toolBars.contains(name))
+        return nullptr;
+    auto *bar = new QToolBar(caption);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(32, 32));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    QFrame *group = makeGroup(bar, caption, page);
+    bar->setProperty(kGroupProperty, QVariant::fromValue<QObject *>(group));
+    auto *layout = static_cast<QHBoxLayout *>(page->layout());
+    layout->insertWidget(layout->count() - 1, group);
+    bar->installEventFilter(this);
+    m_toolBars.insert(name, bar);
+    m_toolBarOrder << name;
+    return bar;
+}
+
+QToolBar *RibbonBar::toolBar(const QString &name) const
+{
+    return m_toolBars.value(name);
+}
+
+QString RibbonBar::currentTab() const
+{
+    const int index = m_tabs->currentIndex();
+    return index >= 0 && index < m_tabNames.size() ? m_tabNames.at(index) : QString();
+}
+
+void RibbonBar::setCurrentTab(const QString &name)
+{
+    const int index = m_tabNames.indexOf(name);
+    if (index >= 0)
+        m_tabs->setCurrentIndex(index);
+}
+
+bool RibbonBar::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (auto *group = qobject_cast<QWidget *>(watched->property(kGroupProperty).value<QObject *>()))
+            group->setVisible(event->type() == QEvent::ShowToParent);
+        break;
+    case QEvent::ActionAdded:
+    case QEvent::ActionRemoved:
+        if (watched == m_applicationMenu || watched == m_quickAccess)
+            updateLeadingControls();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RibbonBar::updateLeadingControls()
+{
+    m_applicationButton->setVisible(!m_applicationMenu->actions().isEmpty());
+    m_quickAccess->setVisible(!m_quickAccess->actions().isEmpty());
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+
+// A ribbon: a row of tabs over a page of tool bar groups, each group a
+// QToolBar with its caption under it. A group is shown exactly while its tool
+// bar is not hidden, so modules show and hide their bars with setVisible().
+// Left of the tabs sit the application button (with its menu) and the
+// quick-access bar; both stay hidden while they hold no action.
+class RibbonBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RibbonBar(QWidget *parent = nullptr);
+
+    // Tabs and groups are found by their object names.
+    void addTab(const QString &name, const QString &caption);
+    QToolBar *addToolBar(const QString &tab, const QString &name, const QString &caption);
+    QToolBar *toolBar(const QString &name) const;
+    QStringList toolBarNames() const { return m_toolBarOrder; }
+
+    QString currentTab() const;
+    void setCurrentTab(const QString &name);
+    QStringList tabNames() const { return m_tabNames; }
+
+    QMenu *applicationMenu() const { return m_applicationMenu; }
+    void setApplicationButtonText(const QString &text);
+    QToolBar *quickAccessBar() const { return m_quickAccess; }
+
+    // The colour scheme's name, kept for whoever applies schemes.
+    QString colorSchemeName() const { return m_colorScheme; }
+    void setColorSchemeName(const QString &name) { m_colorScheme = name; }
+
+Q_SIGNALS:
+    void currentTabChanged(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateLeadingControls();
+
+    QTabBar *m_tabs;
+    QStackedWidget *m_pages;
+    QToolButton *m_applicationButton;
+    QMenu *m_applicationMenu;
+    QToolBar *m_quickAccess;
+    QStringList m_tabNames;
+    QStringList m_toolBarOrder;
+    QHash<QString, QWidget *> m_pageByTab;
+    QHash<QString, QToolBar *> m_toolBars;
+    QString m_colorScheme;
+};

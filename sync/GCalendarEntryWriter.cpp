@@ -1,0 +1,100 @@
+#include "GCalendarEntryWriter.h"
+
+#include "GCalendarFeedReader.h"
+#include "GCalendarTime.h"
+#include "GCalendarXml.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+using namespace GCalendarXml;
+
+void writeText(QXmlStreamWriter &w, const QString &name, const QString &text)
+{
+    if (text.isEmpty())
+        w.writeEmptyElement(kAtom, name);
+    else
+        w.writeTextElement(kAtom, name, text);
+}
+
+// title, content, when, where; then the entry is closed.
+void writeEventFields(QXmlStreamWriter &w, const GCalendarEntryWriter::Event &event)
+{
+    writeText(w, QStringLiteral("title"), event.title);
+    writeText(w, QStringLiteral("content"), event.content);
+    if (!DateTimeUtils::isNoDate(event.start)) {
+        w.writeEmptyElement(kGData, QStringLiteral("when"));
+        w.writeAttribute(QStringLiteral("startTime"), GCalendarTime::toText(event.start));
+        w.writeAttribute(QStringLiteral("endTime"),
+                         GCalendarTime::toText(DateTimeUtils::isNoDate(event.end) ? event.start : event.end));
+    }
+    w.writeEmptyElement(kGData, QStringLiteral("where"));
+    w.writeAttribute(QStringLiteral("valueString"), event.where);
+    w.writeEndElement();
+    w.writeEndDocument();
+}
+
+} // namespace
+
+QByteArray GCalendarEntryWriter::insertBody(const Event &event)
+{
+    QByteArray body;
+    QXmlStreamWriter w(&body);
+    w.writeDefaultNamespace(kAtom);
+    w.writeNamespace(kGData, QStringLiteral("gd"));
+    w.writeStartElement(kAtom, QStringLiteral("entry"));
+    w.writeEmptyElement(kAtom, QStringLiteral("category"));
+    w.writeAttribute(QStringLiteral("scheme"), kKindScheme);
+    w.writeAttribute(QStringLiteral("term"), kEventKind);
+    writeEventFields(w, event);
+    return body;
+}
+
+bool GCalendarEntryWriter::updateBody(const QString &entryText, const Event &event, QByteArray &body, QString &error)
+{
+    body.clear();
+    QXmlStreamReader r(entryText);
+    if (!r.readNextStartElement() || r.namespaceUri() != kAtom || r.name() != QLatin1String("entry")) {
+        error = r.hasError() ? GCalendarFeedReader::brokenAnswerText(r.errorString())
+                             : GCalendarFeedReader::brokenAnswerText(QStringLiteral("不是日历项"));
+        return false;
+    }
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    bool gdDeclared = false;
+    for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations()) {
+        if (d.prefix().isEmpty())
+            w.writeDefaultNamespace(d.namespaceUri().toString());
+        else
+            w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+        gdDeclared = gdDeclared || d.namespaceUri() == kGData;
+    }
+    if (!gdDeclared)
+        w.writeNamespace(kGData, QStringLiteral("gd"));
+    w.writeStartElement(kAtom, QStringLiteral("entry"));
+    w.writeAttributes(r.attributes());
+
+    int depth = 1;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (depth == 1 && r.namespaceUri() == kAtom && r.name() == QLatin1String("title"))
+                break;
+            ++depth;
+        } else if (r.isEndElement()) {
+            if (--depth == 0)
+                break;
+        }
+        if (!r.hasError() && !r.isStartDocument() && !r.isEndDocument())
+            w.writeCurrentToken(r);
+    }
+    if (r.hasError()) {
+        error = GCalendarFeedReader::brokenAnswerText(r.errorString());
+        return false;
+    }
+    writeEventFields(w, event);
+    body = out;
+    return true;
+}

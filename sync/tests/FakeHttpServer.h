@@ -1,0 +1,46 @@
+#pragma once
+
+#include "LoopbackServer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+// An HTTP/1.1 server on 127.0.0.1: one request per connection, answered by
+// the handler and recorded.
+class FakeHttpServer
+{
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // path and query as sent
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    using Handler = std::function<Response(const Request &)>;
+
+    explicit FakeHttpServer(Handler handler);
+
+    QString base() const;
+    QList<Request> requests() const;
+
+private:
+    void serve(LoopbackServer::Connection &connection);
+
+    Handler m_handler;
+    mutable QMutex m_mutex;
+    QList<Request> m_requests;
+    LoopbackServer m_server;
+};
