@@ -359,6 +359,16 @@ QString AccountSchema::qualifiedName(const Table &table)
     return QLatin1String(table.name);
 }
 
+QString AccountSchema::createTableStatement(const Table &table)
+{
+    return createTableSql(table);
+}
+
+QString AccountSchema::declaredType(Kind kind)
+{
+    return columnType(kind);
+}
+
 QStringList AccountSchema::createStatements(bool attachFile)
 {
     QStringList statements;

@@ -48,6 +48,10 @@ public:
 
     // The statements that create one file's tables and indexes.
     static QStringList createStatements(bool attachFile);
+    // One table in its current layout, and the type a column of a kind is
+    // declared with (also when it is added to an older table).
+    static QString createTableStatement(const Table &table);
+    static QString declaredType(Kind kind);
 
     // Creates Jov.mdb and Attach.mdb of a new, empty account in folder (which
     // must exist and hold neither): owner-only files, every table, the one

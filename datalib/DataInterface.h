@@ -903,6 +903,360 @@ public:
     virtual bool DeleteYearRemind(const QString &remindId, QString &errMsg) = 0;
     virtual void InitYearRemind(TYearRemind &remind) = 0;
 
+    // --- Contact categories ----------------------------------------------------
+    // A tree kept by level codes: a category's LevelIndex is its parent's code
+    // followed by an 8-digit segment of its own ("00000001" for a first child),
+    // its subtree every category whose code begins with its code. A category
+    // with an empty code stands for itself alone. An empty parent id is the top
+    // level. Contacts name their categories themselves (TLinkman::TypeID), so
+    // nothing here changes a contact. Reads that return a value throw
+    // DatabaseError (after the handler) when their query fails.
+    //
+    // Every category, parents before their children.
+    virtual void GetLinkmanTypes(TDynLinkmanType &list) = 0;
+    // Every field empty or zero when no category has the id.
+    virtual void GetLinkmanType(TLinkmanType &linkmanType, const QString &typeId) = 0;
+    // Insert or update by TypeID.
+    virtual bool SaveLinkmanType(const TLinkmanType &linkmanType, QString &errMsg) = 0;
+    virtual bool SetLinkmanTypeName(const QString &typeId, const QString &typeName, QString &errMsg) = 0;
+    virtual bool SetLinkmanTypeOrderIndex(const QString &typeId, int orderIndex, QString &errMsg) = 0;
+    // One past the largest order number among the parent's children; the top
+    // level for an empty or unknown id.
+    virtual int GetNextLinkmanTypeOrderIndex(const QString &parentTypeId) = 0;
+    virtual bool SetLinkmanTypeImageIndex(const QString &typeId, int imageIndex, QString &errMsg) = 0;
+    // The code for a new child of the category whose code (not id) is given.
+    // levelIndex stays as it was when the codes cannot be read.
+    virtual void GetNewLinkmanTypeLevelIndex(const QString &parentLevelIndex, QString &levelIndex) = 0;
+    // The category with its subtree; true, nothing done, for an unknown id.
+    virtual bool DeleteLinkmanType(const QString &typeId, QString &errMsg) = 0;
+    // The category with its subtree becomes the new parent's last child.
+    // Refused, with the reason, for an unknown category and for a parent that
+    // is the category itself or lies below it.
+    virtual bool MoveLinkmanType(const QString &newParentId, const QString &typeId, QString &errMsg) = 0;
+    virtual void InitLinkmanType(TLinkmanType &linkmanType) = 0;
+    // The fixed categories of synchronised contacts ("OutLook同步人脉",
+    // "手机同步人脉"), created at the top level when no row has their id.
+    virtual void EnsureOutLookLinkmanType() = 0;
+    virtual void EnsureWMLinkmanType() = 0;
+
+    // --- Contacts ----------------------------------------------------------------
+    // The photo and the rich-text note cross as temporary files named in
+    // Picture and FormatContent. List elements carry the list columns: every
+    // field but TypeID, IsCnBirthday, BirthdayRemind, FormatContent,
+    // PictureExt, Picture, LinkmanCircleID, LinkmanCircleName, RemindType,
+    // RemindID and DeleteFlag. Texts are searched literally, without letter
+    // case for Latin letters. List reads throw DatabaseError (after the
+    // handler) when their query fails.
+    //
+    // Every field of the contact, recycled or not; its photo (when it has one)
+    // in a new temporary file with PictureExt's ending. No such contact: every
+    // field empty but FormatContent, which always names a new file.
+    virtual void GetLinkman(TLinkman &linkman, const QString &linkmanId) = 0;
+    // Contacts outside the recycle bin: withSubgroups and a typeId, those
+    // filed in the category or below it; withSubgroups alone, all; a typeId
+    // alone, those filed in it; neither, those in no category. sortOrder 1-4
+    // sorts by DisplayName, CompanyName, DepartName or HeadShip (pinyin).
+    virtual void GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder, bool withSubgroups) = 0;
+    // One element per id: LinkmanID, DisplayName, Name and Sex of the
+    // contacts found (recycled too) first, in name order; then empty ones.
+    virtual void GetLinkmanNames(TDynLinkman &list, const QStringList &ids) = 0;
+    // The first contact whose Name is name (recycled too); else false and
+    // linkman a new contact as InitLinkman gives it.
+    virtual bool GetLinkmanByName(TLinkman &linkman, const QString &name) = 0;
+    // Contacts (recycled too) without a contact-log entry, or whose latest
+    // entry lies from fromDate to toDate, both included.
+    virtual void GetLinkmansByLastConnect(TDynLinkman &list, bool neverConnected, TDateTime fromDate,
+                                          TDateTime toDate) = 0;
+    // Contacts (recycled too) named by the live to-do items and the open tasks
+    // and calendar items that have no end date (openItems), or that end from
+    // fromDate (included) to toDate (excluded).
+    virtual void GetLinkmansOfItems(TDynLinkman &list, bool openItems, TDateTime fromDate, TDateTime toDate) = 0;
+    // Live contacts meeting every criterion that is set: the text in one of
+    // the general text columns, the e-mail text in an e-mail column, the phone
+    // text in a phone column, the MK66 text in an item's name or value.
+    virtual void SearchLinkmans(TDynLinkman &list, const TLinkmanFind &find) = 0;
+    // Live contacts with the keyword in any text, e-mail or phone column or in
+    // an MK66 item.
+    virtual void FindLinkmans(TDynLinkman &list, const QString &keyword) = 0;
+    // Elements carry LinkmanID and DisplayName.
+    virtual void GetRecycledLinkmans(TDynLinkman &list) = 0;
+    // Insert or update by LinkmanID. The photo and the note are loaded from
+    // their files when those exist (else the stored ones stay); CreateDT,
+    // UpdateDT and NextConnectDT only when above 0; Birthday and ImportDay
+    // outside the date window are stored as no date.
+    virtual bool SaveLinkman(const TLinkman &linkman, QString &errMsg) = 0;
+    virtual bool RecycleLinkman(const QString &linkmanId, QString &errMsg) = 0;
+    virtual bool RestoreLinkman(const QString &linkmanId, QString &errMsg) = 0;
+    // For good: its reminder and the reminders of its contact-log entries
+    // (stopping, with nothing else deleted, when one cannot be deleted), its
+    // MK66 items, its contact log, the row, its attachments.
+    virtual bool DeleteLinkman(const QString &linkmanId, QString &errMsg) = 0;
+    // Replaces the contact's category lists; false for an unknown contact.
+    virtual bool ChangeLinkmanType(const QString &linkmanId, const QString &typeId, const QString &typeName,
+                                   QString &errMsg) = 0;
+    // Appends the related contact to the circle unless its id is there
+    // (letter case aside); false for an unknown contact.
+    virtual bool AddLinkmanCircle(const QString &linkmanId, const QString &circleId, const QString &circleName,
+                                  QString &errMsg) = 0;
+    // Drops the circle's line of that id from both lists; true when absent.
+    virtual bool RemoveLinkmanCircle(const QString &linkmanId, const QString &circleId, const QString &circleName,
+                                     QString &errMsg) = 0;
+    // The first contact (recycled too) shown under that name.
+    virtual bool GetLinkmanIDByDisplayName(const QString &displayName, QString &linkmanId) = 0;
+    // A new id, CertificateName "身份证", Star 1, CreateDT now.
+    virtual void InitLinkman(TLinkman &linkman) = 0;
+    virtual void SetLinkmanStar(quint8 star, const QString &linkmanId) = 0;
+    // Attaches the reminder in place of the present one, which is deleted
+    // unless it is the same. RemindType 0 detaches. Unknown contact: nothing.
+    virtual void SetLinkmanRemind(const QString &linkmanId, const QString &remindId, quint8 remindType) = 0;
+
+    // --- MK66 profile and contact log ----------------------------------------
+    // The contact's profile items by MkType, then OrderIndex.
+    virtual void GetMk66s(TDynMk66 &list, const QString &linkmanId) = 0;
+    // The contact's stored items become the list: items not in it (by MkID,
+    // letter case aside) are deleted, the others updated or appended.
+    virtual bool SaveMk66s(const TDynMk66 &list, const QString &linkmanId, QString &errMsg) = 0;
+    // The 60 default items (20 personal, 24 family, 16 customer), OrderIndex
+    // 1-60 straight through; no database access.
+    virtual void GetDefaultMk66s(const QString &linkmanId, TDynMk66 &list) = 0;
+    virtual void InitMk66(const QString &linkmanId, quint8 mkType, TMk66 &item) = 0;
+    // Newest first; elements carry ConnectID, ConnectDT, ConnectType, Content
+    // and ImportLevel.
+    virtual void GetConnectLists(TDynConnectList &list, const QString &linkmanId) = 0;
+    virtual void GetConnectList(TConnectList &entry, const QString &connectId) = 0;
+    virtual bool SaveConnectList(const TConnectList &entry, QString &errMsg) = 0;
+    // The entry alone; a reminder attached to it stays.
+    virtual bool DeleteConnectList(const QString &connectId, QString &errMsg) = 0;
+    // A new id, ConnectDT now.
+    virtual void InitConnectList(const QString &linkmanId, TConnectList &entry) = 0;
+    virtual void GetDistinctConnectType(QString &values) = 0;
+    virtual void GetDistinctImportLevel(QString &values) = 0;
+    // As stored; 0 when none or no such contact.
+    virtual TDateTime GetNextConnectDT(const QString &linkmanId) = 0;
+    // Nothing for an unknown contact.
+    virtual void SetNextConnectDT(const QString &linkmanId, TDateTime nextConnectDT) = 0;
+    // Every log entry with its contact (recycled too), or those from fromDate
+    // to toDate, both included; entries of deleted contacts give none.
+    virtual void GetConnectListExports(TDynConnectListExport &list, bool all, TDateTime fromDate,
+                                       TDateTime toDate) = 0;
+
+    // --- Value lists of contact fields -------------------------------------------
+    // The values used, each once without regard to letter case, in pinyin
+    // order, each followed by "\r\n". GetDistinctValues takes only the
+    // columns of the lists below (and ConnectList's ConnectType and
+    // ImportLevel); any other pair gives the empty text. The entry names of
+    // the older numbered phone and e-mail layout (EmailName1…, HomePhoneName1…,
+    // CompanyPhoneName1…, CompanyFaxName1…) read the columns that replaced
+    // their entries. Throw DatabaseError (after the handler) when the query fails.
+    virtual void GetDistinctValues(const QString &table, const QString &field, QString &values) = 0;
+    virtual void GetDistinctCompanyName(QString &values) = 0;
+    virtual void GetDistinctDepartName(QString &values) = 0;
+    virtual void GetDistinctHeadShip(QString &values) = 0;
+    virtual void GetDistinctDegree(QString &values) = 0;
+    virtual void GetDistinctTechnicalPost(QString &values) = 0;
+    virtual void GetDistinctFolk(QString &values) = 0;
+    // PersonEmail, CompanyEmail, OtherEmail.
+    virtual void GetDistinctEmailName(QString &values) = 0;
+    // HomePhone, HomePhone2, OtherPhone, MainPhone.
+    virtual void GetDistinctHomePhoneName(QString &values) = 0;
+    virtual void GetDistinctPolitics(QString &values) = 0;
+    virtual void GetDistinctSpeciality(QString &values) = 0;
+    virtual void GetDistinctNativePlace(QString &values) = 0;
+    virtual void GetDistinctGraduateSchool(QString &values) = 0;
+    virtual void GetDistinctStrongSuit(QString &values) = 0;
+    virtual void GetDistinctInterestLove(QString &values) = 0;
+    virtual void GetDistinctCompanyKind(QString &values) = 0;
+    virtual void GetDistinctCompanyIndustry(QString &values) = 0;
+    // CompanyPhone, BusinessPhone2.
+    virtual void GetDistinctCompanyPhoneName(QString &values) = 0;
+    // CompanyFax, OtherFax.
+    virtual void GetDistinctCompanyFaxName(QString &values) = 0;
+    virtual void GetDistinctLinkmanLabelTag(QString &values) = 0;
+
+    // --- Synchronisation id maps ---------------------------------------------------
+    // One row per pair of a local item and an item outside: OutLookSync
+    // (EntryID), GCalendarSync (EntryID, UserID), WMSync (OidID, the device id
+    // as signed decimal text, and WMType). Init gives a new SyncID, JovType -1.
+    //
+    // Find-or-create of the local item an outside id stands for: no map row,
+    // a new local item (not stored: the caller fills and saves it) and a new
+    // map row, isNew true; a row whose item exists, that item; a row whose
+    // item is gone, with recreate a new item that the row now points to
+    // (isNew true), without false. A new task or calendar item for a new
+    // Outlook entry is put in the Outlook sync project. These and the category
+    // find-or-create throw DatabaseError (after the handler) when a query fails.
+    virtual bool GetOutLookLinkman(TLinkman &linkman, const QString &entryId, bool recreate, bool &isNew) = 0;
+    // The category of that name in the Outlook sync category's subtree, or a
+    // new last child of it (stored); the fixed category is created first when
+    // it is missing.
+    virtual bool GetOutLookLinkmanType(TLinkmanType &linkmanType, const QString &typeName) = 0;
+    virtual bool SaveSyncOutLook(const TSyncOutLook &map, QString &errMsg) = 0;
+    virtual void InitSyncOutLook(TSyncOutLook &map) = 0;
+    // A new note paper is a one-off one.
+    virtual bool GetOutLookNotePaper(TNotePaper &note, const QString &entryId, bool recreate, bool &isNew) = 0;
+    // Rows of any kind: an upload of a delegated task writes kind 4.
+    virtual bool GetOutLookTask(TTask &task, const QString &entryId, bool recreate, bool &isNew) = 0;
+    virtual bool GetOutLookCalendar(TCalendar &calendar, const QString &entryId, bool recreate, bool &isNew) = 0;
+    // The entry of the local item; false unless exactly one row has it.
+    virtual bool GetOutLookEntryID(const QString &itemId, qint8 itemType, QString &entryId) = 0;
+    // Every row of the entry.
+    virtual bool DeleteSyncOutLook(const QString &entryId, QString &errMsg) = 0;
+    // The entry of every row of the local item.
+    virtual bool SetOutLookEntryID(const QString &itemId, const QString &entryId, QString &errMsg) = 0;
+    virtual bool SaveSyncGCalendar(const TSyncGCalendar &map, QString &errMsg) = 0;
+    virtual void InitSyncGCalendar(TSyncGCalendar &map) = 0;
+    // The local item of the first row of the entry.
+    virtual bool GetGCalendarItem(const QString &entryId, QString &itemId, qint8 &itemType) = 0;
+    // False unless exactly one row has the local item.
+    virtual bool GetGCalendarEntryID(const QString &itemId, qint8 itemType, QString &entryId, QString &userId) = 0;
+    // The first row of the entry; every field empty when none.
+    virtual void GetSyncGCalendar(const QString &entryId, TSyncGCalendar &map) = 0;
+    virtual bool SaveSyncWM(const TSyncWM &map, QString &errMsg) = 0;
+    virtual void InitSyncWM(TSyncWM &map) = 0;
+    virtual bool GetWMLinkman(TLinkman &linkman, qint32 oidId, bool recreate, bool &isNew) = 0;
+    // False unless exactly one row has the local item.
+    virtual bool GetWMOidID(const QString &itemId, qint8 itemType, QString &oidId, quint8 &wmType) = 0;
+    // The one row of the local item (JovID, JovType) gets the device id and
+    // kind; without one (or with several) the map is stored as a new row.
+    virtual bool SaveSyncWMByItem(const TSyncWM &map, QString &errMsg) = 0;
+    // As GetOutLookLinkmanType below the mobile sync category.
+    virtual bool GetWMLinkmanType(TLinkmanType &linkmanType, const QString &typeName) = 0;
+    virtual bool GetWMTask(TTask &task, qint32 oidId, bool recreate, bool &isNew) = 0;
+    virtual bool GetWMCalendar(TCalendar &calendar, qint32 oidId, bool recreate, bool &isNew) = 0;
+
+    // --- Memos, setters of one planning field, value lists of items -----------
+    // Live memos; with a project id those in its subtree (a memo of a deleted
+    // project then is not listed), else every live memo with the project
+    // joined (empty ProjectID and ProjectName when it no longer exists).
+    virtual void GetNotandums(TDynNotandum &list, const QString &projectId) = 0;
+    virtual void GetNotandum(TNotandum &notandum, const QString &notandumId) = 0;
+    virtual bool SaveNotandum(const TNotandum &notandum, QString &errMsg) = 0;
+    // NotandumID and Title only.
+    virtual void GetRecycledNotandums(TDynNotandum &list) = 0;
+    virtual bool RecycleNotandum(const QString &notandumId) = 0;
+    virtual bool RestoreNotandum(const QString &notandumId) = 0;
+    // With its reminder and attachment rows.
+    virtual bool DeleteNotandum(const QString &notandumId, QString &errMsg) = 0;
+    virtual void InitNotandum(TNotandum &notandum) = 0;
+    // One column of a to-do item (itemType 2), task (3, 4) or calendar item
+    // (5); any other kind: false, errMsg untouched. A missing row is no error.
+    virtual bool SetItemDegreeLevel(const QString &itemId, qint8 degreeLevel, qint8 itemType, QString &errMsg) = 0;
+    // Tasks and calendar items only: the status with its percentage and dates.
+    // An id without a row is refused.
+    virtual bool SetItemStatus(const QString &itemId, qint8 status, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemProject(const QString &itemId, const QString &projectId, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemLabelTag(const QString &itemId, const QString &labelTag, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemEnergy(const QString &itemId, const QString &energy, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemEnvironment(const QString &itemId, const QString &environment, qint8 itemType,
+                                    QString &errMsg) = 0;
+    // The values used by to-do items, tasks and calendar items (recycled
+    // too), each once without regard to letter case, in pinyin order, each
+    // followed by "\r\n". Throw DatabaseError (after the handler).
+    virtual void GetDistinctEnvironment(QString &values) = 0;
+    virtual void GetDistinctEnergy(QString &values) = 0;
+    virtual void GetDistinctLabelTag(QString &values) = 0;
+
+    // --- Conversions between to-do items, tasks and calendar items -----------
+    // Inside the caller's transaction: a new unsaved record of the target
+    // kind made from the source, the source's attachments and reminder moved
+    // to it, the source row deleted. The caller saves the record and commits,
+    // or rolls back to get the source back. A task with live sub-tasks is not
+    // converted.
+    virtual bool ConvertAwaitToTask(const QString &awaitId, TTask &task, bool isConsign, QString &errMsg) = 0;
+    virtual bool ConvertAwaitToCalendar(const QString &awaitId, TCalendar &calendar, QString &errMsg) = 0;
+    virtual bool ConvertTaskToCalendar(const QString &taskId, TCalendar &calendar, QString &errMsg) = 0;
+    virtual bool ConvertCalendarToTask(const QString &calendarId, TTask &task, bool isConsign, QString &errMsg) = 0;
+
+    // --- Note papers and their conversions -----------------------------------
+    // Live one-off note papers by collection date; elements carry
+    // NotePaperID, Title, Content, CollectDate and LinkmanName.
+    virtual void GetNotePapers(TDynNotePaper &list) = 0;
+    virtual void GetNotePaper(const QString &notePaperId, TNotePaper &note) = 0;
+    virtual bool SaveNotePaper(const TNotePaper &note, QString &errMsg) = 0;
+    // Its rule rows, the row, its attachment rows.
+    virtual bool DeleteNotePaper(const QString &notePaperId) = 0;
+    virtual void InitNotePaper(bool isAuto, TNotePaper &note) = 0;
+    // Inside the caller's transaction, as the conversions above.
+    virtual bool ConvertNotePaperToAwait(const QString &notePaperId, TAwait &await, QString &errMsg) = 0;
+    virtual bool ConvertNotePaperToTask(const QString &notePaperId, TTask &task, bool isConsign,
+                                        QString &errMsg) = 0;
+    virtual bool ConvertNotePaperToCalendar(const QString &notePaperId, TCalendar &calendar, QString &errMsg) = 0;
+    virtual bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) = 0;
+    // Stores the document as the last child of parentId in a transaction of
+    // its own.
+    virtual bool ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId,
+                                             QString &knowledgeId, QString &errMsg) = 0;
+
+    // --- Knowledge base, diary, document password ----------------------------
+    // The document password is kept as a salted hash: GetEncryptPassword
+    // gives what is stored (empty: none), CheckEncryptPassword compares a
+    // typed password with it.
+    virtual void GetEncryptPassword(QString &password) = 0;
+    virtual void SetEncryptPassword(const QString &password) = 0;
+    virtual bool CheckEncryptPassword(const QString &password, bool &matched) = 0;
+    // The children of parentId (empty: the top level) without their texts.
+    virtual void GetKnowledges(TDynKnowledge &list, const QString &parentId) = 0;
+    virtual void GetKnowledge(TKnowledge &document, const QString &knowledgeId) = 0;
+    virtual bool SaveKnowledge(const TKnowledge &document, QString &errMsg) = 0;
+    virtual bool SetKnowledgeTitle(const QString &knowledgeId, const QString &title, QString &errMsg) = 0;
+    virtual bool SetKnowledgeImageIndex(const QString &knowledgeId, int imageIndex, QString &errMsg) = 0;
+    virtual bool SetKnowledgeOrderIndex(const QString &knowledgeId, int orderIndex, QString &errMsg) = 0;
+    // One more than the highest OrderIndex among the children; 1 for none.
+    virtual int GetNextKnowledgeOrderIndex(const QString &parentId) = 0;
+    // The document with its subtree becomes the last child of newParentId
+    // (empty: top level). A move under itself or its own subtree is refused.
+    virtual bool MoveKnowledge(const QString &knowledgeId, const QString &newParentId, QString &errMsg) = 0;
+    virtual void GetKnowledgeParentID(const QString &knowledgeId, QString &parentId) = 0;
+    virtual bool SetKnowledgeIsPutup(const QString &knowledgeId, quint8 isPutup, QString &errMsg) = 0;
+    // The document, its whole subtree and their attachment rows.
+    virtual bool DeleteKnowledge(const QString &knowledgeId, QString &errMsg) = 0;
+    virtual void FindKnowledges(TDynKnowledge &list, const QString &text, bool titleOnly, bool useLike) = 0;
+    // A random document marked isPutup: its KnowledgeID, Title and Content.
+    virtual bool GetRandomKnowledge(TKnowledge &document, quint8 isPutup) = 0;
+    // Whether the document has children.
+    virtual bool GetKnowledgeChildCount(const QString &parentId) = 0;
+    virtual void InitKnowledge(TKnowledge &document) = 0;
+    virtual void SetKnowledgeEncrypt(const QString &knowledgeId, bool encrypt) = 0;
+    // Newest first, without texts.
+    virtual void GetDiaries(TDynDiary &list) = 0;
+    virtual void GetDiary(TDiary &entry, const QString &diaryId) = 0;
+    // The rich text must be in the named file.
+    virtual bool SaveDiary(const TDiary &entry, QString &errMsg) = 0;
+    virtual bool DeleteDiary(const QString &diaryId, QString &errMsg) = 0;
+    virtual bool SetDiaryTitle(const QString &diaryId, const QString &title, QString &errMsg) = 0;
+    virtual void InitDiary(TDiary &entry) = 0;
+    virtual void SetDiaryEncrypt(const QString &diaryId, bool encrypt) = 0;
+
+    // --- Backup, restore, compaction and schema upgrade ----------------------
+    // Writes the open account's backup zip (".zip" appended unless the name
+    // ends so): the marker "BackOption.ini", consistent copies of Jov.mdb
+    // and Attach.mdb, and the files of the "文件" folder. Refused while a
+    // transaction is open. An earlier file of that name is replaced only by
+    // a complete backup.
+    virtual bool BackupData(const QString &zipFileName, QString &errMsg) = 0;
+    // Replaces the open account's files by those of a backup zip and reopens
+    // it. The zip is checked first (the marker at its root, no entry outside
+    // the account, no link, sane sizes) and extracted beside the account; its
+    // databases must pass the integrity check and are upgraded to the current
+    // layout; only then are the files swapped in, and swapped back when the
+    // account does not open. On false the account is exactly as it was.
+    // Files of the account that the zip does not hold stay. A backup of the
+    // Windows program (Access files) is refused with a message saying so.
+    virtual bool RestoreData(const QString &zipFileName, QString &errMsg) = 0;
+    // Remembers folder as the data folder and compacts its Jov.mdb in place.
+    // A file held open by another program stays as it is and counts as done.
+    virtual bool CompactDatabase(const QString &folder, QString &errMsg) = 0;
+    // Brings an open account made by an older version up to the current
+    // tables and columns; a current one is left alone. Each failing step is
+    // reported to the handler, rolled back and tried again next time.
+    virtual void UpgradeSchema() = 0;
+    // (Re)starts the automatic backup: every intervalMinutes (0: off) a backup
+    // zip "Bak_"+tick+".zip" in folder, the newest keepCount (at least 1)
+    // kept, listed oldest first in the folder's "AutoBakConfig.ini". A tick
+    // while a transaction is open waits for the next one. An empty or root
+    // folder is refused (reported to the handler) and the backup is off.
+    virtual void SetAutoBackup(const QString &folder, int intervalMinutes, int keepCount) = 0;
+
     // --- Overdue list, feast days, clean-close mark, date window ------------
     // The overdue list (to-do items, open tasks and calendar items past their
     // end, contacts whose birthday reminder falls today), less the dismissed

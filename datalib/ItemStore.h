@@ -29,7 +29,21 @@ public:
     {
         if (!this->insertOrUpdate(record, errMsg))
             return false;
-        m_dm.refreshTimeOutItem(m_jovType, id);
+        // The overdue entry follows what was written; only an end date left
+        // as stored has to be read back.
+        const std::optional<QVariant> end = this->writtenValue(record, QStringLiteral("EndDT"));
+        if (!end) {
+            m_dm.refreshTimeOutItem(m_jovType, id);
+            return true;
+        }
+        qint8 kind = m_jovType;
+        int status = 0;
+        if constexpr (requires { record.Status; })
+            status = record.Status;
+        if constexpr (requires { record.IsConsign; })
+            kind = record.IsConsign ? JovType::kConsignTask : JovType::kTask;
+        m_dm.refreshTimeOutItem(kind, id, record.Title, end->isNull() ? 0 : end->toDouble(), status,
+                                record.DeleteFlag);
         return true;
     }
 

@@ -2,6 +2,21 @@
 
 #include <algorithm>
 
+QString OverdueList::keyOf(const QString &jovId)
+{
+    // Ids are GUID texts: plain ASCII folds by hand, far quicker than the
+    // full Unicode folding.
+    QString key(jovId.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    for (const QChar c : jovId) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return jovId.toCaseFolded();
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    return key;
+}
+
 void OverdueList::addSaved(Frame &frame, const Saved &saved)
 {
     frame.saved.append(saved);
@@ -129,7 +144,7 @@ void OverdueList::snooze(const QString &jovId, int interval, TDateTime now)
 
 void OverdueList::beginTrans()
 {
-    m_frames.append(Frame{m_built, {}});
+    m_frames.append(Frame{m_built, {}, {}});
 }
 
 void OverdueList::commitTrans()

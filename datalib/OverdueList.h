@@ -62,7 +62,7 @@ private:
 
     // Ids compare without letter case. The sets keep a save of thousands of
     // items in one transaction from searching the lists once per item.
-    static QString keyOf(const QString &jovId) { return jovId.toCaseFolded(); }
+    static QString keyOf(const QString &jovId);
     static void addSaved(Frame &frame, const Saved &saved);
     void insertEntry(qsizetype index, const TTimeOutTask &entry, const QString &key);
     void removeEntry(qsizetype index);

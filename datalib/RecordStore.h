@@ -279,6 +279,18 @@ public:
         });
     }
 
+    // What insertOrUpdate writes into the column: nullopt when the column
+    // keeps its stored value, an invalid QVariant for NULL.
+    std::optional<QVariant> writtenValue(const R &record, const QString &column) const
+    {
+        for (const FieldBinding<R> &f : m_map.fields) {
+            QVariant value;
+            if (f.column == column)
+                return valueToWrite(f, record, value) ? std::optional<QVariant>(value) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+
     // Init: the id of a new record; the family sets its own defaults.
     static QString newId() { return CreateGUIDString(); }
 

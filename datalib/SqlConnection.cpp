@@ -112,6 +112,20 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql)
     return statement;
 }
 
+// Only statements on rows are kept. A PRAGMA computes some results when it
+// is prepared (table_info would go on describing a table that has changed),
+// and the other kinds run too rarely to be worth keeping.
+static bool isKeptKind(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String kind : {QLatin1String("SELECT"), QLatin1String("INSERT"), QLatin1String("UPDATE"),
+                                     QLatin1String("DELETE")}) {
+        if (text.startsWith(kind, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 void SqlConnection::giveBack(const QString &sql, sqlite3_stmt *statement, quint64 generation)
 {
     // Enough for every fixed statement of the suite; texts made per call
@@ -119,7 +133,7 @@ void SqlConnection::giveBack(const QString &sql, sqlite3_stmt *statement, quint6
     constexpr qsizetype kMaxKept = 256;
     if (!statement)
         return;
-    if (generation != m_generation || m_statements.size() >= kMaxKept) {
+    if (generation != m_generation || m_statements.size() >= kMaxKept || !isKeptKind(sql)) {
         sqlite3_finalize(statement);
         return;
     }
@@ -128,8 +142,8 @@ void SqlConnection::giveBack(const QString &sql, sqlite3_stmt *statement, quint6
         sqlite3_finalize(statement); // another of the same text is kept already
         return;
     }
+    // Its bindings stay until the next bindAll, which sets every parameter.
     sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
     kept = statement;
 }
 

@@ -43,8 +43,8 @@ public:
     // Prepared statements are kept for reuse: the same texts run again and
     // again (every save, every lookup), and preparing costs more than running.
     // take gives a kept statement of that text or prepares one (nullptr on
-    // failure, with the error in lastError); giveBack keeps it for the next
-    // take, reset and with its bindings cleared.
+    // failure, with the error in lastError); giveBack keeps it, reset, for
+    // the next take.
     sqlite3_stmt *takeStatement(const QString &sql);
     void giveBack(const QString &sql, sqlite3_stmt *statement, quint64 generation);
     // Changes whenever the connection closes, so that a statement of an

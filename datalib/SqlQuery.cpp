@@ -25,6 +25,10 @@ void SqlQuery::bindAll(const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values.at(i));
+    // A kept statement still holds the values of its last run.
+    const int count = m_stmt ? sqlite3_bind_parameter_count(m_stmt) : 0;
+    for (int i = int(values.size()) + 1; i <= count; ++i)
+        bind(i, QVariant());
 }
 
 void SqlQuery::bind(int index, const QVariant &value)

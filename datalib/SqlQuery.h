@@ -21,7 +21,7 @@ public:
     SqlQuery(const SqlQuery &) = delete;
     SqlQuery &operator=(const SqlQuery &) = delete;
 
-    // Binds the values to the parameters 1..n in order.
+    // Binds the values to the parameters 1..n in order, NULL to any after them.
     void bindAll(const QVariantList &values);
     void bind(int index, const QVariant &value);
 

@@ -205,6 +205,16 @@ void TDM::GetUserPassword(QString &password)
 
 void TDM::SetUserPassword(const QString &password)
 {
+    storePassword("UserPassword", password);
+}
+
+bool TDM::CheckUserPassword(const QString &password, bool &matched)
+{
+    return checkPassword("UserPassword", password, matched);
+}
+
+void TDM::storePassword(const char *column, const QString &password)
+{
     QString stored;
     if (!PasswordHash::normalized(password).isEmpty()) {
         stored = PasswordHash::hash(password);
@@ -214,14 +224,14 @@ void TDM::SetUserPassword(const QString &password)
             return;
         }
     }
-    ExecuteStatement(QStringLiteral("UPDATE UserInfo SET UserPassword = ?"), {stored});
+    ExecuteStatement(QStringLiteral("UPDATE UserInfo SET %1 = ?").arg(QLatin1String(column)), {stored});
 }
 
-bool TDM::CheckUserPassword(const QString &password, bool &matched)
+bool TDM::checkPassword(const char *column, const QString &password, bool &matched)
 {
     matched = false;
     QString stored;
-    if (!QueryValue(QStringLiteral("SELECT UserPassword FROM UserInfo"), {}, stored))
+    if (!QueryValue(QStringLiteral("SELECT %1 FROM UserInfo").arg(QLatin1String(column)), {}, stored))
         return false;
     if (stored.isEmpty()) {
         matched = PasswordHash::normalized(password).isEmpty();
@@ -232,7 +242,7 @@ bool TDM::CheckUserPassword(const QString &password, bool &matched)
         // always did, then replaced by its hash.
         matched = stored.trimmed().compare(password.trimmed(), Qt::CaseInsensitive) == 0;
         if (matched)
-            SetUserPassword(password);
+            storePassword(column, password);
     }
     return true;
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "AutoBackup.h"
 #include "DataInterface.h"
 #include "OverdueList.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
 
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+
+struct ItemTable;
 
 // The data module: the one object behind IDataInterface. It owns the open
 // account's connection and the little state kept between calls. The family
@@ -131,6 +136,187 @@ public:
     bool DeleteYearRemind(const QString &remindId, QString &errMsg) override;
     void InitYearRemind(TYearRemind &remind) override;
 
+    // Contact categories (TDMLinkmanTypes.cpp)
+    void GetLinkmanTypes(TDynLinkmanType &list) override;
+    void GetLinkmanType(TLinkmanType &linkmanType, const QString &typeId) override;
+    bool SaveLinkmanType(const TLinkmanType &linkmanType, QString &errMsg) override;
+    bool SetLinkmanTypeName(const QString &typeId, const QString &typeName, QString &errMsg) override;
+    bool SetLinkmanTypeOrderIndex(const QString &typeId, int orderIndex, QString &errMsg) override;
+    int GetNextLinkmanTypeOrderIndex(const QString &parentTypeId) override;
+    bool SetLinkmanTypeImageIndex(const QString &typeId, int imageIndex, QString &errMsg) override;
+    void GetNewLinkmanTypeLevelIndex(const QString &parentLevelIndex, QString &levelIndex) override;
+    bool DeleteLinkmanType(const QString &typeId, QString &errMsg) override;
+    bool MoveLinkmanType(const QString &newParentId, const QString &typeId, QString &errMsg) override;
+    void InitLinkmanType(TLinkmanType &linkmanType) override;
+    void EnsureOutLookLinkmanType() override;
+    void EnsureWMLinkmanType() override;
+
+    // Contacts (TDMLinkmen.cpp; lists and searches in TDMLinkmanSearch.cpp)
+    void GetLinkman(TLinkman &linkman, const QString &linkmanId) override;
+    void GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder, bool withSubgroups) override;
+    void GetLinkmanNames(TDynLinkman &list, const QStringList &ids) override;
+    bool GetLinkmanByName(TLinkman &linkman, const QString &name) override;
+    void GetLinkmansByLastConnect(TDynLinkman &list, bool neverConnected, TDateTime fromDate,
+                                  TDateTime toDate) override;
+    void GetLinkmansOfItems(TDynLinkman &list, bool openItems, TDateTime fromDate, TDateTime toDate) override;
+    void SearchLinkmans(TDynLinkman &list, const TLinkmanFind &find) override;
+    void FindLinkmans(TDynLinkman &list, const QString &keyword) override;
+    void GetRecycledLinkmans(TDynLinkman &list) override;
+    bool SaveLinkman(const TLinkman &linkman, QString &errMsg) override;
+    bool RecycleLinkman(const QString &linkmanId, QString &errMsg) override;
+    bool RestoreLinkman(const QString &linkmanId, QString &errMsg) override;
+    bool DeleteLinkman(const QString &linkmanId, QString &errMsg) override;
+    bool ChangeLinkmanType(const QString &linkmanId, const QString &typeId, const QString &typeName,
+                           QString &errMsg) override;
+    bool AddLinkmanCircle(const QString &linkmanId, const QString &circleId, const QString &circleName,
+                          QString &errMsg) override;
+    bool RemoveLinkmanCircle(const QString &linkmanId, const QString &circleId, const QString &circleName,
+                             QString &errMsg) override;
+    bool GetLinkmanIDByDisplayName(const QString &displayName, QString &linkmanId) override;
+    void InitLinkman(TLinkman &linkman) override;
+    void SetLinkmanStar(quint8 star, const QString &linkmanId) override;
+    void SetLinkmanRemind(const QString &linkmanId, const QString &remindId, quint8 remindType) override;
+
+    // MK66 profile and contact log (TDMMk66.cpp)
+    void GetMk66s(TDynMk66 &list, const QString &linkmanId) override;
+    bool SaveMk66s(const TDynMk66 &list, const QString &linkmanId, QString &errMsg) override;
+    void GetDefaultMk66s(const QString &linkmanId, TDynMk66 &list) override;
+    void InitMk66(const QString &linkmanId, quint8 mkType, TMk66 &item) override;
+    void GetConnectLists(TDynConnectList &list, const QString &linkmanId) override;
+    void GetConnectList(TConnectList &entry, const QString &connectId) override;
+    bool SaveConnectList(const TConnectList &entry, QString &errMsg) override;
+    bool DeleteConnectList(const QString &connectId, QString &errMsg) override;
+    void InitConnectList(const QString &linkmanId, TConnectList &entry) override;
+    void GetDistinctConnectType(QString &values) override;
+    void GetDistinctImportLevel(QString &values) override;
+    TDateTime GetNextConnectDT(const QString &linkmanId) override;
+    void SetNextConnectDT(const QString &linkmanId, TDateTime nextConnectDT) override;
+    void GetConnectListExports(TDynConnectListExport &list, bool all, TDateTime fromDate, TDateTime toDate) override;
+
+    // Value lists of contact fields (TDMLinkmanSearch.cpp)
+    void GetDistinctValues(const QString &table, const QString &field, QString &values) override;
+    void GetDistinctCompanyName(QString &values) override;
+    void GetDistinctDepartName(QString &values) override;
+    void GetDistinctHeadShip(QString &values) override;
+    void GetDistinctDegree(QString &values) override;
+    void GetDistinctTechnicalPost(QString &values) override;
+    void GetDistinctFolk(QString &values) override;
+    void GetDistinctEmailName(QString &values) override;
+    void GetDistinctHomePhoneName(QString &values) override;
+    void GetDistinctPolitics(QString &values) override;
+    void GetDistinctSpeciality(QString &values) override;
+    void GetDistinctNativePlace(QString &values) override;
+    void GetDistinctGraduateSchool(QString &values) override;
+    void GetDistinctStrongSuit(QString &values) override;
+    void GetDistinctInterestLove(QString &values) override;
+    void GetDistinctCompanyKind(QString &values) override;
+    void GetDistinctCompanyIndustry(QString &values) override;
+    void GetDistinctCompanyPhoneName(QString &values) override;
+    void GetDistinctCompanyFaxName(QString &values) override;
+    void GetDistinctLinkmanLabelTag(QString &values) override;
+
+    // Synchronisation id maps (TDMSyncMaps.cpp; the two category lookups in TDMLinkmanTypes.cpp)
+    bool GetOutLookLinkman(TLinkman &linkman, const QString &entryId, bool recreate, bool &isNew) override;
+    bool GetOutLookLinkmanType(TLinkmanType &linkmanType, const QString &typeName) override;
+    bool SaveSyncOutLook(const TSyncOutLook &map, QString &errMsg) override;
+    void InitSyncOutLook(TSyncOutLook &map) override;
+    bool GetOutLookNotePaper(TNotePaper &note, const QString &entryId, bool recreate, bool &isNew) override;
+    bool GetOutLookTask(TTask &task, const QString &entryId, bool recreate, bool &isNew) override;
+    bool GetOutLookCalendar(TCalendar &calendar, const QString &entryId, bool recreate, bool &isNew) override;
+    bool GetOutLookEntryID(const QString &itemId, qint8 itemType, QString &entryId) override;
+    bool DeleteSyncOutLook(const QString &entryId, QString &errMsg) override;
+    bool SetOutLookEntryID(const QString &itemId, const QString &entryId, QString &errMsg) override;
+    bool SaveSyncGCalendar(const TSyncGCalendar &map, QString &errMsg) override;
+    void InitSyncGCalendar(TSyncGCalendar &map) override;
+    bool GetGCalendarItem(const QString &entryId, QString &itemId, qint8 &itemType) override;
+    bool GetGCalendarEntryID(const QString &itemId, qint8 itemType, QString &entryId, QString &userId) override;
+    void GetSyncGCalendar(const QString &entryId, TSyncGCalendar &map) override;
+    bool SaveSyncWM(const TSyncWM &map, QString &errMsg) override;
+    void InitSyncWM(TSyncWM &map) override;
+    bool GetWMLinkman(TLinkman &linkman, qint32 oidId, bool recreate, bool &isNew) override;
+    bool GetWMOidID(const QString &itemId, qint8 itemType, QString &oidId, quint8 &wmType) override;
+    bool SaveSyncWMByItem(const TSyncWM &map, QString &errMsg) override;
+    bool GetWMLinkmanType(TLinkmanType &linkmanType, const QString &typeName) override;
+    bool GetWMTask(TTask &task, qint32 oidId, bool recreate, bool &isNew) override;
+    bool GetWMCalendar(TCalendar &calendar, qint32 oidId, bool recreate, bool &isNew) override;
+
+    // Memos (TDMNotandums.cpp), setters and value lists (TDMSetters.cpp)
+    void GetNotandums(TDynNotandum &list, const QString &projectId) override;
+    void GetNotandum(TNotandum &notandum, const QString &notandumId) override;
+    bool SaveNotandum(const TNotandum &notandum, QString &errMsg) override;
+    void GetRecycledNotandums(TDynNotandum &list) override;
+    bool RecycleNotandum(const QString &notandumId) override;
+    bool RestoreNotandum(const QString &notandumId) override;
+    bool DeleteNotandum(const QString &notandumId, QString &errMsg) override;
+    void InitNotandum(TNotandum &notandum) override;
+    bool SetItemDegreeLevel(const QString &itemId, qint8 degreeLevel, qint8 itemType, QString &errMsg) override;
+    bool SetItemStatus(const QString &itemId, qint8 status, qint8 itemType, QString &errMsg) override;
+    bool SetItemProject(const QString &itemId, const QString &projectId, qint8 itemType, QString &errMsg) override;
+    bool SetItemLabelTag(const QString &itemId, const QString &labelTag, qint8 itemType, QString &errMsg) override;
+    bool SetItemEnergy(const QString &itemId, const QString &energy, qint8 itemType, QString &errMsg) override;
+    bool SetItemEnvironment(const QString &itemId, const QString &environment, qint8 itemType,
+                            QString &errMsg) override;
+    void GetDistinctEnvironment(QString &values) override;
+    void GetDistinctEnergy(QString &values) override;
+    void GetDistinctLabelTag(QString &values) override;
+
+    // Conversions between item kinds (TDMConvert.cpp)
+    bool ConvertAwaitToTask(const QString &awaitId, TTask &task, bool isConsign, QString &errMsg) override;
+    bool ConvertAwaitToCalendar(const QString &awaitId, TCalendar &calendar, QString &errMsg) override;
+    bool ConvertTaskToCalendar(const QString &taskId, TCalendar &calendar, QString &errMsg) override;
+    bool ConvertCalendarToTask(const QString &calendarId, TTask &task, bool isConsign, QString &errMsg) override;
+
+    // Note papers and their conversions (TDMNotePapers.cpp)
+    void GetNotePapers(TDynNotePaper &list) override;
+    void GetNotePaper(const QString &notePaperId, TNotePaper &note) override;
+    bool SaveNotePaper(const TNotePaper &note, QString &errMsg) override;
+    bool DeleteNotePaper(const QString &notePaperId) override;
+    void InitNotePaper(bool isAuto, TNotePaper &note) override;
+    bool ConvertNotePaperToAwait(const QString &notePaperId, TAwait &await, QString &errMsg) override;
+    bool ConvertNotePaperToTask(const QString &notePaperId, TTask &task, bool isConsign, QString &errMsg) override;
+    bool ConvertNotePaperToCalendar(const QString &notePaperId, TCalendar &calendar, QString &errMsg) override;
+    bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) override;
+    bool ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId, QString &knowledgeId,
+                                     QString &errMsg) override;
+
+    // Knowledge base (TDMKnowledge.cpp), diary and document password (TDMDiary.cpp)
+    void GetEncryptPassword(QString &password) override;
+    void SetEncryptPassword(const QString &password) override;
+    bool CheckEncryptPassword(const QString &password, bool &matched) override;
+    void GetKnowledges(TDynKnowledge &list, const QString &parentId) override;
+    void GetKnowledge(TKnowledge &document, const QString &knowledgeId) override;
+    bool SaveKnowledge(const TKnowledge &document, QString &errMsg) override;
+    bool SetKnowledgeTitle(const QString &knowledgeId, const QString &title, QString &errMsg) override;
+    bool SetKnowledgeImageIndex(const QString &knowledgeId, int imageIndex, QString &errMsg) override;
+    bool SetKnowledgeOrderIndex(const QString &knowledgeId, int orderIndex, QString &errMsg) override;
+    int GetNextKnowledgeOrderIndex(const QString &parentId) override;
+    bool MoveKnowledge(const QString &knowledgeId, const QString &newParentId, QString &errMsg) override;
+    void GetKnowledgeParentID(const QString &knowledgeId, QString &parentId) override;
+    bool SetKnowledgeIsPutup(const QString &knowledgeId, quint8 isPutup, QString &errMsg) override;
+    bool DeleteKnowledge(const QString &knowledgeId, QString &errMsg) override;
+    void FindKnowledges(TDynKnowledge &list, const QString &text, bool titleOnly, bool useLike) override;
+    bool GetRandomKnowledge(TKnowledge &document, quint8 isPutup) override;
+    bool GetKnowledgeChildCount(const QString &parentId) override;
+    void InitKnowledge(TKnowledge &document) override;
+    void SetKnowledgeEncrypt(const QString &knowledgeId, bool encrypt) override;
+    void GetDiaries(TDynDiary &list) override;
+    void GetDiary(TDiary &entry, const QString &diaryId) override;
+    bool SaveDiary(const TDiary &entry, QString &errMsg) override;
+    bool DeleteDiary(const QString &diaryId, QString &errMsg) override;
+    bool SetDiaryTitle(const QString &diaryId, const QString &title, QString &errMsg) override;
+    void InitDiary(TDiary &entry) override;
+    void SetDiaryEncrypt(const QString &diaryId, bool encrypt) override;
+
+    // Backup and restore, compaction, schema upgrade, automatic backup (TDMBackup.cpp)
+    bool BackupData(const QString &zipFileName, QString &errMsg) override;
+    bool RestoreData(const QString &zipFileName, QString &errMsg) override;
+    bool CompactDatabase(const QString &folder, QString &errMsg) override;
+    void UpgradeSchema() override;
+    void SetAutoBackup(const QString &folder, int intervalMinutes, int keepCount) override;
+    // What the automatic backup's timer runs; tests call it after moving the
+    // Clock on. A backup is made only when the interval has passed.
+    void autoBackupTick();
+
     // Overdue list, feast days, clean-close mark, date window (TDMOverdue.cpp)
     bool GetTimeOutTasks(TDynTimeOutTask &list, bool force) override;
     bool ClearTimeOutTask(const QString &itemId, qint8 itemType, QString &errMsg) override;
@@ -183,6 +369,24 @@ public:
     // entry that the next overdue check a minute later returns; any other
     // leaves the list. Other kinds are ignored.
     void refreshTimeOutItem(qint8 jovType, const QString &itemId);
+    // The same from the values a save has just written, without reading the
+    // row back: the kind (2, 3, 4 or 5), the title, the end (0 for none),
+    // the status (0 for to-do items) and the recycle flag.
+    void refreshTimeOutItem(qint8 jovType, const QString &itemId, const QString &title, TDateTime end,
+                            int status, bool recycled);
+
+    // Sets one column (a fixed name) of the row whose key is id in the table
+    // of an item kind; on failure errMsg gets the statement. A missing row
+    // is no error. (TDMSetters.cpp)
+    bool updateColumn(const ItemTable &table, const char *column, const QVariant &value, const QString &id,
+                      QString &errMsg);
+    // The store's half of turning one item into a new one of another kind
+    // (TDMConvert.cpp): the attachments of oldId go to newId, then the
+    // reminder (when remindType names one) to newId as newKind, then
+    // deleteSource removes the old row. Each step only when the one before
+    // succeeded; errMsg says what failed.
+    bool handOverItem(const QString &oldId, const QString &newId, quint8 remindType, const QString &remindId,
+                      qint8 newKind, const std::function<bool(QString &errMsg)> &deleteSource, QString &errMsg);
 
     // --- Date window -------------------------------------------------------
     // Dates read from tables pass this: strictly inside the window from 100
@@ -201,9 +405,16 @@ private:
     TDM();
     ~TDM() override;
 
+    // The passwords of UserInfo (column: a fixed name) are kept as salted
+    // hashes; empty stays empty. A clear text of an older version matches
+    // as before and is replaced by its hash.
+    void storePassword(const char *column, const QString &password);
+    bool checkPassword(const char *column, const QString &password, bool &matched);
+
     // Connects what is not connected of the remembered folder; throws.
     void reconnect();
     void openFile(const QString &path, bool attachFile);
+    void armAutoBackupTimer();
 
     SqlConnection m_conn;
     OverdueList m_overdue;
@@ -212,6 +423,9 @@ private:
     TDateTime m_dateLow = 0;
     TDateTime m_dateHigh = 0;
     int m_transDepth = 0;
+    AutoBackup m_autoBackup;
+    QTimer m_tmrAutoBak;
+    bool m_tmrAutoBakConnected = false;
 };
 
 template <typename Work>

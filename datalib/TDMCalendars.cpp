@@ -116,9 +116,10 @@ bool TDM::UpdateCalendarTime(const QString &calendarId, const QString &title, TD
                              QString &errMsg)
 {
     errMsg.clear();
+    const QString select = QStringLiteral("SELECT count(*) FROM Calendar WHERE CalendarID = ?");
     QString exists;
-    if (!QueryValue(QStringLiteral("SELECT count(*) FROM Calendar WHERE CalendarID = ?"), {calendarId}, exists)) {
-        errMsg = QStringLiteral("无法读取日程");
+    if (!QueryValue(select, {calendarId}, exists)) {
+        errMsg = select;
         return false;
     }
     // A time change must not make up an event that is not there.

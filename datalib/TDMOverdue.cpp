@@ -103,21 +103,17 @@ bool TDM::GetTimeOutTasks(TDynTimeOutTask &list, bool force)
 
 void TDM::refreshTimeOutItem(qint8 jovType, const QString &itemId)
 {
-    // One read for the row and its dismissal: it runs after every save.
     QString sql;
     switch (jovType) {
     case JovType::kAwait:
-        sql = QStringLiteral("SELECT t.Title, t.EndDT, t.DeleteFlag, 0, 0, c.JovID IS NOT NULL FROM Await t "
-                             "LEFT JOIN TimeOutTaskClear c ON c.JovID = t.AwaitID WHERE t.AwaitID = ?");
+        sql = QStringLiteral("SELECT Title, EndDT, DeleteFlag, 0, 0 FROM Await WHERE AwaitID = ?");
         break;
     case JovType::kTask:
     case JovType::kConsignTask:
-        sql = QStringLiteral("SELECT t.Title, t.EndDT, t.DeleteFlag, t.Status, t.IsConsign, c.JovID IS NOT NULL "
-                             "FROM Task t LEFT JOIN TimeOutTaskClear c ON c.JovID = t.TaskID WHERE t.TaskID = ?");
+        sql = QStringLiteral("SELECT Title, EndDT, DeleteFlag, Status, IsConsign FROM Task WHERE TaskID = ?");
         break;
     case JovType::kCalendar:
-        sql = QStringLiteral("SELECT t.Title, t.EndDT, t.DeleteFlag, t.Status, 0, c.JovID IS NOT NULL FROM Calendar t "
-                             "LEFT JOIN TimeOutTaskClear c ON c.JovID = t.CalendarID WHERE t.CalendarID = ?");
+        sql = QStringLiteral("SELECT Title, EndDT, DeleteFlag, Status, 0 FROM Calendar WHERE CalendarID = ?");
         break;
     default:
         return;
@@ -125,23 +121,39 @@ void TDM::refreshTimeOutItem(qint8 jovType, const QString &itemId)
     try {
         SqlQuery q(m_conn, sql);
         q.bindAll({itemId});
-        // An item that is gone, recycled, without an end, closed or dismissed
-        // is not overdue.
-        if (q.next() && q.integer(2) == 0 && !q.isNull(1) && q.real(1) > 0 && isOpenStatus(q.integer(3))
-            && q.integer(5) == 0) {
-            const TDateTime now = Clock::nowDateTime();
-            if (q.real(1) < now) {
-                qint8 kind = jovType;
-                if (jovType != JovType::kAwait && jovType != JovType::kCalendar)
-                    kind = q.integer(4) != 0 ? JovType::kConsignTask : JovType::kTask;
-                m_overdue.put(TTimeOutTask{itemId, kind, q.text(0), 1, now});
-                return;
-            }
+        // An item that is gone is no longer overdue.
+        if (!q.next()) {
+            m_overdue.remove(itemId);
+            return;
         }
-        m_overdue.remove(itemId);
+        qint8 kind = jovType;
+        if (jovType != JovType::kAwait && jovType != JovType::kCalendar)
+            kind = q.integer(4) != 0 ? JovType::kConsignTask : JovType::kTask;
+        refreshTimeOutItem(kind, itemId, q.text(0), q.isNull(1) ? 0 : q.real(1), int(q.integer(3)),
+                           q.integer(2) != 0);
     } catch (const DatabaseError &e) {
         reportError(e);
     }
+}
+
+void TDM::refreshTimeOutItem(qint8 jovType, const QString &itemId, const QString &title, TDateTime end, int status,
+                             bool recycled)
+{
+    // A recycled item, one without an end or closed is not overdue; nor is
+    // one the user dismissed.
+    if (!recycled && end > 0 && isOpenStatus(status)) {
+        const TDateTime now = Clock::nowDateTime();
+        if (end < now) {
+            QString dismissed;
+            if (!QueryValue(QStringLiteral("SELECT JovID FROM TimeOutTaskClear WHERE JovID = ?"), {itemId}, dismissed))
+                return;
+            if (dismissed.isEmpty()) {
+                m_overdue.put(TTimeOutTask{itemId, jovType, title, 1, now});
+                return;
+            }
+        }
+    }
+    m_overdue.remove(itemId);
 }
 
 bool TDM::ClearTimeOutTask(const QString &itemId, qint8 itemType, QString &errMsg)

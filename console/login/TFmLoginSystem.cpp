@@ -11,6 +11,7 @@
 #include "TPNGButton.h"
 #include "wqjGuiTools.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -185,6 +186,21 @@ void TFmLoginSystem::ImgOkClick()
         // A refused account stays closed: nothing may be written to it.
         m_data->CloseDatabase();
         messages.info(this, QStringLiteral("密码错误"));
+        return;
+    }
+    m_data->UpgradeSchema();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_data->CloseDatabase();
+    QString error;
+    const bool compacted = m_data->CompactDatabase(folder, error);
+    const bool reopened = m_data->OpenDataFolder(folder);
+    QApplication::restoreOverrideCursor();
+    if (!reopened) {
+        messages.info(this, compacted ? QStringLiteral("连接数据库失败，请确认帐户[%1]是否存在").arg(account)
+                                      : QStringLiteral("压缩数据库失败，请用帐户目录下的[压缩数据库备份.zip]备份文件来还原,"
+                                                       "下列失败信息供参考: %1")
+                                            .arg(error));
         return;
     }
     finishAccepted();

@@ -84,10 +84,10 @@ int OperatorStartup::Run(const QStringList &arguments)
     }
     if (qApp)
         qApp->setApplicationDisplayName(QStringLiteral("操作台"));
-    if (!LumaroApplication::settings()) {
-        m_settings = std::make_unique<TSysSet>();
-        LumaroApplication::setSettings(m_settings.get());
-    }
+    // One settings object per process: the dialogs and the reminder engine
+    // read the same one through SysSetting().
+    if (!LumaroApplication::settings())
+        LumaroApplication::setSettings(&SysSetting());
 
     m_data = m_env.createDataInterface();
     LumaroApplication::setDataInterface(m_data);
@@ -108,6 +108,8 @@ int OperatorStartup::Run(const QStringList &arguments)
     }
 
     LumaroApplication::icons();
+    // The account may come from an older version, an import or a restore.
+    m_data->UpgradeSchema();
     {
         TFmOperatotMain window(m_data);
         window.AfterCreate();
@@ -132,11 +134,6 @@ void OperatorStartup::Shutdown()
         if (LumaroApplication::dataInterface() == m_data)
             LumaroApplication::setDataInterface(nullptr);
         m_data = nullptr;
-    }
-    if (m_settings) {
-        if (LumaroApplication::settings() == m_settings.get())
-            LumaroApplication::setSettings(nullptr);
-        m_settings.reset();
     }
     m_mutex.reset();
 }

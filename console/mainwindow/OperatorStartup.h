@@ -9,7 +9,6 @@
 class IDataInterface;
 class NamedMutex;
 class TFmOperatotMain;
-class TSysSet;
 
 // The main program from start to end. Started without the switch "Widget" it
 // only starts the sidebar; with it, it keeps itself to one instance, attaches
@@ -52,7 +51,6 @@ private:
 
     Environment m_env;
     std::unique_ptr<NamedMutex> m_mutex;
-    std::unique_ptr<TSysSet> m_settings;
     IDataInterface *m_data = nullptr;
     bool m_markedOpen = false;
 };

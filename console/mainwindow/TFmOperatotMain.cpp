@@ -259,6 +259,8 @@ void TFmOperatotMain::AfterCreate()
     LoadNavBarLayout();
     m_navigation->setActiveGroup(QStringLiteral("nbpJovToday"));
     OpenToday();
+    if (const TSysSet *settings = LumaroApplication::settings())
+        m_data->SetAutoBackup(settings->AutoBakPath(), settings->AutoBakInterval(), settings->AutoBakFileCount());
     // Other programs reach the window from now on.
     m_endpoint->listen();
 }

@@ -366,8 +366,13 @@ void SaveAwaitLibrary(benchmark::State &state)
                 qFatal("%s", qPrintable(err));
         }
         dm.CommitTrans();
+        // Removed through the library, so that its overdue list does not keep
+        // entries of rows that are gone: every run starts from the same state.
         state.PauseTiming();
-        a.dropSaved();
+        dm.BeginTrans();
+        for (const TAwait &await : awaits)
+            dm.DeleteAwait(await.AwaitID, err);
+        dm.CommitTrans();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSavesPerRun);

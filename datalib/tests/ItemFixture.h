@@ -18,23 +18,23 @@ inline void PrintTo(Family family, std::ostream *os)
 // What a test sets of an item, whatever its family.
 struct ItemSpec
 {
-    QString title;
-    QString content;
-    QString projectId;
+    QString title = {};
+    QString content = {};
+    QString projectId = {};
     TDateTime beginDT = 0;
     TDateTime intendDT = 0; // tasks and calendar items
     TDateTime endDT = 0;
     qint8 status = ItemStatus::kNotStarted; // tasks and calendar items
     qint8 degreeLevel = DegreeLevel::kNotSet;
-    QString environment;
-    QString energy;
-    QString labelTag;
-    QString linkmanIds;
-    QString parentId; // tasks and calendar items
+    QString environment = {};
+    QString energy = {};
+    QString labelTag = {};
+    QString linkmanIds = {};
+    QString parentId = {}; // tasks and calendar items
     int eventType = 0; // calendar items
-    QString formatContent; // the rich-text file, saved and read back
+    QString formatContent = {}; // the rich-text file, saved and read back
     quint8 remindType = RemindType::kNone;
-    QString remindId;
+    QString remindId = {};
 };
 
 class ItemFixture : public DataFixture

@@ -94,6 +94,9 @@ TFmSysSet::TFmSysSet(TSysSet &settings, IDataInterface *data, QWidget *parentWin
     , m_settings(settings)
     , m_data(data && data->IsConnected() ? data : nullptr)
     , m_login(LoginGCalendar)
+    , m_editPassword([](const std::function<bool(const QString &)> &isCurrent, QString &newPassword) {
+        return ExecuteEditPassword(isCurrent, newPassword);
+    })
     , m_sender(std::make_unique<TUniversalEmailSender>())
 {
     setWindowTitle(QStringLiteral("系统设置"));
@@ -315,14 +318,14 @@ void TFmSysSet::buildPages()
     layout->setContentsMargins(8, 8, 8, 0);
     layout->addWidget(pgcPageBar, 1);
     layout->addWidget(panel);
-    resize(520, 460);
+    resize(640, 480);
 
     connect(btnOk, &QPushButton::clicked, this, &TFmSysSet::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFmSysSet::reject);
     connect(btnTestLogin, &QPushButton::clicked, this, &TFmSysSet::btnTestLoginClick);
     connect(btnSendTestMail, &QPushButton::clicked, this, &TFmSysSet::btnSendTestMailClick);
-    connect(btnEditEncrypt, &QPushButton::clicked, this, &TFmSysSet::btnEditEncryptClick);
     connect(browse, &QToolButton::clicked, this, &TFmSysSet::btnAutoBakPathClick);
+    connect(btnEditEncrypt, &QPushButton::clicked, this, &TFmSysSet::btnEditEncryptClick);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{chkEmailRemind, chkEmailServer, rbNoProxy,
                                                                        rbSystemProxy, rbProxyServer})
         connect(b, &QAbstractButton::toggled, this, &TFmSysSet::updateEnabled);
@@ -387,6 +390,7 @@ void TFmSysSet::LoadSettings()
     chkEmailRemind->setEnabled(m_data != nullptr);
     chkEmailRemind->setChecked(email.Email);
     edtEmailAddress->setText(email.EmailAddress);
+    m_newEncryptPassword.reset();
     btnEditEncrypt->setEnabled(m_data != nullptr);
     lblEncryptPassword->setText(kMaskedPassword);
 
@@ -500,6 +504,15 @@ bool TFmSysSet::SaveSettings()
             ShowInfo(QStringLiteral("保存邮件提醒设置失败：%1").arg(QString::fromUtf8(e.what())));
             return false;
         }
+        if (m_newEncryptPassword) {
+            m_data->SetEncryptPassword(*m_newEncryptPassword);
+            bool matched = false;
+            if (!m_data->CheckEncryptPassword(*m_newEncryptPassword, matched) || !matched) {
+                ShowInfo(QStringLiteral("保存加密密码失败"));
+                return false;
+            }
+            m_newEncryptPassword.reset();
+        }
     }
     ok = SetProxyMode(rbProxyServer->isChecked() ? 2 : rbSystemProxy->isChecked() ? 1 : 0);
     ok &= SetProxyServer(edtServer->text().trimmed(), edtPort->text().trimmed());
@@ -510,6 +523,22 @@ bool TFmSysSet::SaveSettings()
         return false;
     }
     return true;
+}
+
+void TFmSysSet::btnEditEncryptClick()
+{
+    if (!m_data || !m_editPassword)
+        return;
+    // Until OK the password to change is the one typed here before.
+    const auto isCurrent = [this](const QString &typed) {
+        if (m_newEncryptPassword)
+            return typed == *m_newEncryptPassword;
+        bool matched = false;
+        return m_data->CheckEncryptPassword(typed, matched) && matched;
+    };
+    QString newPassword;
+    if (m_editPassword(isCurrent, newPassword))
+        m_newEncryptPassword = newPassword;
 }
 
 void TFmSysSet::btnOkClick()
@@ -564,10 +593,6 @@ void TFmSysSet::testMailFinished(const QString &, const QString &error)
         ShowInfo(QStringLiteral("邮件已发送，请到邮箱查看"));
     else
         ShowInfo(QStringLiteral("测试邮件发送失败：%1").arg(error));
-}
-
-void TFmSysSet::btnEditEncryptClick()
-{
 }
 
 void TFmSysSet::btnAutoBakPathClick()

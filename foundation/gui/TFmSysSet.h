@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IDataInterface;
 class QCheckBox;
@@ -62,13 +63,19 @@ public:
     bool SaveSettings();
 
     void setCalendarLogin(CalendarLogin login) { m_login = std::move(login); }
+    // Asks for the current and a new password ("修改密码"); true with the new
+    // one on OK.
+    using PasswordEditor =
+        std::function<bool(const std::function<bool(const QString &typed)> &isCurrent, QString &newPassword)>;
+    void setPasswordEditor(PasswordEditor editor) { m_editPassword = std::move(editor); }
     TUniversalEmailSender &testMailSender() const { return *m_sender; }
 
     void btnOkClick();
     void btnTestLoginClick();
     void btnSendTestMailClick();
-    void btnEditEncryptClick();
     void btnAutoBakPathClick();
+    // The new encryption password is held until OK stores it.
+    void btnEditEncryptClick();
 
     static constexpr int kFirstKey = 112; // F1
 
@@ -80,9 +87,9 @@ private:
     TSysSet &m_settings;
     IDataInterface *m_data;
     CalendarLogin m_login;
+    PasswordEditor m_editPassword;
+    std::optional<QString> m_newEncryptPassword;
     std::unique_ptr<TUniversalEmailSender> m_sender;
-    bool m_encryptChanged = false;
-    QString m_newEncryptPassword;
 
     QTabWidget *pgcPageBar;
     QCheckBox *chkHideProject;

@@ -338,3 +338,36 @@ TEST_F(SysSetDialog, TestMailReportsWhatTheServerDid)
         EXPECT_TRUE(control<QPushButton>(dialog, "btnSendTestMail")->isEnabled());
     }
 }
+
+TEST_F(SysSetDialog, EncryptPasswordChangedOnOkOnly)
+{
+    dm.SetEncryptPassword(QStringLiteral("old-pw"));
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "ok" : "cancel");
+        TSysSet settings(nullptr);
+        TFmSysSet dialog(settings, &dm);
+        QStringList verified;
+        dialog.setPasswordEditor([&](const std::function<bool(const QString &)> &isCurrent, QString &newPassword) {
+            for (const QString &typed : {QStringLiteral("wrong"), QStringLiteral("old-pw")}) {
+                if (isCurrent(typed))
+                    verified << typed;
+            }
+            newPassword = QStringLiteral("new-pw");
+            return true;
+        });
+        dialog.LoadSettings();
+        ASSERT_TRUE(control<QPushButton>(dialog, "btnEditEncrypt")->isEnabled());
+        control<QPushButton>(dialog, "btnEditEncrypt")->click();
+        EXPECT_EQ(verified, QStringList{QStringLiteral("old-pw")});
+        bool matched = false;
+        ASSERT_TRUE(dm.CheckEncryptPassword(QStringLiteral("old-pw"), matched));
+        EXPECT_TRUE(matched) << "nothing stored before OK";
+        if (ok) {
+            ASSERT_TRUE(dialog.SaveSettings());
+            ASSERT_TRUE(dm.CheckEncryptPassword(QStringLiteral("new-pw"), matched));
+            EXPECT_TRUE(matched);
+        } else {
+            control<QPushButton>(dialog, "btnCancel")->click();
+        }
+    }
+}

@@ -1,0 +1,211 @@
+// Knowledge tree, diary and the document password.
+
+#include "DataFixture.h"
+
+#include "TestHome.h"
+
+#include <QDir>
+
+namespace {
+
+class KnowledgeTest : public DataFixture
+{
+protected:
+    QString add(const QString &title, const QString &parentId, int orderIndex, quint8 isPutup = 0)
+    {
+        TKnowledge k;
+        dm.InitKnowledge(k);
+        k.Title = title;
+        k.ParentID = parentId;
+        k.OrderIndex = orderIndex;
+        k.IsPutup = isPutup;
+        QString err;
+        EXPECT_TRUE(dm.SaveKnowledge(k, err)) << qPrintable(err);
+        return k.KnowledgeID;
+    }
+
+    void attach(const QString &ownerId)
+    {
+        TAttach a;
+        dm.InitAttach(a);
+        a.ForeignID = ownerId;
+        a.FileName = QDir(currentTestHome()).filePath(QStringLiteral("附件.txt"));
+        QString err;
+        ASSERT_TRUE(dm.SaveAttach(a, err)) << qPrintable(err);
+    }
+
+    QStringList children(const QString &parentId)
+    {
+        TDynKnowledge list;
+        dm.GetKnowledges(list, parentId);
+        std::sort(list.begin(), list.end(),
+                  [](const TKnowledge &a, const TKnowledge &b) { return a.OrderIndex < b.OrderIndex; });
+        QStringList result;
+        for (const TKnowledge &k : list)
+            result << k.Title;
+        return result;
+    }
+
+    QString parentOf(const QString &id)
+    {
+        QString parent;
+        dm.GetKnowledgeParentID(id, parent);
+        return parent;
+    }
+};
+
+TEST_F(KnowledgeTest, MoveBecomesLastChildWithItsSubtree)
+{
+    const QString a = add(QStringLiteral("A"), QString(), 10);
+    const QString a1 = add(QStringLiteral("A1"), a, 1);
+    const QString b = add(QStringLiteral("B"), QString(), 1);
+    add(QStringLiteral("B1"), b, 3);
+    QString err;
+    ASSERT_TRUE(dm.MoveKnowledge(a, b, err)) << qPrintable(err);
+    EXPECT_EQ(children(b), (QStringList{QStringLiteral("B1"), QStringLiteral("A")}));
+    TKnowledge moved;
+    dm.GetKnowledge(moved, a);
+    // Its own old position counts among the values compared.
+    EXPECT_EQ(moved.OrderIndex, 11);
+    EXPECT_EQ(parentOf(a1), a);
+    EXPECT_EQ(children(QString()), QStringList{QStringLiteral("B")});
+    EXPECT_TRUE(dm.GetKnowledgeChildCount(a));
+    EXPECT_FALSE(dm.GetKnowledgeChildCount(a1));
+
+    ASSERT_TRUE(dm.MoveKnowledge(a, QString(), err));
+    EXPECT_TRUE(parentOf(a).isEmpty());
+    EXPECT_EQ(dm.GetNextKnowledgeOrderIndex(QString()), 13);
+}
+
+TEST_F(KnowledgeTest, MoveUnderItselfOrItsSubtreeIsRefused)
+{
+    const QString a = add(QStringLiteral("A"), QString(), 1);
+    const QString a1 = add(QStringLiteral("A1"), a, 1);
+    const QString a11 = add(QStringLiteral("A11"), a1, 1);
+    for (const QString &target : {a, a1, a11}) {
+        QString err;
+        EXPECT_FALSE(dm.MoveKnowledge(a, target, err));
+        EXPECT_FALSE(err.isEmpty());
+    }
+    EXPECT_TRUE(parentOf(a).isEmpty());
+    EXPECT_EQ(parentOf(a1), a);
+}
+
+TEST_F(KnowledgeTest, OrderSwapAndSetters)
+{
+    const QString a = add(QStringLiteral("A"), QString(), 1);
+    const QString b = add(QStringLiteral("B"), QString(), 2);
+    QString err;
+    ASSERT_TRUE(dm.SetKnowledgeOrderIndex(a, 2, err));
+    ASSERT_TRUE(dm.SetKnowledgeOrderIndex(b, 1, err));
+    EXPECT_EQ(children(QString()), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    ASSERT_TRUE(dm.SetKnowledgeTitle(a, QStringLiteral("甲"), err));
+    ASSERT_TRUE(dm.SetKnowledgeImageIndex(a, 5, err));
+    ASSERT_TRUE(dm.SetKnowledgeIsPutup(a, 2, err));
+    dm.SetKnowledgeEncrypt(a, true);
+    TKnowledge k;
+    dm.GetKnowledge(k, a);
+    EXPECT_EQ(k.Title, QStringLiteral("甲"));
+    EXPECT_EQ(k.ImageIndex, 5);
+    EXPECT_EQ(k.IsPutup, 2);
+    EXPECT_TRUE(k.Encrypt);
+    EXPECT_EQ(dm.GetNextKnowledgeOrderIndex(QStringLiteral("leaf")), 1);
+}
+
+TEST_F(KnowledgeTest, DeleteRemovesThreeLevelsAndTheirAttachments)
+{
+    const QString a = add(QStringLiteral("A"), QString(), 1);
+    const QString a1 = add(QStringLiteral("A1"), a, 1);
+    const QString a11 = add(QStringLiteral("A11"), a1, 1);
+    const QString keep = add(QStringLiteral("B"), QString(), 2);
+    for (const QString &id : {a, a1, a11, keep})
+        attach(id);
+    QString err;
+    ASSERT_TRUE(dm.DeleteKnowledge(a, err)) << qPrintable(err);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Knowledge")), "1");
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM att.Attach")), "1");
+    EXPECT_EQ(value(QStringLiteral("SELECT ForeignID FROM att.Attach")), keep);
+}
+
+TEST_F(KnowledgeTest, FindAndRandomPick)
+{
+    add(QStringLiteral("xaby"), QString(), 1, 2);
+    const QString byText = add(QStringLiteral("其他"), QString(), 2, 2);
+    QString err;
+    TKnowledge k;
+    dm.GetKnowledge(k, byText);
+    k.Content = QStringLiteral("内容里有ab");
+    ASSERT_TRUE(dm.SaveKnowledge(k, err));
+    add(QStringLiteral("无关"), QString(), 3);
+
+    TDynKnowledge found;
+    dm.FindKnowledges(found, QStringLiteral("ab"), false, true);
+    EXPECT_EQ(found.size(), 2);
+    dm.FindKnowledges(found, QStringLiteral("ab"), true, true);
+    EXPECT_EQ(found.size(), 1);
+    dm.FindKnowledges(found, QStringLiteral("xaby"), true, false);
+    EXPECT_EQ(found.size(), 1);
+
+    TKnowledge pick;
+    EXPECT_TRUE(dm.GetRandomKnowledge(pick, 2));
+    EXPECT_NE(pick.Title, QStringLiteral("无关"));
+    EXPECT_FALSE(dm.GetRandomKnowledge(pick, 7));
+}
+
+using DiaryTest = DataFixture;
+
+TEST_F(DiaryTest, NewestFirstAndSaveNeedsItsFile)
+{
+    QString err;
+    TDiary entry;
+    dm.InitDiary(entry);
+    entry.Title = QStringLiteral("无文件");
+    entry.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("没有.rtf"));
+    EXPECT_FALSE(dm.SaveDiary(entry, err));
+    EXPECT_FALSE(err.isEmpty());
+
+    const QString rtf = QDir(currentTestHome()).filePath(QStringLiteral("日记.rtf"));
+    writeFile(rtf, "{\\rtf1 a}");
+    for (int day : {3, 9, 5}) {
+        dm.InitDiary(entry);
+        entry.DiaryDT = DateTimeUtils::encodeDateTime(2024, 3, day, 0, 0);
+        entry.Title = QString::number(day);
+        entry.FormatContent = rtf;
+        ASSERT_TRUE(dm.SaveDiary(entry, err)) << qPrintable(err);
+    }
+    TDynDiary list;
+    dm.GetDiaries(list);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list.at(0).Title, QStringLiteral("9"));
+    EXPECT_EQ(list.at(2).Title, QStringLiteral("3"));
+    TDiary read;
+    dm.GetDiary(read, list.at(0).DiaryID);
+    EXPECT_EQ(readFile(read.FormatContent), QByteArray("{\\rtf1 a}"));
+    ASSERT_TRUE(dm.DeleteDiary(read.DiaryID, err));
+    dm.GetDiaries(list);
+    EXPECT_EQ(list.size(), 2);
+}
+
+using EncryptPasswordTest = DataFixture;
+
+TEST_F(EncryptPasswordTest, StoredAsHashAndChecked)
+{
+    dm.SetEncryptPassword(QStringLiteral("机密123"));
+    QString stored;
+    dm.GetEncryptPassword(stored);
+    EXPECT_FALSE(stored.contains(QStringLiteral("机密123")));
+    bool matched = false;
+    ASSERT_TRUE(dm.CheckEncryptPassword(QStringLiteral("机密123"), matched));
+    EXPECT_TRUE(matched);
+    ASSERT_TRUE(dm.CheckEncryptPassword(QStringLiteral("别的"), matched));
+    EXPECT_FALSE(matched);
+
+    // A clear text left by an older version still opens, and is hashed then.
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE UserInfo SET EncryptPassword = 'old'")));
+    ASSERT_TRUE(dm.CheckEncryptPassword(QStringLiteral("old"), matched));
+    EXPECT_TRUE(matched);
+    dm.GetEncryptPassword(stored);
+    EXPECT_NE(stored, QStringLiteral("old"));
+}
+
+} // namespace
