@@ -57,8 +57,9 @@ namespace {
 std::function<bool(QString &)> deleteRow(TDM &dm, const char *table, const char *key, qint8 kind, const QString &id)
 {
     return [&dm, table, key, kind, id](QString &errMsg) {
-        if (!executeStatement(dm, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key)),
-                              {id}, errMsg))
+        const QString sql =
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key));
+        if (!executeStatement(dm, sql, {id}, errMsg))
             return false;
         dm.refreshTimeOutItem(kind, id);
         if (!dm.DeleteItemAttachs(id)) {

@@ -3,6 +3,7 @@
 #include "AccountSchema.h"
 #include "BackupZip.h"
 #include "DataFolders.h"
+#include "LegacyCodec.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -19,7 +20,9 @@ void makeZip(const QString &path, const QList<ZipItem> &items)
     ASSERT_NE(zip, nullptr) << code;
     for (const ZipItem &item : items) {
         zip_source_t *source = zip_source_buffer(zip, item.data.constData(), zip_uint64_t(item.data.size()), 0);
-        const zip_int64_t index = zip_file_add(zip, item.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const QByteArray name = item.legacyName ? LegacyCodec::encode(item.name) : item.name.toUtf8();
+        const zip_int64_t index =
+            zip_file_add(zip, name.constData(), source, item.legacyName ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << zip_strerror(zip);
         if (item.unixMode)
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, item.unixMode << 16);

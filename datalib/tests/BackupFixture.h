@@ -9,12 +9,14 @@
 #include <QStringList>
 
 // A zip entry made by the tests: any name, any bytes, and a Unix mode for
-// the entry's external attributes (0: none stored).
+// the entry's external attributes (0: none stored). A legacy name is stored
+// as GBK without the UTF-8 flag, as the Windows program wrote names.
 struct ZipItem
 {
     QString name;
     QByteArray data;
     quint32 unixMode = 0;
+    bool legacyName = false;
 };
 
 // Writes exactly these entries, names as given (no checks at all).

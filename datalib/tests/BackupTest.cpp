@@ -218,3 +218,20 @@ TEST_F(BackupTest, ARestoredOlderBackupIsUpgraded)
     EXPECT_EQ(value(QStringLiteral("SELECT ProjectType FROM Project WHERE ProjectID = '{P}'")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("PRAGMA main.user_version")), QStringLiteral("1"));
 }
+
+TEST_F(BackupTest, ExtractingABackupReadsTheWindowsProgramsNames)
+{
+    const QString zip = zipPath(QStringLiteral("旧程序.zip"));
+    makeZip(zip, {{QStringLiteral("BACKOPTION.INI"), markerWithFlag("{4c9926de-daa7-4598-8be4-534dd8dd8f93}"), 0, true},
+                  {QStringLiteral("文件\\子目录\\附件.txt"), "gbk", 0, true},
+                  {QStringLiteral("文件/新.txt"), "utf8"}});
+    const QString target = QDir(currentTestHome()).filePath(QStringLiteral("解压"));
+    QString error;
+    ASSERT_TRUE(BackupZip::extract(zip, target, error)) << qPrintable(error);
+    EXPECT_EQ(readFile(target + QStringLiteral("/文件/子目录/附件.txt")), QByteArray("gbk"));
+    EXPECT_EQ(readFile(target + QStringLiteral("/文件/新.txt")), QByteArray("utf8"));
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("文件")})
+        << "the marker is not extracted";
+    EXPECT_FALSE(BackupZip::extract(zip, target, error)) << "only into an empty folder";
+}
