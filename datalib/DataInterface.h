@@ -689,6 +689,7 @@ using TExceptionEvent = std::function<void(QObject *sender, const std::exception
 class IDataInterface
 {
 public:
+    // 3-16: handler, account folder, transactions, login password
     // Installs the host's handler; it stays until replaced. An empty handler
     // means none: caught errors are dropped.
     virtual void SetExceptionHandler(const TExceptionEvent &handler) = 0;
@@ -733,7 +734,7 @@ public:
     // clear text by an older version is accepted once and replaced by its hash.
     virtual bool CheckUserPassword(const QString &password, bool &matched) = 0;
 
-    // --- Mail settings of the account --------------------------------------
+    // 23-24: mail settings of the account
     // Email becomes false; the five fields are read only when UserInfo holds
     // exactly one row, else the other four stay as they were. The password is
     // kept encrypted in the database and comes back as typed.
@@ -742,7 +743,15 @@ public:
     // several). Throws DatabaseError when the row cannot be written.
     virtual void SaveEmailSetting(const TEmail &email) = 0;
 
-    // --- Rich text and attachments ------------------------------------------
+    // 27-28: document password
+    // The document password is kept as a salted hash: GetEncryptPassword
+    // gives what is stored (empty: none), CheckEncryptPassword compares a
+    // typed password with it.
+    virtual void GetEncryptPassword(QString &password) = 0;
+    virtual void SetEncryptPassword(const QString &password) = 0;
+    virtual bool CheckEncryptPassword(const QString &password, bool &matched) = 0;
+
+    // 29-39: rich text and attachments
     // Rich text of an item by its JovType (note paper, to-do item, task,
     // calendar item, knowledge document, diary entry); other kinds: false,
     // nothing done. Loads the item's rich text from rtfFileName; a file in the
@@ -775,7 +784,31 @@ public:
     // Every attachment of one owner goes over to another.
     virtual bool MoveAttachs(const QString &oldForeignId, const QString &newForeignId, QString &errMsg) = 0;
 
-    // --- To-do items, tasks and calendar items -------------------------------
+    // 40-42: note papers
+    // Live one-off note papers by collection date; elements carry
+    // NotePaperID, Title, Content, CollectDate and LinkmanName.
+    virtual void GetNotePapers(TDynNotePaper &list) = 0;
+    virtual void GetNotePaper(const QString &notePaperId, TNotePaper &note) = 0;
+    virtual bool SaveNotePaper(const TNotePaper &note, QString &errMsg) = 0;
+
+    // 50-51: deleting and new note papers
+    // Its rule rows, the row, its attachment rows.
+    virtual bool DeleteNotePaper(const QString &notePaperId) = 0;
+    virtual void InitNotePaper(bool isAuto, TNotePaper &note) = 0;
+
+    // 53-57: note paper conversions
+    // Inside the caller's transaction, as ConvertAwaitToTask below.
+    virtual bool ConvertNotePaperToAwait(const QString &notePaperId, TAwait &await, QString &errMsg) = 0;
+    virtual bool ConvertNotePaperToTask(const QString &notePaperId, TTask &task, bool isConsign,
+                                        QString &errMsg) = 0;
+    virtual bool ConvertNotePaperToCalendar(const QString &notePaperId, TCalendar &calendar, QString &errMsg) = 0;
+    // Stores the document as the last child of parentId in a transaction of
+    // its own.
+    virtual bool ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId,
+                                             QString &knowledgeId, QString &errMsg) = 0;
+    virtual bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) = 0;
+
+    // 77-120: to-do items, tasks and calendar items
     // Lists hold the live items (outside the recycle bin), unordered; their
     // elements carry no rich text and no reminder. By project: the project's
     // items and those of the projects below it; every item for an empty id, none
@@ -808,6 +841,14 @@ public:
     // A new id and the defaults (no priority quadrant); no database access.
     virtual void InitAwait(TAwait &await) = 0;
 
+    // Inside the caller's transaction: a new unsaved record of the target
+    // kind made from the source, the source's attachments and reminder moved
+    // to it, the source row deleted. The caller saves the record and commits,
+    // or rolls back to get the source back. A task with live sub-tasks is not
+    // converted.
+    virtual bool ConvertAwaitToTask(const QString &awaitId, TTask &task, bool isConsign, QString &errMsg) = 0;
+    virtual bool ConvertAwaitToCalendar(const QString &awaitId, TCalendar &calendar, QString &errMsg) = 0;
+
     // Tasks: the lists are of one kind, own (isConsign false) or delegated.
     // Unless all: byPeriod lists the tasks that begin by endDate and end, or
     // are planned to end, on startDate or later; else the open tasks.
@@ -838,6 +879,8 @@ public:
     // A new task under the parent, with the parent's project, dates and
     // planning fields; no database write.
     virtual void InitSubTask(const QString &parentTaskId, bool isConsign, TTask &task) = 0;
+    // Inside the caller's transaction, as ConvertAwaitToTask.
+    virtual bool ConvertTaskToCalendar(const QString &taskId, TCalendar &calendar, QString &errMsg) = 0;
     // Moves the task to the other kind as a top-level task.
     virtual bool SetTaskConsign(const QString &taskId, bool isConsign, QString &errMsg) = 0;
 
@@ -861,8 +904,42 @@ public:
     // Occurrence rows of a pattern stay.
     virtual bool DeleteCalendar(const QString &calendarId, QString &errMsg) = 0;
     virtual void InitCalendar(TCalendar &calendar) = 0;
+    // Inside the caller's transaction, as ConvertAwaitToTask.
+    virtual bool ConvertCalendarToTask(const QString &calendarId, TTask &task, bool isConsign, QString &errMsg) = 0;
 
-    // --- Reminders -----------------------------------------------------------
+    // 121-137: memos, setters of one planning field, value lists of items
+    // Live memos; with a project id those in its subtree (a memo of a deleted
+    // project then is not listed), else every live memo with the project
+    // joined (empty ProjectID and ProjectName when it no longer exists).
+    virtual void GetNotandums(TDynNotandum &list, const QString &projectId) = 0;
+    virtual void GetNotandum(TNotandum &notandum, const QString &notandumId) = 0;
+    virtual bool SaveNotandum(const TNotandum &notandum, QString &errMsg) = 0;
+    // NotandumID and Title only.
+    virtual void GetRecycledNotandums(TDynNotandum &list) = 0;
+    virtual bool RecycleNotandum(const QString &notandumId) = 0;
+    virtual bool RestoreNotandum(const QString &notandumId) = 0;
+    // With its reminder and attachment rows.
+    virtual bool DeleteNotandum(const QString &notandumId, QString &errMsg) = 0;
+    virtual void InitNotandum(TNotandum &notandum) = 0;
+    // One column of a to-do item (itemType 2), task (3, 4) or calendar item
+    // (5); any other kind: false, errMsg untouched. A missing row is no error.
+    virtual bool SetItemDegreeLevel(const QString &itemId, qint8 degreeLevel, qint8 itemType, QString &errMsg) = 0;
+    // Tasks and calendar items only: the status with its percentage and dates.
+    // An id without a row is refused.
+    virtual bool SetItemStatus(const QString &itemId, qint8 status, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemProject(const QString &itemId, const QString &projectId, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemLabelTag(const QString &itemId, const QString &labelTag, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemEnergy(const QString &itemId, const QString &energy, qint8 itemType, QString &errMsg) = 0;
+    virtual bool SetItemEnvironment(const QString &itemId, const QString &environment, qint8 itemType,
+                                    QString &errMsg) = 0;
+    // The values used by to-do items, tasks and calendar items (recycled
+    // too), each once without regard to letter case, in pinyin order, each
+    // followed by "\r\n". Throw DatabaseError (after the handler).
+    virtual void GetDistinctEnvironment(QString &values) = 0;
+    virtual void GetDistinctEnergy(QString &values) = 0;
+    virtual void GetDistinctLabelTag(QString &values) = 0;
+
+    // 138-163: reminders
     // Five kinds, one table each (RemindType 1-5). A reminder belongs to the
     // item named by JovID and JovType, or to none (JovType -1).
     //
@@ -903,7 +980,32 @@ public:
     virtual bool DeleteYearRemind(const QString &remindId, QString &errMsg) = 0;
     virtual void InitYearRemind(TYearRemind &remind) = 0;
 
-    // --- Contact categories ----------------------------------------------------
+    // 164-179: knowledge base
+    // The children of parentId (empty: the top level) without their texts.
+    virtual void GetKnowledges(TDynKnowledge &list, const QString &parentId) = 0;
+    virtual void GetKnowledge(TKnowledge &document, const QString &knowledgeId) = 0;
+    virtual bool SaveKnowledge(const TKnowledge &document, QString &errMsg) = 0;
+    virtual bool SetKnowledgeTitle(const QString &knowledgeId, const QString &title, QString &errMsg) = 0;
+    virtual bool SetKnowledgeImageIndex(const QString &knowledgeId, int imageIndex, QString &errMsg) = 0;
+    virtual bool SetKnowledgeOrderIndex(const QString &knowledgeId, int orderIndex, QString &errMsg) = 0;
+    // One more than the highest OrderIndex among the children; 1 for none.
+    virtual int GetNextKnowledgeOrderIndex(const QString &parentId) = 0;
+    // The document with its subtree becomes the last child of newParentId
+    // (empty: top level). A move under itself or its own subtree is refused.
+    virtual bool MoveKnowledge(const QString &knowledgeId, const QString &newParentId, QString &errMsg) = 0;
+    virtual void GetKnowledgeParentID(const QString &knowledgeId, QString &parentId) = 0;
+    virtual bool SetKnowledgeIsPutup(const QString &knowledgeId, quint8 isPutup, QString &errMsg) = 0;
+    // The document, its whole subtree and their attachment rows.
+    virtual bool DeleteKnowledge(const QString &knowledgeId, QString &errMsg) = 0;
+    virtual void FindKnowledges(TDynKnowledge &list, const QString &text, bool titleOnly, bool useLike) = 0;
+    // A random document marked isPutup: its KnowledgeID, Title and Content.
+    virtual bool GetRandomKnowledge(TKnowledge &document, quint8 isPutup) = 0;
+    // Whether the document has children.
+    virtual bool GetKnowledgeChildCount(const QString &parentId) = 0;
+    virtual void InitKnowledge(TKnowledge &document) = 0;
+    virtual void SetKnowledgeEncrypt(const QString &knowledgeId, bool encrypt) = 0;
+
+    // 180-192: contact categories
     // A tree kept by level codes: a category's LevelIndex is its parent's code
     // followed by an 8-digit segment of its own ("00000001" for a first child),
     // its subtree every category whose code begins with its code. A category
@@ -939,7 +1041,7 @@ public:
     virtual void EnsureOutLookLinkmanType() = 0;
     virtual void EnsureWMLinkmanType() = 0;
 
-    // --- Contacts ----------------------------------------------------------------
+    // 193-212: contacts
     // The photo and the rich-text note cross as temporary files named in
     // Picture and FormatContent. List elements carry the list columns: every
     // field but TypeID, IsCnBirthday, BirthdayRemind, FormatContent,
@@ -1010,7 +1112,7 @@ public:
     // unless it is the same. RemindType 0 detaches. Unknown contact: nothing.
     virtual void SetLinkmanRemind(const QString &linkmanId, const QString &remindId, quint8 remindType) = 0;
 
-    // --- MK66 profile and contact log ----------------------------------------
+    // 213-226: MK66 profile and contact log
     // The contact's profile items by MkType, then OrderIndex.
     virtual void GetMk66s(TDynMk66 &list, const QString &linkmanId) = 0;
     // The contact's stored items become the list: items not in it (by MkID,
@@ -1040,7 +1142,7 @@ public:
     virtual void GetConnectListExports(TDynConnectListExport &list, bool all, TDateTime fromDate,
                                        TDateTime toDate) = 0;
 
-    // --- Value lists of contact fields -------------------------------------------
+    // 227-246: value lists of contact fields
     // The values used, each once without regard to letter case, in pinyin
     // order, each followed by "\r\n". GetDistinctValues takes only the
     // columns of the lists below (and ConnectList's ConnectType and
@@ -1073,7 +1175,18 @@ public:
     virtual void GetDistinctCompanyFaxName(QString &values) = 0;
     virtual void GetDistinctLinkmanLabelTag(QString &values) = 0;
 
-    // --- Synchronisation id maps ---------------------------------------------------
+    // 247-253: diary
+    // Newest first, without texts.
+    virtual void GetDiaries(TDynDiary &list) = 0;
+    virtual void GetDiary(TDiary &entry, const QString &diaryId) = 0;
+    // The rich text must be in the named file.
+    virtual bool SaveDiary(const TDiary &entry, QString &errMsg) = 0;
+    virtual bool DeleteDiary(const QString &diaryId, QString &errMsg) = 0;
+    virtual bool SetDiaryTitle(const QString &diaryId, const QString &title, QString &errMsg) = 0;
+    virtual void InitDiary(TDiary &entry) = 0;
+    virtual void SetDiaryEncrypt(const QString &diaryId, bool encrypt) = 0;
+
+    // 254-277: synchronisation id maps
     // One row per pair of a local item and an item outside: OutLookSync
     // (EntryID), GCalendarSync (EntryID, UserID), WMSync (OidID, the device id
     // as signed decimal text, and WMType). Init gives a new SyncID, JovType -1.
@@ -1124,110 +1237,7 @@ public:
     virtual bool GetWMTask(TTask &task, qint32 oidId, bool recreate, bool &isNew) = 0;
     virtual bool GetWMCalendar(TCalendar &calendar, qint32 oidId, bool recreate, bool &isNew) = 0;
 
-    // --- Memos, setters of one planning field, value lists of items -----------
-    // Live memos; with a project id those in its subtree (a memo of a deleted
-    // project then is not listed), else every live memo with the project
-    // joined (empty ProjectID and ProjectName when it no longer exists).
-    virtual void GetNotandums(TDynNotandum &list, const QString &projectId) = 0;
-    virtual void GetNotandum(TNotandum &notandum, const QString &notandumId) = 0;
-    virtual bool SaveNotandum(const TNotandum &notandum, QString &errMsg) = 0;
-    // NotandumID and Title only.
-    virtual void GetRecycledNotandums(TDynNotandum &list) = 0;
-    virtual bool RecycleNotandum(const QString &notandumId) = 0;
-    virtual bool RestoreNotandum(const QString &notandumId) = 0;
-    // With its reminder and attachment rows.
-    virtual bool DeleteNotandum(const QString &notandumId, QString &errMsg) = 0;
-    virtual void InitNotandum(TNotandum &notandum) = 0;
-    // One column of a to-do item (itemType 2), task (3, 4) or calendar item
-    // (5); any other kind: false, errMsg untouched. A missing row is no error.
-    virtual bool SetItemDegreeLevel(const QString &itemId, qint8 degreeLevel, qint8 itemType, QString &errMsg) = 0;
-    // Tasks and calendar items only: the status with its percentage and dates.
-    // An id without a row is refused.
-    virtual bool SetItemStatus(const QString &itemId, qint8 status, qint8 itemType, QString &errMsg) = 0;
-    virtual bool SetItemProject(const QString &itemId, const QString &projectId, qint8 itemType, QString &errMsg) = 0;
-    virtual bool SetItemLabelTag(const QString &itemId, const QString &labelTag, qint8 itemType, QString &errMsg) = 0;
-    virtual bool SetItemEnergy(const QString &itemId, const QString &energy, qint8 itemType, QString &errMsg) = 0;
-    virtual bool SetItemEnvironment(const QString &itemId, const QString &environment, qint8 itemType,
-                                    QString &errMsg) = 0;
-    // The values used by to-do items, tasks and calendar items (recycled
-    // too), each once without regard to letter case, in pinyin order, each
-    // followed by "\r\n". Throw DatabaseError (after the handler).
-    virtual void GetDistinctEnvironment(QString &values) = 0;
-    virtual void GetDistinctEnergy(QString &values) = 0;
-    virtual void GetDistinctLabelTag(QString &values) = 0;
-
-    // --- Conversions between to-do items, tasks and calendar items -----------
-    // Inside the caller's transaction: a new unsaved record of the target
-    // kind made from the source, the source's attachments and reminder moved
-    // to it, the source row deleted. The caller saves the record and commits,
-    // or rolls back to get the source back. A task with live sub-tasks is not
-    // converted.
-    virtual bool ConvertAwaitToTask(const QString &awaitId, TTask &task, bool isConsign, QString &errMsg) = 0;
-    virtual bool ConvertAwaitToCalendar(const QString &awaitId, TCalendar &calendar, QString &errMsg) = 0;
-    virtual bool ConvertTaskToCalendar(const QString &taskId, TCalendar &calendar, QString &errMsg) = 0;
-    virtual bool ConvertCalendarToTask(const QString &calendarId, TTask &task, bool isConsign, QString &errMsg) = 0;
-
-    // --- Note papers and their conversions -----------------------------------
-    // Live one-off note papers by collection date; elements carry
-    // NotePaperID, Title, Content, CollectDate and LinkmanName.
-    virtual void GetNotePapers(TDynNotePaper &list) = 0;
-    virtual void GetNotePaper(const QString &notePaperId, TNotePaper &note) = 0;
-    virtual bool SaveNotePaper(const TNotePaper &note, QString &errMsg) = 0;
-    // Its rule rows, the row, its attachment rows.
-    virtual bool DeleteNotePaper(const QString &notePaperId) = 0;
-    virtual void InitNotePaper(bool isAuto, TNotePaper &note) = 0;
-    // Inside the caller's transaction, as the conversions above.
-    virtual bool ConvertNotePaperToAwait(const QString &notePaperId, TAwait &await, QString &errMsg) = 0;
-    virtual bool ConvertNotePaperToTask(const QString &notePaperId, TTask &task, bool isConsign,
-                                        QString &errMsg) = 0;
-    virtual bool ConvertNotePaperToCalendar(const QString &notePaperId, TCalendar &calendar, QString &errMsg) = 0;
-    virtual bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) = 0;
-    // Stores the document as the last child of parentId in a transaction of
-    // its own.
-    virtual bool ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId,
-                                             QString &knowledgeId, QString &errMsg) = 0;
-
-    // --- Knowledge base, diary, document password ----------------------------
-    // The document password is kept as a salted hash: GetEncryptPassword
-    // gives what is stored (empty: none), CheckEncryptPassword compares a
-    // typed password with it.
-    virtual void GetEncryptPassword(QString &password) = 0;
-    virtual void SetEncryptPassword(const QString &password) = 0;
-    virtual bool CheckEncryptPassword(const QString &password, bool &matched) = 0;
-    // The children of parentId (empty: the top level) without their texts.
-    virtual void GetKnowledges(TDynKnowledge &list, const QString &parentId) = 0;
-    virtual void GetKnowledge(TKnowledge &document, const QString &knowledgeId) = 0;
-    virtual bool SaveKnowledge(const TKnowledge &document, QString &errMsg) = 0;
-    virtual bool SetKnowledgeTitle(const QString &knowledgeId, const QString &title, QString &errMsg) = 0;
-    virtual bool SetKnowledgeImageIndex(const QString &knowledgeId, int imageIndex, QString &errMsg) = 0;
-    virtual bool SetKnowledgeOrderIndex(const QString &knowledgeId, int orderIndex, QString &errMsg) = 0;
-    // One more than the highest OrderIndex among the children; 1 for none.
-    virtual int GetNextKnowledgeOrderIndex(const QString &parentId) = 0;
-    // The document with its subtree becomes the last child of newParentId
-    // (empty: top level). A move under itself or its own subtree is refused.
-    virtual bool MoveKnowledge(const QString &knowledgeId, const QString &newParentId, QString &errMsg) = 0;
-    virtual void GetKnowledgeParentID(const QString &knowledgeId, QString &parentId) = 0;
-    virtual bool SetKnowledgeIsPutup(const QString &knowledgeId, quint8 isPutup, QString &errMsg) = 0;
-    // The document, its whole subtree and their attachment rows.
-    virtual bool DeleteKnowledge(const QString &knowledgeId, QString &errMsg) = 0;
-    virtual void FindKnowledges(TDynKnowledge &list, const QString &text, bool titleOnly, bool useLike) = 0;
-    // A random document marked isPutup: its KnowledgeID, Title and Content.
-    virtual bool GetRandomKnowledge(TKnowledge &document, quint8 isPutup) = 0;
-    // Whether the document has children.
-    virtual bool GetKnowledgeChildCount(const QString &parentId) = 0;
-    virtual void InitKnowledge(TKnowledge &document) = 0;
-    virtual void SetKnowledgeEncrypt(const QString &knowledgeId, bool encrypt) = 0;
-    // Newest first, without texts.
-    virtual void GetDiaries(TDynDiary &list) = 0;
-    virtual void GetDiary(TDiary &entry, const QString &diaryId) = 0;
-    // The rich text must be in the named file.
-    virtual bool SaveDiary(const TDiary &entry, QString &errMsg) = 0;
-    virtual bool DeleteDiary(const QString &diaryId, QString &errMsg) = 0;
-    virtual bool SetDiaryTitle(const QString &diaryId, const QString &title, QString &errMsg) = 0;
-    virtual void InitDiary(TDiary &entry) = 0;
-    virtual void SetDiaryEncrypt(const QString &diaryId, bool encrypt) = 0;
-
-    // --- Backup, restore, compaction and schema upgrade ----------------------
+    // 278-285: backup, restore, compaction and schema upgrade
     // Writes the open account's backup zip (".zip" appended unless the name
     // ends so): the marker "BackOption.ini", consistent copies of Jov.mdb
     // and Attach.mdb, and the files of the "文件" folder. Refused while a
@@ -1257,7 +1267,7 @@ public:
     // folder is refused (reported to the handler) and the backup is off.
     virtual void SetAutoBackup(const QString &folder, int intervalMinutes, int keepCount) = 0;
 
-    // --- Overdue list, feast days, clean-close mark, date window ------------
+    // 286-297: overdue list, feast days, clean-close mark, date window
     // The overdue list (to-do items, open tasks and calendar items past their
     // end, contacts whose birthday reminder falls today), less the dismissed
     // and recycled items. The first call builds and returns it; later calls

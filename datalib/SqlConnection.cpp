@@ -112,9 +112,9 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql)
     return statement;
 }
 
-// Only statements on rows are kept. A PRAGMA computes some results when it
-// is prepared (table_info would go on describing a table that has changed),
-// and the other kinds run too rarely to be worth keeping.
+// Only statements on rows are kept: the other kinds (pragmas, schema changes,
+// transaction control) run rarely, and some pragmas work out their result
+// when they are prepared.
 static bool isKeptKind(const QString &sql)
 {
     const QStringView text = QStringView(sql).trimmed();

@@ -68,8 +68,8 @@ TEST_P(ItemChangeTest, SaveRecycleRestoreDeleteWithReminderAndAttachment)
 {
     const Family family = GetParam();
     Clock::setNow(QDateTime(QDate(2024, 3, 10), QTime(10, 0)));
-    ItemSpec spec{.title = QStringLiteral("逾期的事"), .endDT = march(5), .status = ItemStatus::kInProgress};
-    const QString id = save(family, spec);
+    ItemSpec fields{.title = QStringLiteral("逾期的事"), .endDT = march(5), .status = ItemStatus::kInProgress};
+    const QString id = save(family, fields);
 
     TTimeRemind remind;
     dm.InitTimeRemind(remind);
@@ -84,11 +84,11 @@ TEST_P(ItemChangeTest, SaveRecycleRestoreDeleteWithReminderAndAttachment)
     QString err;
     ASSERT_TRUE(dm.SaveTimeRemind(remind, err)) << qPrintable(err);
     ASSERT_TRUE(dm.SaveAttach(attach, err)) << qPrintable(err);
-    spec.remindType = RemindType::kTime;
-    spec.remindId = remind.RemindID;
-    spec.formatContent = QDir(currentTestHome()).filePath(QStringLiteral("正文.rtf"));
-    writeFile(spec.formatContent, "{\\rtf1\\ansi \\'d5\\'fd\\'ce\\'c4}");
-    save(family, spec, id);
+    fields.remindType = RemindType::kTime;
+    fields.remindId = remind.RemindID;
+    fields.formatContent = QDir(currentTestHome()).filePath(QStringLiteral("正文.rtf"));
+    writeFile(fields.formatContent, "{\\rtf1\\ansi \\'d5\\'fd\\'ce\\'c4}");
+    save(family, fields, id);
 
     TDynTimeOutTask overdue;
     EXPECT_TRUE(dm.GetTimeOutTasks(overdue, true));
@@ -97,17 +97,17 @@ TEST_P(ItemChangeTest, SaveRecycleRestoreDeleteWithReminderAndAttachment)
 
     const ItemSpec read = ItemFixture::read(family, id);
     EXPECT_EQ(read.remindId, remind.RemindID);
-    EXPECT_NE(read.formatContent, spec.formatContent) << "a new temporary file";
-    EXPECT_EQ(readFile(read.formatContent), readFile(spec.formatContent));
+    EXPECT_NE(read.formatContent, fields.formatContent) << "a new temporary file";
+    EXPECT_EQ(readFile(read.formatContent), readFile(fields.formatContent));
 
     ASSERT_TRUE(setRecycled(family, id, true));
     EXPECT_EQ(byProject(family, QString()), QStringList());
-    EXPECT_EQ(recycled(family), QStringList{spec.title});
+    EXPECT_EQ(recycled(family), QStringList{fields.title});
     dm.SetTimeOutTaskState(id, 1);
     EXPECT_FALSE(overdueReturns(id)) << "a recycled item leaves the overdue list";
 
     ASSERT_TRUE(setRecycled(family, id, false));
-    EXPECT_EQ(byProject(family, QString()), QStringList{spec.title});
+    EXPECT_EQ(byProject(family, QString()), QStringList{fields.title});
     EXPECT_EQ(recycled(family), QStringList());
     EXPECT_TRUE(overdueReturns(id)) << "a restored overdue item comes back";
 

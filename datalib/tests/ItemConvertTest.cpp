@@ -61,16 +61,16 @@ protected:
         attach.ForeignID = id;
         attach.FileName = QDir(currentTestHome()).filePath(QStringLiteral("附件.txt"));
         EXPECT_TRUE(dm.SaveAttach(attach, err)) << qPrintable(err);
-        ItemSpec spec{.title = QStringLiteral("要转换"), .content = QStringLiteral("正文"), .beginDT = march(1),
+        ItemSpec fields{.title = QStringLiteral("要转换"), .content = QStringLiteral("正文"), .beginDT = march(1),
                       .endDT = march(2), .degreeLevel = DegreeLevel::kImportantUrgent,
                       .environment = QStringLiteral("家"), .energy = QStringLiteral("高"),
                       .labelTag = QStringLiteral("标签"), .linkmanIds = QStringLiteral("L1\r\n"),
                       .remindType = RemindType::kMonth, .remindId = remindId};
         if (family != Family::Await) {
-            spec.status = ItemStatus::kInProgress;
-            spec.intendDT = march(3);
+            fields.status = ItemStatus::kInProgress;
+            fields.intendDT = march(3);
         }
-        return save(family, spec, id);
+        return save(family, fields, id);
     }
 
     // Runs the conversion; the new item's id and the record saved as the

@@ -5,51 +5,51 @@
 namespace {
 
 template <typename R>
-void fillCommon(R &r, const ItemSpec &spec)
+void fillCommon(R &r, const ItemSpec &fields)
 {
-    r.Title = spec.title;
-    r.Content = spec.content;
-    r.ProjectID = spec.projectId;
-    r.BeginDT = spec.beginDT;
-    r.EndDT = spec.endDT;
-    r.DegreeLevel = spec.degreeLevel;
-    r.Environment = spec.environment;
-    r.Energy = spec.energy;
-    r.LabelTag = spec.labelTag;
-    r.LinkmanID = spec.linkmanIds;
-    r.FormatContent = spec.formatContent;
-    r.RemindType = spec.remindType;
-    r.RemindID = spec.remindId;
+    r.Title = fields.title;
+    r.Content = fields.content;
+    r.ProjectID = fields.projectId;
+    r.BeginDT = fields.beginDT;
+    r.EndDT = fields.endDT;
+    r.DegreeLevel = fields.degreeLevel;
+    r.Environment = fields.environment;
+    r.Energy = fields.energy;
+    r.LabelTag = fields.labelTag;
+    r.LinkmanID = fields.linkmanIds;
+    r.FormatContent = fields.formatContent;
+    r.RemindType = fields.remindType;
+    r.RemindID = fields.remindId;
     if constexpr (requires { r.Status; }) {
-        r.IntendDT = spec.intendDT;
-        r.Status = spec.status;
-        r.ParentID = spec.parentId;
+        r.IntendDT = fields.intendDT;
+        r.Status = fields.status;
+        r.ParentID = fields.parentId;
     }
 }
 
 template <typename R>
 ItemSpec specOf(const R &r)
 {
-    ItemSpec spec;
-    spec.title = r.Title;
-    spec.content = r.Content;
-    spec.projectId = r.ProjectID;
-    spec.beginDT = r.BeginDT;
-    spec.endDT = r.EndDT;
-    spec.degreeLevel = r.DegreeLevel;
-    spec.environment = r.Environment;
-    spec.energy = r.Energy;
-    spec.labelTag = r.LabelTag;
-    spec.linkmanIds = r.LinkmanID;
-    spec.formatContent = r.FormatContent;
-    spec.remindType = r.RemindType;
-    spec.remindId = r.RemindID;
+    ItemSpec fields;
+    fields.title = r.Title;
+    fields.content = r.Content;
+    fields.projectId = r.ProjectID;
+    fields.beginDT = r.BeginDT;
+    fields.endDT = r.EndDT;
+    fields.degreeLevel = r.DegreeLevel;
+    fields.environment = r.Environment;
+    fields.energy = r.Energy;
+    fields.labelTag = r.LabelTag;
+    fields.linkmanIds = r.LinkmanID;
+    fields.formatContent = r.FormatContent;
+    fields.remindType = r.RemindType;
+    fields.remindId = r.RemindID;
     if constexpr (requires { r.Status; }) {
-        spec.intendDT = r.IntendDT;
-        spec.status = r.Status;
-        spec.parentId = r.ParentID;
+        fields.intendDT = r.IntendDT;
+        fields.status = r.Status;
+        fields.parentId = r.ParentID;
     }
-    return spec;
+    return fields;
 }
 
 } // namespace
@@ -69,7 +69,7 @@ const char *familyName(Family family)
     return "";
 }
 
-QString ItemFixture::save(Family family, const ItemSpec &spec, const QString &existingId)
+QString ItemFixture::save(Family family, const ItemSpec &fields, const QString &existingId)
 {
     QString err;
     bool saved = false;
@@ -78,7 +78,7 @@ QString ItemFixture::save(Family family, const ItemSpec &spec, const QString &ex
     case Family::Await: {
         TAwait a;
         dm.InitAwait(a);
-        fillCommon(a, spec);
+        fillCommon(a, fields);
         if (!existingId.isEmpty())
             a.AwaitID = existingId;
         saved = dm.SaveAwait(a, err);
@@ -89,7 +89,7 @@ QString ItemFixture::save(Family family, const ItemSpec &spec, const QString &ex
     case Family::ConsignTask: {
         TTask t;
         dm.InitTask(family == Family::ConsignTask, t);
-        fillCommon(t, spec);
+        fillCommon(t, fields);
         if (!existingId.isEmpty())
             t.TaskID = existingId;
         saved = dm.SaveTask(t, err);
@@ -99,8 +99,8 @@ QString ItemFixture::save(Family family, const ItemSpec &spec, const QString &ex
     case Family::Calendar: {
         TCalendar c;
         dm.InitCalendar(c);
-        fillCommon(c, spec);
-        c.EventType = spec.eventType;
+        fillCommon(c, fields);
+        c.EventType = fields.eventType;
         if (!existingId.isEmpty())
             c.CalendarID = existingId;
         saved = dm.SaveCalendar(c, err);
@@ -280,9 +280,9 @@ ItemSpec ItemFixture::read(Family family, const QString &id)
     case Family::Calendar: {
         TCalendar c;
         dm.GetCalendar(c, id);
-        ItemSpec spec = specOf(c);
-        spec.eventType = c.EventType;
-        return spec;
+        ItemSpec fields = specOf(c);
+        fields.eventType = c.EventType;
+        return fields;
     }
     }
     return {};

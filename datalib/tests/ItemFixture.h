@@ -40,8 +40,8 @@ struct ItemSpec
 class ItemFixture : public DataFixture
 {
 protected:
-    // Init, the spec's fields (and the id when given), save; the item's id.
-    QString save(Family family, const ItemSpec &spec, const QString &id = QString());
+    // Init, the given fields (and the id when given), save; the item's id.
+    QString save(Family family, const ItemSpec &fields, const QString &id = QString());
     void addProject(const QString &id, const QString &name, const QString &levelIndex);
 
     // The titles of a list, sorted.
@@ -63,7 +63,7 @@ protected:
     QStringList recycled(Family family);
     bool setRecycled(Family family, const QString &id, bool recycled);
     bool remove(Family family, const QString &id, QString &errMsg);
-    // Read by id: the fields the spec knows; an empty spec when not found.
+    // Read by id: the fields ItemSpec knows; an empty ItemSpec when not found.
     ItemSpec read(Family family, const QString &id);
 };
 
