@@ -791,10 +791,26 @@ public:
     virtual void GetNotePaper(const QString &notePaperId, TNotePaper &note) = 0;
     virtual bool SaveNotePaper(const TNotePaper &note, QString &errMsg) = 0;
 
+    // 43-48: recurring note papers and their rules
+    // The live recurring notes with a rule of that kind, by collection date;
+    // elements carry NotePaperID, Title, Content and CollectDate.
+    virtual void GetDayAutoNotePapers(TDynNotePaper &list) = 0;
+    virtual void GetWeekAutoNotePapers(TDynNotePaper &list) = 0;
+    virtual void GetMonthAutoNotePapers(TDynNotePaper &list) = 0;
+    virtual void GetYearAutoNotePapers(TDynNotePaper &list) = 0;
+    // Reads the rule of the kind already in rule.AutoKind; for no kind (255)
+    // the rule stays as it was.
+    virtual void GetAutoNotePaper(const QString &notePaperId, TNotePaper &note, TAutoNotePaperInfo &rule) = 0;
+    // Saves the note as recurring and replaces its rule; no transaction of its
+    // own.
+    virtual bool SaveAutoNotePaper(const TNotePaper &note, const TAutoNotePaperInfo &rule, QString &errMsg) = 0;
+
     // 50-51: deleting and new note papers
     // Its rule rows, the row, its attachment rows.
     virtual bool DeleteNotePaper(const QString &notePaperId) = 0;
     virtual void InitNotePaper(bool isAuto, TNotePaper &note) = 0;
+    // A daily rule, every day, marked as generated up to now.
+    virtual void InitAutoNotePaperInfo(const QString &notePaperId, TAutoNotePaperInfo &rule) = 0;
 
     // 53-57: note paper conversions
     // Inside the caller's transaction, as ConvertAwaitToTask below.
@@ -807,6 +823,34 @@ public:
     virtual bool ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId,
                                              QString &knowledgeId, QString &errMsg) = 0;
     virtual bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) = 0;
+
+    // 61-76: projects and goals, one tree kept by level codes
+    // One tree ordered by code: type 2 the goals, any other type the projects
+    // (stored types 1 and 0); elements carry id, name, code, icon, order and
+    // status, and the asked type.
+    virtual void GetProjects(TDynProject &list, quint8 projectType) = 0;
+    // Filled only when exactly one row has the id; else it stays as it was.
+    virtual void GetProject(const QString &projectId, TProject &project) = 0;
+    virtual void GetAllProjects(TDynProject &list) = 0;
+    // Saving status 5 completes the open tasks and calendar items of the
+    // project and of every project below it, and those projects.
+    virtual bool SaveProject(const TProject &project, QString &errMsg) = 0;
+    virtual bool SetProjectImageIndex(const QString &projectId, int imageIndex) = 0;
+    virtual bool SetProjectOrderIndex(const QString &projectId, int orderIndex) = 0;
+    virtual int GetNextProjectOrderIndex(const QString &parentProjectId) = 0;
+    virtual void GetNewProjectLevelIndex(const QString &parentLevelIndex, QString &levelIndex) = 0;
+    // Refused for an unknown project and for a parent that is the project
+    // itself or lies below it.
+    virtual bool MoveProject(const QString &newParentId, const QString &projectId, QString &errMsg) = 0;
+    virtual bool SetProjectName(const QString &projectId, const QString &projectName, QString &errMsg) = 0;
+    // Depth first, with the to-do items, tasks and calendar items of each
+    // project; stops at the first failure.
+    virtual bool DeleteProject(const QString &projectId, QString &errMsg) = 0;
+    virtual void InitProject(quint8 projectType, TProject &project) = 0;
+    // The fixed projects that synchronised items are filed under.
+    virtual void EnsureOutLookProject() = 0;
+    virtual void EnsureGCalendarProject() = 0;
+    virtual void EnsureWMProject() = 0;
 
     // 77-120: to-do items, tasks and calendar items
     // Lists hold the live items (outside the recycle bin), unordered; their
@@ -1235,6 +1279,9 @@ public:
     // As GetOutLookLinkmanType below the mobile sync category.
     virtual bool GetWMLinkmanType(TLinkmanType &linkmanType, const QString &typeName) = 0;
     virtual bool GetWMTask(TTask &task, qint32 oidId, bool recreate, bool &isNew) = 0;
+    // The project of that name below the mobile sync project, made there when
+    // there is none.
+    virtual bool GetWMProject(TProject &project, const QString &projectName) = 0;
     virtual bool GetWMCalendar(TCalendar &calendar, qint32 oidId, bool recreate, bool &isNew) = 0;
 
     // 278-285: backup, restore, compaction and schema upgrade

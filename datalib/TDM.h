@@ -238,6 +238,7 @@ public:
     bool SaveSyncWMByItem(const TSyncWM &map, QString &errMsg) override;
     bool GetWMLinkmanType(TLinkmanType &linkmanType, const QString &typeName) override;
     bool GetWMTask(TTask &task, qint32 oidId, bool recreate, bool &isNew) override;
+    bool GetWMProject(TProject &project, const QString &projectName) override; // TDMProjects.cpp
     bool GetWMCalendar(TCalendar &calendar, qint32 oidId, bool recreate, bool &isNew) override;
 
     // Memos (TDMNotandums.cpp), setters and value lists (TDMSetters.cpp)
@@ -270,14 +271,39 @@ public:
     void GetNotePapers(TDynNotePaper &list) override;
     void GetNotePaper(const QString &notePaperId, TNotePaper &note) override;
     bool SaveNotePaper(const TNotePaper &note, QString &errMsg) override;
+    // Recurring note papers (TDMAutoNotePapers.cpp)
+    void GetDayAutoNotePapers(TDynNotePaper &list) override;
+    void GetWeekAutoNotePapers(TDynNotePaper &list) override;
+    void GetMonthAutoNotePapers(TDynNotePaper &list) override;
+    void GetYearAutoNotePapers(TDynNotePaper &list) override;
+    void GetAutoNotePaper(const QString &notePaperId, TNotePaper &note, TAutoNotePaperInfo &rule) override;
+    bool SaveAutoNotePaper(const TNotePaper &note, const TAutoNotePaperInfo &rule, QString &errMsg) override;
     bool DeleteNotePaper(const QString &notePaperId) override;
     void InitNotePaper(bool isAuto, TNotePaper &note) override;
+    void InitAutoNotePaperInfo(const QString &notePaperId, TAutoNotePaperInfo &rule) override; // TDMAutoNotePapers.cpp
     bool ConvertNotePaperToAwait(const QString &notePaperId, TAwait &await, QString &errMsg) override;
     bool ConvertNotePaperToTask(const QString &notePaperId, TTask &task, bool isConsign, QString &errMsg) override;
     bool ConvertNotePaperToCalendar(const QString &notePaperId, TCalendar &calendar, QString &errMsg) override;
     bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) override;
     bool ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId, QString &knowledgeId,
                                      QString &errMsg) override;
+
+    // Projects and goals (TDMProjects.cpp)
+    void GetProjects(TDynProject &list, quint8 projectType) override;
+    void GetProject(const QString &projectId, TProject &project) override;
+    void GetAllProjects(TDynProject &list) override;
+    bool SaveProject(const TProject &project, QString &errMsg) override;
+    bool SetProjectImageIndex(const QString &projectId, int imageIndex) override;
+    bool SetProjectOrderIndex(const QString &projectId, int orderIndex) override;
+    int GetNextProjectOrderIndex(const QString &parentProjectId) override;
+    void GetNewProjectLevelIndex(const QString &parentLevelIndex, QString &levelIndex) override;
+    bool MoveProject(const QString &newParentId, const QString &projectId, QString &errMsg) override;
+    bool SetProjectName(const QString &projectId, const QString &projectName, QString &errMsg) override;
+    bool DeleteProject(const QString &projectId, QString &errMsg) override;
+    void InitProject(quint8 projectType, TProject &project) override;
+    void EnsureOutLookProject() override;
+    void EnsureGCalendarProject() override;
+    void EnsureWMProject() override;
 
     // Knowledge base (TDMKnowledge.cpp), diary and document password (TDMDiary.cpp)
     void GetEncryptPassword(QString &password) override;

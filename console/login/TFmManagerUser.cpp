@@ -9,6 +9,7 @@
 #include "PublicFunc.h"
 #include "SecretStore.h"
 #include "TFmNewUser.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,13 +23,6 @@
 namespace {
 
 const QString kReplaceQuestion = QStringLiteral("帐户目录下存在数据文件，是否替换？单击是替换，单击否不替换");
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "SysSet.h"
 #include "TFmEditPassword.h"
 #include "TFmMDIChildBase.h"
+#include "WaitCursor.h"
 #include "wqjGuiTools.h"
 
 #include <QAction>
@@ -99,13 +100,6 @@ bool showNeedsPassword()
     const TSysSet *settings = LumaroApplication::settings();
     return settings && settings->ShowOperatorEnterPassword();
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -2,8 +2,11 @@
 
 #include "wqjGuiTools.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 DragPanel::DragPanel(QWidget *parent)
     : QWidget(parent)
@@ -45,4 +48,22 @@ void DragPanel::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragging = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+OkCancelPanel MakeOkCancelPanel(QDialog *dialog, std::initializer_list<QWidget *> leading)
+{
+    auto *panel = new DragPanel(dialog);
+    auto *ok = new QPushButton(QStringLiteral("确定"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(12, 8, 12, 8);
+    for (QWidget *widget : leading)
+        row->addWidget(widget);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return {panel, row, ok, cancel};
 }

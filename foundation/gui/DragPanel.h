@@ -3,6 +3,12 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <initializer_list>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
 // The white bottom panel of the dialogs, under a thin rule: pressing the
 // left button on it and moving drags the whole window.
 class DragPanel : public QWidget
@@ -21,3 +27,14 @@ private:
     bool m_dragging = false;
     QPoint m_offset;
 };
+
+// The usual bottom panel: "确定" (the default button, accepts) and "取消"
+// (rejects) at the right, after the given widgets at the left.
+struct OkCancelPanel
+{
+    DragPanel *panel;
+    QHBoxLayout *row;
+    QPushButton *ok;
+    QPushButton *cancel;
+};
+OkCancelPanel MakeOkCancelPanel(QDialog *dialog, std::initializer_list<QWidget *> leading = {});

@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PasteSpecialDialog::PasteSpecialDialog(const QList<PasteFormat> &formats, QWidget *parentWindow)
@@ -36,17 +34,7 @@ PasteSpecialDialog::PasteSpecialDialog(const QList<PasteFormat> &formats, QWidge
     auto *resultLayout = new QVBoxLayout(resultBox);
     resultLayout->addWidget(m_result);
 
-    auto *panel = new DragPanel(this);
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &PasteSpecialDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &PasteSpecialDialog::reject);
-    auto *buttons = new QHBoxLayout(panel);
-    buttons->setContentsMargins(12, 8, 12, 8);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    DragPanel *panel = MakeOkCancelPanel(this).panel;
 
     auto *body = new QVBoxLayout;
     body->setContentsMargins(16, 14, 16, 12);

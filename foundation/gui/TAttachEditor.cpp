@@ -13,6 +13,7 @@
 #include "TFmAttachLink.h"
 #include "TFmProgress.h"
 #include "TempFiles.h"
+#include "WaitCursor.h"
 #include "wqjGuiTools.h"
 #include "wqjTools.h"
 
@@ -46,15 +47,6 @@ enum Role {
 };
 
 constexpr quint8 kCancelled = AttachLink::kNotChosen;
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 class ProgressRun
 {

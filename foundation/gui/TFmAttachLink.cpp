@@ -4,8 +4,6 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -16,8 +14,6 @@ constexpr quint8 kCancelled = 255;
 TFmAttachLink::TFmAttachLink(QWidget *parentWindow)
     : TFmModal(parentWindow)
     , m_options(new QButtonGroup(this))
-    , m_ok(new QPushButton(QStringLiteral("确定")))
-    , m_cancel(new QPushButton(QStringLiteral("取消")))
 {
     setWindowTitle(QStringLiteral("添加附件"));
 
@@ -32,15 +28,9 @@ TFmAttachLink::TFmAttachLink(QWidget *parentWindow)
     }
     m_options->button(0)->setChecked(true);
 
-    auto *panel = new DragPanel(this);
-    auto *buttons = new QHBoxLayout(panel);
-    buttons->setContentsMargins(12, 8, 12, 8);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &TFmAttachLink::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &TFmAttachLink::reject);
+    const OkCancelPanel bottom = MakeOkCancelPanel(this);
+    m_ok = bottom.ok;
+    m_cancel = bottom.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +39,7 @@ TFmAttachLink::TFmAttachLink(QWidget *parentWindow)
     body->setContentsMargins(12, 12, 12, 8);
     body->addWidget(group);
     layout->addLayout(body);
-    layout->addWidget(panel);
+    layout->addWidget(bottom.panel);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 

@@ -3,9 +3,7 @@
 #include "DragPanel.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,17 +36,7 @@ TFmEditPassword::TFmEditPassword(Verifier isCurrent, QWidget *parentWindow)
     form->addRow(QStringLiteral("新密码"), m_new);
     form->addRow(QStringLiteral("确认密码"), m_confirm);
 
-    auto *panel = new DragPanel(this);
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TFmEditPassword::accept);
-    connect(cancel, &QPushButton::clicked, this, &TFmEditPassword::reject);
-    auto *buttons = new QHBoxLayout(panel);
-    buttons->setContentsMargins(12, 8, 12, 8);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    DragPanel *panel = MakeOkCancelPanel(this).panel;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,7 +4,6 @@
 #include "LumaroApplication.h"
 #include "TIM.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,7 +19,6 @@ TFmSelectIndex::TFmSelectIndex(TIM *icons, QWidget *parentWindow)
     , m_list(new QListWidget(this))
     , m_defaultImage(new QLabel)
     , m_setDefault(new QPushButton(QStringLiteral("设为默认图标")))
-    , m_ok(new QPushButton(QStringLiteral("确定")))
 {
     setWindowTitle(QStringLiteral("选择图标"));
 
@@ -52,30 +50,18 @@ TFmSelectIndex::TFmSelectIndex(TIM *icons, QWidget *parentWindow)
     }
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TFmSelectIndex::accept);
 
-    auto *panel = new DragPanel(this);
     auto *caption = new QLabel(QStringLiteral("默认图标"));
     m_defaultImage->setFixedSize(kShownIconSize);
     m_defaultImage->setAlignment(Qt::AlignCenter);
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    m_ok->setDefault(true);
     connect(m_setDefault, &QPushButton::clicked, this, &TFmSelectIndex::btnSetDefaultClick);
-    connect(m_ok, &QPushButton::clicked, this, &TFmSelectIndex::accept);
-    connect(cancel, &QPushButton::clicked, this, &TFmSelectIndex::reject);
-
-    auto *bottom = new QHBoxLayout(panel);
-    bottom->setContentsMargins(12, 8, 12, 8);
-    bottom->addWidget(caption);
-    bottom->addWidget(m_defaultImage);
-    bottom->addWidget(m_setDefault);
-    bottom->addStretch(1);
-    bottom->addWidget(m_ok);
-    bottom->addWidget(cancel);
+    const OkCancelPanel bottom = MakeOkCancelPanel(this, {caption, m_defaultImage, m_setDefault});
+    m_ok = bottom.ok;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_list, 1);
-    layout->addWidget(panel);
+    layout->addWidget(bottom.panel);
     resize(480, 360);
 }
 

@@ -10,6 +10,7 @@
 #include "SysSet.h"
 #include "TFmEditPassword.h"
 #include "TUniversalEmailSender.h"
+#include "WaitCursor.h"
 #include "wqjGuiTools.h"
 #include "wqjTools.h"
 
@@ -58,13 +59,6 @@ bool isPort(const QString &text)
     const int port = text.trimmed().toInt(&ok);
     return ok && port >= 1 && port <= 65535;
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Closes the settings file object however the save ends.
 class UpdateScope

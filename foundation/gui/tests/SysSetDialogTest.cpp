@@ -333,8 +333,9 @@ TEST_F(SysSetDialog, TestMailReportsWhatTheServerDid)
         ASSERT_EQ(script.texts().size(), 1);
         EXPECT_TRUE(script.texts().first().startsWith(c.shown)) << qPrintable(script.texts().first());
         EXPECT_EQ(server.messages().size(), c.delivered);
-        if (c.delivered)
+        if (c.delivered) {
             EXPECT_EQ(ReceivedMail(server.messages().first().data).header("Subject"), QStringLiteral("Lumaro时间管理测试邮件"));
+        }
         EXPECT_TRUE(control<QPushButton>(dialog, "btnSendTestMail")->isEnabled());
     }
 }
