@@ -824,6 +824,16 @@ public:
                                              QString &knowledgeId, QString &errMsg) = 0;
     virtual bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) = 0;
 
+    // 58-60: one item for one due date of a recurring note paper, inside the
+    // caller's transaction; the note's attachments are copied to the item.
+    // A task needs AutoType 3 (own) or 4 (delegated).
+    virtual bool CreateTaskFromAutoNotePaper(const QString &notePaperId, TTask &task, TDateTime dueDate,
+                                             QString &errMsg) = 0;
+    virtual bool CreateCalendarFromAutoNotePaper(const QString &notePaperId, TCalendar &calendar,
+                                                 TDateTime dueDate, QString &errMsg) = 0;
+    virtual bool CreateNotePaperFromAutoNotePaper(const QString &notePaperId, TNotePaper &note, TDateTime dueDate,
+                                                  QString &errMsg) = 0;
+
     // 61-76: projects and goals, one tree kept by level codes
     // One tree ordered by code: type 2 the goals, any other type the projects
     // (stored types 1 and 0); elements carry id, name, code, icon, order and

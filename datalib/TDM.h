@@ -287,6 +287,13 @@ public:
     bool ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &notandum, QString &errMsg) override;
     bool ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId, QString &knowledgeId,
                                      QString &errMsg) override;
+    // Items for due dates of recurring note papers (TDMAutoNotePapers.cpp)
+    bool CreateTaskFromAutoNotePaper(const QString &notePaperId, TTask &task, TDateTime dueDate,
+                                     QString &errMsg) override;
+    bool CreateCalendarFromAutoNotePaper(const QString &notePaperId, TCalendar &calendar, TDateTime dueDate,
+                                         QString &errMsg) override;
+    bool CreateNotePaperFromAutoNotePaper(const QString &notePaperId, TNotePaper &note, TDateTime dueDate,
+                                          QString &errMsg) override;
 
     // Projects and goals (TDMProjects.cpp)
     void GetProjects(TDynProject &list, quint8 projectType) override;

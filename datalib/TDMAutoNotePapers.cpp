@@ -1,10 +1,15 @@
 // Recurring note papers: a NotePaper row with AutoCirle set and one rule row
 // in ACDay, ACWeek, ACMonth or ACYear.
 
+#include "NoteCopy.h"
 #include "RecordStore.h"
 #include "TDM.h"
 
 #include "Clock.h"
+#include "DateTimeUtils.h"
+#include "wqjTools.h"
+
+#include <QFile>
 
 namespace {
 
@@ -62,6 +67,81 @@ void listOfKind(TDM &dm, int kind, TDynNotePaper &list)
                                        .arg(kRuleMaps[kind].table))
                        + QStringLiteral(" ORDER BY t.CollectDate"),
                    {}, list);
+}
+
+// Reads the recurring note an item is made from; false with a message when it
+// is gone.
+bool readAutoNote(TDM &dm, const QString &notePaperId, TNotePaper &note, QString &errMsg)
+{
+    dm.GetNotePaper(notePaperId, note);
+    if (!note.NotePaperID.isEmpty())
+        return true;
+    errMsg = QStringLiteral("该自动工作篮已不存在。");
+    return false;
+}
+
+// The due date, with the note's time of day when it has one.
+TDateTime atTimeOf(TDateTime dueDate, TDateTime time)
+{
+    return time > 0 ? DateTimeUtils::combine(dueDate, DateTimeUtils::timeOf(time)) : dueDate;
+}
+
+// The new item gets rows of its own with the same contents; a linked or
+// copied file is then named by both rows.
+void copyAttachs(TDM &dm, const QString &fromId, const QString &toId)
+{
+    SqlQuery q(dm.connection(), QStringLiteral("SELECT AttachID FROM att.Attach WHERE ForeignID = ?"));
+    q.bindAll({fromId});
+    QStringList attachIds;
+    while (q.next())
+        attachIds << q.text(0);
+    SqlQuery insert(dm.connection(),
+                    QStringLiteral("INSERT INTO att.Attach (AttachID, ForeignID, FileName, FileFormat, AttachLink) "
+                                   "SELECT ?, ?, FileName, FileFormat, AttachLink FROM att.Attach WHERE AttachID = ?"));
+    for (const QString &attachId : attachIds) {
+        insert.bindAll({CreateGUIDString(), toId, attachId});
+        insert.exec();
+    }
+}
+
+// Steps shared by the three kinds: the note read, the record filled and saved,
+// the attachments copied. fill returns false to refuse the note.
+template <typename R, typename Fill, typename Save>
+bool createFromNote(TDM &dm, const QString &notePaperId, R &item, QString R::*idField, QString &errMsg, Fill &&fill,
+                    Save &&save)
+{
+    errMsg.clear();
+    TNotePaper note;
+    const bool done = TDM::guarded(errMsg, [&] {
+        if (!readAutoNote(dm, notePaperId, note, errMsg) || !fill(note))
+            return false;
+        if (!save(item, errMsg))
+            return false;
+        copyAttachs(dm, notePaperId, item.*idField);
+        return true;
+    });
+    // The saved item holds the rich text now; the file read for it was ours.
+    if (!note.FormatContent.isEmpty()) {
+        QFile::remove(note.FormatContent);
+        if (item.FormatContent == note.FormatContent)
+            item.FormatContent.clear();
+    }
+    return done;
+}
+
+// The planning fields that tasks and calendar items take over as well.
+template <typename R>
+void copyPlanning(const TNotePaper &note, R &target, TDateTime dueDate)
+{
+    copyNote(note, target);
+    target.ProjectID = note.ProjectID;
+    target.ProjectName = note.ProjectName;
+    target.Energy = note.Energy;
+    target.Environment = note.Environment;
+    target.DegreeLevel = note.DegreeLevel;
+    target.LabelTag = note.LabelTag;
+    target.BeginDT = atTimeOf(dueDate, note.TimeBegin);
+    target.EndDT = atTimeOf(dueDate, note.TimeEnd);
 }
 
 } // namespace
@@ -127,4 +207,45 @@ void TDM::InitAutoNotePaperInfo(const QString &notePaperId, TAutoNotePaperInfo &
     rule.MonthIsDay = true;
     rule.YearIsDay = true;
     rule.LastDate = Clock::nowDateTime();
+}
+
+bool TDM::CreateTaskFromAutoNotePaper(const QString &notePaperId, TTask &task, TDateTime dueDate, QString &errMsg)
+{
+    return createFromNote(
+        *this, notePaperId, task, &TTask::TaskID, errMsg,
+        [&](const TNotePaper &note) {
+            if (note.AutoType != JovType::kTask && note.AutoType != JovType::kConsignTask)
+                return false;
+            InitTask(note.AutoType == JovType::kConsignTask, task);
+            copyPlanning(note, task, dueDate);
+            return true;
+        },
+        [&](const TTask &t, QString &err) { return SaveTask(t, err); });
+}
+
+bool TDM::CreateCalendarFromAutoNotePaper(const QString &notePaperId, TCalendar &calendar, TDateTime dueDate,
+                                          QString &errMsg)
+{
+    return createFromNote(
+        *this, notePaperId, calendar, &TCalendar::CalendarID, errMsg,
+        [&](const TNotePaper &note) {
+            InitCalendar(calendar);
+            copyPlanning(note, calendar, dueDate);
+            return true;
+        },
+        [&](const TCalendar &c, QString &err) { return SaveCalendar(c, err); });
+}
+
+bool TDM::CreateNotePaperFromAutoNotePaper(const QString &notePaperId, TNotePaper &note, TDateTime dueDate,
+                                           QString &errMsg)
+{
+    return createFromNote(
+        *this, notePaperId, note, &TNotePaper::NotePaperID, errMsg,
+        [&](const TNotePaper &source) {
+            InitNotePaper(false, note);
+            copyNote(source, note);
+            note.CollectDate = dueDate;
+            return true;
+        },
+        [&](const TNotePaper &n, QString &err) { return SaveNotePaper(n, err); });
 }

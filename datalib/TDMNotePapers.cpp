@@ -2,6 +2,7 @@
 // conversion into the other kinds.
 
 #include "Clock.h"
+#include "NoteCopy.h"
 #include "RecordStore.h"
 #include "TDM.h"
 
@@ -64,18 +65,6 @@ bool handOverNote(TDM &dm, const QString &notePaperId, const QString &newId, QSt
                                return false;
                            },
                            errMsg);
-}
-
-template <typename R>
-void copyNote(const TNotePaper &note, R &target)
-{
-    target.Title = note.Title;
-    target.Content = note.Content;
-    target.FormatContent = note.FormatContent;
-    if constexpr (requires { target.LinkmanID; }) {
-        target.LinkmanID = note.LinkmanID;
-        target.LinkmanName = note.LinkmanName;
-    }
 }
 
 } // namespace
