@@ -676,6 +676,14 @@ private:
 // The host's exception handler: called with no sender (nullptr) and the error.
 using TExceptionEvent = std::function<void(QObject *sender, const std::exception &error)>;
 
+// Progress of an import or a merge, reported two ways. A step report has
+// stepCount and step set and recordCount and recordNo 0; a record report has
+// stepCount and step 0, recordCount the rows of the table at hand and recordNo
+// the 1-based row. text is the step's text in both. A caller leaves a bar
+// alone while its count is 0.
+using TDataProgressEvent =
+    std::function<void(int stepCount, int step, int recordCount, int recordNo, QString &text)>;
+
 // ---------------------------------------------------------------------------
 // The data interface. One instance per process, from CreateDM; it is never
 // freed, so hosts simply drop their pointer at exit. Operations are declared in
@@ -791,7 +799,7 @@ public:
     virtual void GetNotePaper(const QString &notePaperId, TNotePaper &note) = 0;
     virtual bool SaveNotePaper(const TNotePaper &note, QString &errMsg) = 0;
 
-    // 43-48: recurring note papers and their rules
+    // 43-49: recurring note papers, their rules and the items they make
     // The live recurring notes with a rule of that kind, by collection date;
     // elements carry NotePaperID, Title, Content and CollectDate.
     virtual void GetDayAutoNotePapers(TDynNotePaper &list) = 0;
@@ -804,6 +812,10 @@ public:
     // Saves the note as recurring and replaces its rule; no transaction of its
     // own.
     virtual bool SaveAutoNotePaper(const TNotePaper &note, const TAutoNotePaperInfo &rule, QString &errMsg) = 0;
+    // Makes the items the recurring notes have fallen due for since their
+    // marks and moves the marks on, in one transaction; false when it was
+    // rolled back. Called once at start, before any other database work.
+    virtual bool GenerateAutoNotePapers() = 0;
 
     // 50-51: deleting and new note papers
     // Its rule rows, the row, its attachment rows.

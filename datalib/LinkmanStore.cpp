@@ -118,10 +118,9 @@ QStringList makeListColumns()
 
 } // namespace
 
-const RecordStore<TLinkman> &LinkmanStore::store(TDM &dm)
+RecordStore<TLinkman> LinkmanStore::store(TDM &dm)
 {
-    static const RecordStore<TLinkman> store(dm, kLinkmanMap);
-    return store;
+    return RecordStore<TLinkman>(dm, kLinkmanMap);
 }
 
 const QStringList &LinkmanStore::listColumns()

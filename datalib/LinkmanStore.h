@@ -9,7 +9,7 @@
 class LinkmanStore
 {
 public:
-    static const RecordStore<TLinkman> &store(TDM &dm);
+    static RecordStore<TLinkman> store(TDM &dm);
     // The columns a contact list reads: every column but TypeID,
     // IsCnBirthday, BirthdayRemind, FormatContent, PictureExt, Picture,
     // LinkmanCircleID, LinkmanCircleName, RemindType, RemindID and DeleteFlag.

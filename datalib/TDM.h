@@ -278,6 +278,7 @@ public:
     void GetYearAutoNotePapers(TDynNotePaper &list) override;
     void GetAutoNotePaper(const QString &notePaperId, TNotePaper &note, TAutoNotePaperInfo &rule) override;
     bool SaveAutoNotePaper(const TNotePaper &note, const TAutoNotePaperInfo &rule, QString &errMsg) override;
+    bool GenerateAutoNotePapers() override;
     bool DeleteNotePaper(const QString &notePaperId) override;
     void InitNotePaper(bool isAuto, TNotePaper &note) override;
     void InitAutoNotePaperInfo(const QString &notePaperId, TAutoNotePaperInfo &rule) override; // TDMAutoNotePapers.cpp

@@ -1,6 +1,7 @@
 // Recurring note papers: a NotePaper row with AutoCirle set and one rule row
 // in ACDay, ACWeek, ACMonth or ACYear.
 
+#include "AutoNoteSchedule.h"
 #include "NoteCopy.h"
 #include "RecordStore.h"
 #include "TDM.h"
@@ -52,16 +53,14 @@ const RecordMap<TNotePaper> kAutoListMap{
     QString(),
 };
 
-const RecordStore<Info> &rules(TDM &dm, int kind)
+RecordStore<Info> rules(TDM &dm, int kind)
 {
-    static const RecordStore<Info> stores[] = {{dm, kRuleMaps[0]}, {dm, kRuleMaps[1]}, {dm, kRuleMaps[2]},
-                                               {dm, kRuleMaps[3]}};
-    return stores[kind];
+    return RecordStore<Info>(dm, kRuleMaps[kind]);
 }
 
 void listOfKind(TDM &dm, int kind, TDynNotePaper &list)
 {
-    static const RecordStore<TNotePaper> store(dm, kAutoListMap);
+    const RecordStore<TNotePaper> store(dm, kAutoListMap);
     store.readList(store.selectSql(QStringLiteral("COALESCE(t.AutoCirle, 0) <> 0 AND COALESCE(t.DeleteFlag, 0) = 0 "
                                                   "AND t.NotePaperID IN (SELECT NotePaperID FROM %1)")
                                        .arg(kRuleMaps[kind].table))
@@ -144,7 +143,104 @@ void copyPlanning(const TNotePaper &note, R &target, TDateTime dueDate)
     target.EndDT = atTimeOf(dueDate, note.TimeEnd);
 }
 
+// What generation reads of a rule's note.
+struct RuleNote
+{
+    TDateTime beginDT = DateTimeUtils::kNoDate;
+    TDateTime endDT = DateTimeUtils::kNoDate;
+    int autoType = -1;
+};
+
+// The live recurring note of a rule; false for a note that is gone, no longer
+// recurring or in the recycle bin.
+bool readRuleNote(TDM &dm, const QString &notePaperId, RuleNote &note)
+{
+    SqlQuery q(dm.connection(), QStringLiteral("SELECT BeginDT, EndDT, AutoType FROM NotePaper WHERE NotePaperID = ? "
+                                               "AND COALESCE(AutoCirle, 0) <> 0 AND COALESCE(DeleteFlag, 0) = 0"));
+    q.bindAll({notePaperId});
+    if (!q.next())
+        return false;
+    note.beginDT = q.isNull(0) ? DateTimeUtils::kNoDate : q.real(0);
+    note.endDT = q.isNull(1) ? DateTimeUtils::kNoDate : q.real(1);
+    note.autoType = q.isNull(2) ? -1 : int(q.integer(2));
+    return true;
+}
+
+// One item of the note's kind for one due date. A failed item is only lost:
+// the rule's mark moves on all the same.
+void createDueItem(TDM &dm, const QString &notePaperId, int autoType, TDateTime dueDate)
+{
+    QString errMsg;
+    switch (autoType) {
+    case JovType::kNotePaper: {
+        TNotePaper note;
+        dm.CreateNotePaperFromAutoNotePaper(notePaperId, note, dueDate, errMsg);
+        break;
+    }
+    case JovType::kTask:
+    case JovType::kConsignTask: {
+        TTask task;
+        dm.CreateTaskFromAutoNotePaper(notePaperId, task, dueDate, errMsg);
+        break;
+    }
+    case JovType::kCalendar: {
+        TCalendar calendar;
+        dm.CreateCalendarFromAutoNotePaper(notePaperId, calendar, dueDate, errMsg);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// One pass over the rules of a kind, in stored order.
+void generateKind(TDM &dm, int kind)
+{
+    const RecordStore<Info> store = rules(dm, kind);
+    QList<Info> list;
+    store.readList(store.selectSql() + QStringLiteral(" ORDER BY t.rowid"), {}, list);
+    for (Info &rule : list) {
+        RuleNote note;
+        if (!readRuleNote(dm, rule.NotePaperID, note))
+            continue;
+        rule.AutoKind = quint8(kind);
+        const AutoNoteRun run = AutoNoteSchedule::run(rule, note.beginDT, note.endDT, Clock::nowDateTime());
+        if (run.skipped)
+            continue;
+        for (TDateTime dueDate : run.dueDates)
+            createDueItem(dm, rule.NotePaperID, note.autoType, dueDate);
+        SqlQuery mark(dm.connection(),
+                      QStringLiteral("UPDATE %1 SET LastDate = ? WHERE NotePaperID = ?").arg(store.tableName()));
+        mark.bindAll({run.mark, rule.NotePaperID});
+        mark.exec();
+    }
+}
+
 } // namespace
+
+bool TDM::GenerateAutoNotePapers()
+{
+    try {
+        BeginTrans();
+    } catch (const std::exception &e) {
+        reportError(e);
+        return false;
+    }
+    try {
+        for (int kind = 0; kind < kRuleKinds; ++kind)
+            generateKind(*this, kind);
+        CommitTrans();
+        return true;
+    } catch (const std::exception &e) {
+        reportError(e);
+        try {
+            RollbackTrans();
+        } catch (const std::exception &) {
+            // The transaction is gone already.
+        }
+        return false;
+    }
+}
 
 void TDM::GetDayAutoNotePapers(TDynNotePaper &list)
 {

@@ -23,10 +23,9 @@ const RecordMap<TDiary> kDiaryMap{
     QString(),
 };
 
-const RecordStore<TDiary> &diaries(TDM &dm)
+RecordStore<TDiary> diaries(TDM &dm)
 {
-    static const RecordStore<TDiary> store(dm, kDiaryMap);
-    return store;
+    return RecordStore<TDiary>(dm, kDiaryMap);
 }
 
 bool setColumn(TDM &dm, const char *column, const QVariant &value, const QString &diaryId, QString &errMsg)

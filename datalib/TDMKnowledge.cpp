@@ -34,10 +34,9 @@ const QStringList kListColumns{
     QStringLiteral("IsPutup"),     QStringLiteral("Encrypt"),
 };
 
-const RecordStore<TKnowledge> &knowledges(TDM &dm)
+RecordStore<TKnowledge> knowledges(TDM &dm)
 {
-    static const RecordStore<TKnowledge> store(dm, kKnowledgeMap);
-    return store;
+    return RecordStore<TKnowledge>(dm, kKnowledgeMap);
 }
 
 // A top-level document may have been stored with a NULL parent.

@@ -23,10 +23,9 @@ const RecordMap<TLinkmanType> kLinkmanTypeMap{
 
 const LevelTree::Layout kLinkmanTypeTree{"LinkmanType", "TypeID", "TypeName"};
 
-const RecordStore<TLinkmanType> &linkmanTypes(TDM &dm)
+RecordStore<TLinkmanType> linkmanTypes(TDM &dm)
 {
-    static const RecordStore<TLinkmanType> store(dm, kLinkmanTypeMap);
-    return store;
+    return RecordStore<TLinkmanType>(dm, kLinkmanTypeMap);
 }
 
 // One column of one category.

@@ -47,16 +47,14 @@ const QStringList kConnectListColumns{
     QStringLiteral("Content"),   QStringLiteral("ImportLevel"),
 };
 
-const RecordStore<TMk66> &mk66s(TDM &dm)
+RecordStore<TMk66> mk66s(TDM &dm)
 {
-    static const RecordStore<TMk66> store(dm, kMk66Map);
-    return store;
+    return RecordStore<TMk66>(dm, kMk66Map);
 }
 
-const RecordStore<TConnectList> &connectLists(TDM &dm)
+RecordStore<TConnectList> connectLists(TDM &dm)
 {
-    static const RecordStore<TConnectList> store(dm, kConnectListMap);
-    return store;
+    return RecordStore<TConnectList>(dm, kConnectListMap);
 }
 
 template <int First, std::size_t N>

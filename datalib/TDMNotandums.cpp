@@ -46,16 +46,14 @@ const QStringList kListColumns{
     QStringLiteral("LinkmanName"),
 };
 
-const RecordStore<TNotandum> &notandums(TDM &dm)
+RecordStore<TNotandum> notandums(TDM &dm)
 {
-    static const RecordStore<TNotandum> store(dm, kNotandumMap);
-    return store;
+    return RecordStore<TNotandum>(dm, kNotandumMap);
 }
 
-const RecordStore<TNotandum> &allNotandums(TDM &dm)
+RecordStore<TNotandum> allNotandums(TDM &dm)
 {
-    static const RecordStore<TNotandum> store(dm, kAllNotandumsMap);
-    return store;
+    return RecordStore<TNotandum>(dm, kAllNotandumsMap);
 }
 
 } // namespace

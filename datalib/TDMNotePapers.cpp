@@ -38,10 +38,9 @@ const RecordMap<TNotePaper> kNotePaperMap{
     QStringLiteral("LEFT JOIN Project p ON p.ProjectID = t.ProjectID"),
 };
 
-const RecordStore<TNotePaper> &notePapers(TDM &dm)
+RecordStore<TNotePaper> notePapers(TDM &dm)
 {
-    static const RecordStore<TNotePaper> store(dm, kNotePaperMap);
-    return store;
+    return RecordStore<TNotePaper>(dm, kNotePaperMap);
 }
 
 // Reads the note for a conversion; false with a message when it is gone.

@@ -40,10 +40,9 @@ const RecordMap<TProject> kProjectMap{
 
 const LevelTree::Layout kProjectTree{"Project", "ProjectID", "ProjectName"};
 
-const RecordStore<TProject> &projects(TDM &dm)
+RecordStore<TProject> projects(TDM &dm)
 {
-    static const RecordStore<TProject> store(dm, kProjectMap);
-    return store;
+    return RecordStore<TProject>(dm, kProjectMap);
 }
 
 bool setColumn(TDM &dm, const char *column, const QVariant &value, const QString &projectId, QString &errMsg)

@@ -51,22 +51,19 @@ const RecordMap<TSyncWM> kWMSyncMap{
     QString(),
 };
 
-const RecordStore<TSyncOutLook> &outLookSyncs(TDM &dm)
+RecordStore<TSyncOutLook> outLookSyncs(TDM &dm)
 {
-    static const RecordStore<TSyncOutLook> store(dm, kOutLookSyncMap);
-    return store;
+    return RecordStore<TSyncOutLook>(dm, kOutLookSyncMap);
 }
 
-const RecordStore<TSyncGCalendar> &gCalendarSyncs(TDM &dm)
+RecordStore<TSyncGCalendar> gCalendarSyncs(TDM &dm)
 {
-    static const RecordStore<TSyncGCalendar> store(dm, kGCalendarSyncMap);
-    return store;
+    return RecordStore<TSyncGCalendar>(dm, kGCalendarSyncMap);
 }
 
-const RecordStore<TSyncWM> &wmSyncs(TDM &dm)
+RecordStore<TSyncWM> wmSyncs(TDM &dm)
 {
-    static const RecordStore<TSyncWM> store(dm, kWMSyncMap);
-    return store;
+    return RecordStore<TSyncWM>(dm, kWMSyncMap);
 }
 
 // Where find-or-create looks an outside id up, and how it stores a new row.

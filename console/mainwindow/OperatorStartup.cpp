@@ -110,6 +110,9 @@ int OperatorStartup::Run(const QStringList &arguments)
     LumaroApplication::icons();
     // The account may come from an older version, an import or a restore.
     m_data->UpgradeSchema();
+    // Recurring note papers make the items that have fallen due since the
+    // last start; a run that fails is rolled back and tried again next time.
+    m_data->GenerateAutoNotePapers();
     {
         TFmOperatotMain window(m_data);
         window.AfterCreate();

@@ -39,6 +39,12 @@ public:
         matched = typed == password;
         return true;
     }
+    void UpgradeSchema() override { calls << QStringLiteral("UpgradeSchema"); }
+    bool GenerateAutoNotePapers() override
+    {
+        calls << QStringLiteral("GenerateAutoNotePapers");
+        return false; // a failed run does not stop the start
+    }
     void SetCheckClose(bool value) override
     {
         calls << (value ? QStringLiteral("SetCheckClose(true)") : QStringLiteral("SetCheckClose(false)"));

@@ -76,8 +76,10 @@ TEST_F(StartupTest, ALoggedInRunMarksTheAccountOpenThenCleanlyClosed)
     OperatorStartup startup(environment());
     EXPECT_EQ(startup.Run(kWidget), 0);
 
-    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "login", "SetExceptionHandler", "SetCheckClose(false)", "loop",
-                                       "IsConnected", "SetCheckClose(true)", "IsConnected", "CloseDatabase"}));
+    // Due items are made after the upgrade and before the main window.
+    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "login", "UpgradeSchema", "GenerateAutoNotePapers",
+                                       "SetExceptionHandler", "SetCheckClose(false)", "loop", "IsConnected",
+                                       "SetCheckClose(true)", "IsConnected", "CloseDatabase"}));
     EXPECT_TRUE(mainWindowSeen);
     EXPECT_TRUE(operatorRunning);
     EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
@@ -108,7 +110,8 @@ TEST_F(StartupTest, WithTheSidebarRunningTheLastUsersAccountOpensWithoutLogin)
 
     OperatorStartup startup(environment());
     startup.Run(kWidget);
-    EXPECT_EQ(data.calls.mid(0, 3), (QStringList{"CreateDM", "OpenDataFolder " + folder, "SetExceptionHandler"}));
+    EXPECT_EQ(data.calls.mid(0, 4),
+              (QStringList{"CreateDM", "OpenDataFolder " + folder, "UpgradeSchema", "GenerateAutoNotePapers"}));
     EXPECT_FALSE(data.calls.contains(QStringLiteral("login")));
     EXPECT_TRUE(data.calls.contains(QStringLiteral("SetCheckClose(true)")));
 }

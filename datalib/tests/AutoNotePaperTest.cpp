@@ -1,6 +1,7 @@
 // Recurring note papers: storing a note with its rule, reading it back, the
 // lists per rule kind.
 #include "DataFixture.h"
+#include "SqlQuery.h"
 
 #include "Clock.h"
 #include "DateTimeUtils.h"
@@ -307,4 +308,152 @@ TEST_F(AutoNotePaperCreateTest, TaskNeedsATaskKindAndAnExistingNote)
     EXPECT_EQ(count("Task"), tasks);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM att.Attach")), "1");
     EXPECT_EQ(tempRtfFiles(), tempBefore);
+}
+
+// Generation at start: the items each rule has fallen due for and the marks.
+class AutoNoteGenerateTest : public AutoNotePaperTest
+{
+protected:
+    void SetUp() override
+    {
+        AutoNotePaperTest::SetUp();
+        Clock::setNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    }
+
+    QString addRule(TAutoNotePaperInfo rule, qint8 autoType, const char *title, TDateTime lastDate)
+    {
+        TNotePaper note;
+        dm.InitNotePaper(true, note);
+        note.Title = QString::fromUtf8(title);
+        note.AutoType = autoType;
+        note.TimeBegin = DateTimeUtils::encodeTime(9, 30);
+        note.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("规则.rtf"));
+        writeFile(note.FormatContent, "{\\rtf1 rule}");
+        rule.NotePaperID = note.NotePaperID;
+        rule.LastDate = lastDate;
+        QString err;
+        EXPECT_TRUE(dm.SaveAutoNotePaper(note, rule, err)) << qPrintable(err);
+        return note.NotePaperID;
+    }
+
+    // "title date" of every item of a table, by date.
+    QString items(const QString &sql)
+    {
+        SqlQuery q(dm.connection(), sql);
+        QStringList rows;
+        while (q.next())
+            rows << q.text(0) + QLatin1Char(' ') + DateTimeUtils::toIsoText(q.real(1));
+        rows.sort();
+        return rows.join(QLatin1Char('|'));
+    }
+
+    QString mark(const char *table, const QString &id)
+    {
+        return DateTimeUtils::toIsoText(
+            value(QStringLiteral("SELECT LastDate FROM %1 WHERE NotePaperID = ?").arg(QLatin1String(table)), {id})
+                .toDouble());
+    }
+
+    QString tasks(bool consign)
+    {
+        return items(QStringLiteral("SELECT Title, BeginDT FROM Task WHERE IsConsign = %1").arg(consign ? 1 : 0));
+    }
+    QString calendars() { return items(QStringLiteral("SELECT Title, BeginDT FROM Calendar")); }
+    QString oneOffNotes()
+    {
+        return items(QStringLiteral("SELECT Title, CollectDate FROM NotePaper WHERE COALESCE(AutoCirle, 0) = 0"));
+    }
+
+    static TDateTime day(int y, int m, int d) { return DateTimeUtils::encodeDate(y, m, d); }
+
+    static TAutoNotePaperInfo tenthOfEachMonth()
+    {
+        TAutoNotePaperInfo rule;
+        rule.AutoKind = AutoKind::kMonth;
+        rule.MonthInv = 1;
+        rule.MonthIsDay = true;
+        rule.MonthDays = 10;
+        return rule;
+    }
+};
+
+TEST_F(AutoNoteGenerateTest, MakesWhatEachRuleHasFallenDueForOnce)
+{
+    TAutoNotePaperInfo daily;
+    dm.InitAutoNotePaperInfo(QString(), daily);
+    const QString dailyId = addRule(daily, JovType::kTask, "背单词", day(2026, 12, 15));
+    TAutoNotePaperInfo weekly;
+    weekly.AutoKind = AutoKind::kWeek;
+    weekly.WeekInv = 1;
+    weekly.Mon = weekly.Sun = true;
+    const QString weeklyId = addRule(weekly, JovType::kCalendar, "周会", day(2026, 12, 9));
+    const TAutoNotePaperInfo monthly = tenthOfEachMonth();
+    const QString monthlyId = addRule(monthly, JovType::kNotePaper, "交水电费", day(2026, 11, 10));
+    TAutoNotePaperInfo yearly;
+    yearly.AutoKind = AutoKind::kYear;
+    yearly.YearIsDay = true;
+    yearly.YearMonths = 12;
+    yearly.YearDays = 1;
+    const QString yearlyId = addRule(yearly, JovType::kConsignTask, "年检", day(2025, 12, 1));
+    const QStringList tempBefore = QDir(TempFiles::folder()).entryList(QDir::Files);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(dm.GenerateAutoNotePapers());
+        EXPECT_EQ(tasks(false), "背单词 2026-12-16T09:30:00|背单词 2026-12-17T09:30:00");
+        EXPECT_EQ(calendars(), "周会 2026-12-14T09:30:00|周会 2026-12-20T09:30:00");
+        EXPECT_EQ(oneOffNotes(), "交水电费 2026-12-10");
+        EXPECT_EQ(tasks(true), "年检 2026-12-01T09:30:00");
+        EXPECT_EQ(mark("ACDay", dailyId), "2026-12-17");
+        EXPECT_EQ(mark("ACWeek", weeklyId), "2026-12-14");
+        // A later run in the same month leaves the month's first as the mark.
+        EXPECT_EQ(mark("ACMonth", monthlyId), run == 0 ? "2026-12-10" : "2026-12-01");
+        EXPECT_EQ(mark("ACYear", yearlyId), "2026-12-01");
+    }
+    // The rich text read for each item was only ours.
+    EXPECT_EQ(QDir(TempFiles::folder()).entryList(QDir::Files), tempBefore);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(AutoNoteGenerateTest, RecycledOutOfRangeAndItemlessRules)
+{
+    TAutoNotePaperInfo daily;
+    dm.InitAutoNotePaperInfo(QString(), daily);
+    const QString recycled = addRule(daily, JovType::kTask, "回收站里", day(2026, 12, 10));
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE NotePaper SET DeleteFlag = 1 WHERE NotePaperID = ?"),
+                                    {recycled}));
+    const QString noItems = addRule(daily, JovType::kAwait, "不生成", day(2026, 12, 10));
+    const QString ended = addRule(daily, JovType::kTask, "已结束", day(2026, 12, 10));
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE NotePaper SET BeginDT = ?, EndDT = ? WHERE NotePaperID = ?"),
+                                    {day(2026, 12, 1), day(2026, 12, 16) + 0.75, ended}));
+    const QString unmarked = addRule(daily, JovType::kTask, "无标记", day(2026, 12, 10));
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE ACDay SET LastDate = NULL WHERE NotePaperID = ?"),
+                                    {unmarked}));
+
+    ASSERT_TRUE(dm.GenerateAutoNotePapers());
+    EXPECT_EQ(tasks(false), "");
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Await")), "0");
+    EXPECT_EQ(mark("ACDay", recycled), "2026-12-10");
+    EXPECT_EQ(mark("ACDay", ended), "2026-12-10");
+    EXPECT_EQ(mark("ACDay", noItems), "2026-12-17");
+    // No mark: made today, so the past makes nothing.
+    EXPECT_EQ(mark("ACDay", unmarked), "2026-12-17");
+}
+
+TEST_F(AutoNoteGenerateTest, AFailingMarkRollsTheWholeRunBack)
+{
+    TAutoNotePaperInfo daily;
+    dm.InitAutoNotePaperInfo(QString(), daily);
+    addRule(daily, JovType::kTask, "背单词", day(2026, 12, 15));
+    const TAutoNotePaperInfo monthly = tenthOfEachMonth();
+    const QString monthlyId = addRule(monthly, JovType::kTask, "交水电费", day(2026, 11, 10));
+    SqlQuery(dm.connection(), QStringLiteral("CREATE TEMP TRIGGER no_month_mark BEFORE UPDATE ON main.ACMonth "
+                                             "BEGIN SELECT RAISE(ABORT, 'locked'); END"))
+        .exec();
+
+    EXPECT_FALSE(dm.GenerateAutoNotePapers());
+    EXPECT_EQ(tasks(false), "");
+    EXPECT_EQ(mark("ACMonth", monthlyId), "2026-11-10");
+    EXPECT_EQ(dm.transactionDepth(), 0);
+    EXPECT_EQ(errors.size(), 1);
 }
