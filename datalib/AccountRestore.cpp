@@ -6,6 +6,7 @@
 #include "SchemaUpgrade.h"
 #include "SqlConnection.h"
 #include "SqlQuery.h"
+#include "WindowsBackup.h"
 #include "ZipReader.h"
 #include "wqjTools.h"
 
@@ -23,9 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Enough to tell an Access file from an SQLite one.
-constexpr qint64 kHeaderSize = 32;
 
 QString systemError()
 {
@@ -96,16 +94,8 @@ bool AccountRestore::prepare(const QString &zipFile, const QString &encryptPassw
     if (!reader.open(zipFile, error) || !BackupZip::checkMarker(reader, error))
         return false;
     for (const char *name : {AccountSchema::kJovFile, AccountSchema::kAttachFile}) {
-        const ZipReader::Entry *database = reader.find(QLatin1String(name));
-        if (!database) {
+        if (!reader.find(QLatin1String(name))) {
             error = QStringLiteral("备份文件中缺少数据文件“%1”，无法还原。").arg(QLatin1String(name));
-            return false;
-        }
-        QByteArray head;
-        if (!reader.readHead(*database, kHeaderSize, head, error))
-            return false;
-        if (BackupZip::isJetDatabase(head)) {
-            error = BackupZip::windowsBackupText();
             return false;
         }
     }
@@ -115,7 +105,9 @@ bool AccountRestore::prepare(const QString &zipFile, const QString &encryptPassw
     if (!reader.extractAll(m_new, {marker->path}, error))
         return false;
     reader.close();
-    return checkDatabases(encryptPassword, error);
+    // A backup of the Windows program holds Access files: those become ours
+    // first, then go through the same checks.
+    return WindowsBackup::convert(m_new, encryptPassword, error) && checkDatabases(encryptPassword, error);
 }
 
 bool AccountRestore::checkIntegrity(SqlConnection &conn, const QString &schema, const QString &file, QString &error)

@@ -8,8 +8,9 @@ class SqlConnection;
 
 // Puts an account's files back from a backup zip so that the account is
 // never left half restored. prepare() checks the zip, extracts it into a
-// staging folder beside the account and readies the databases there (both
-// checked for damage, then upgraded to the current layout); the account is
+// staging folder beside the account and readies the databases there (Access
+// files of the Windows program converted, both checked for damage, then
+// upgraded to the current layout); the account is
 // not touched. swapIn() then moves the staged files into the account and the
 // files they replace aside, by rename; swapBack() moves everything back,
 // for an account that does not open afterwards. Files of the account that

@@ -94,8 +94,3 @@ QString BackupZip::illegalBackupText()
 {
     return QStringLiteral("非法的数据备份文件");
 }
-
-QString BackupZip::windowsBackupText()
-{
-    return QStringLiteral("这是 Windows 版程序制作的数据备份，其中的数据文件是 Access 格式，本程序目前还不能还原它。");
-}

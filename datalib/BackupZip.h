@@ -10,7 +10,8 @@ class ZipReader;
 // The backup zip of an account: the marker "BackOption.ini", Jov.mdb and
 // Attach.mdb at the root, and every file of the attachment folder under
 // "文件/" with its path below the account folder. The marker's flag tells a
-// backup of this suite; backups of the Windows program carry the same flag.
+// backup of this suite; backups of the Windows program carry the same flag
+// (their databases are Access files, see WindowsBackup).
 class BackupZip
 {
 public:
@@ -39,5 +40,4 @@ public:
     // A database file of the Windows program (Access format), told by its header.
     static bool isJetDatabase(const QByteArray &head);
     static QString illegalBackupText();
-    static QString windowsBackupText();
 };

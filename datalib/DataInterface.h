@@ -1319,12 +1319,27 @@ public:
     // databases must pass the integrity check and are upgraded to the current
     // layout; only then are the files swapped in, and swapped back when the
     // account does not open. On false the account is exactly as it was.
-    // Files of the account that the zip does not hold stay. A backup of the
-    // Windows program (Access files) is refused with a message saying so.
+    // Files of the account that the zip does not hold stay. The Access files
+    // of a backup made by the Windows program are converted to this
+    // program's databases first (columns it has no place for are left out).
     virtual bool RestoreData(const QString &zipFileName, QString &errMsg) = 0;
     // Remembers folder as the data folder and compacts its Jov.mdb in place.
     // A file held open by another program stays as it is and counts as done.
     virtual bool CompactDatabase(const QString &folder, QString &errMsg) = 0;
+    // Adds the content of a 3.1-format data file to the open account, in one
+    // transaction: all of it, or on false (the reason in errMsg) nothing.
+    virtual bool Upgrade31Data(const QString &fileName, QString &errMsg, const TDataProgressEvent &onProgress) = 0;
+    // Merges the knowledge base of another account's backup zip, with its
+    // attachments, into the open account: rows are matched by id, the zip's
+    // values win, nothing is deleted. One transaction; on false nothing
+    // changed. Progress: 3 steps; steps 1 and 2 report each knowledge page.
+    virtual bool MergeKnowledge(const QString &zipFileName, QString &errMsg, const TDataProgressEvent &onProgress) = 0;
+    // Merges every kind of data of another account's backup zip (a backup of
+    // the Windows program too) into the open account, in 24 steps: rows by
+    // id as above, the zip's project and contact-group trees appended after
+    // the account's own roots, attachment files copied into the account's
+    // own "文件" folder. One transaction; on false nothing changed.
+    virtual bool MergeAllData(const QString &zipFileName, QString &errMsg, const TDataProgressEvent &onProgress) = 0;
     // Brings an open account made by an older version up to the current
     // tables and columns; a current one is left alone. Each failing step is
     // reported to the handler, rolled back and tried again next time.

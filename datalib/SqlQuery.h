@@ -44,6 +44,9 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QByteArray blob(int column) const;
+    // The value with its stored type (integer, real, text, blob; NULL an
+    // invalid QVariant), as it would be bound again.
+    QVariant value(int column) const;
 
     const QString &sql() const { return m_sql; }
 

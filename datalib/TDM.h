@@ -345,6 +345,10 @@ public:
     bool BackupData(const QString &zipFileName, QString &errMsg) override;
     bool RestoreData(const QString &zipFileName, QString &errMsg) override;
     bool CompactDatabase(const QString &folder, QString &errMsg) override;
+    bool Upgrade31Data(const QString &fileName, QString &errMsg, const TDataProgressEvent &onProgress) override;
+    // Merges of another account's backup (SyncUserData.cpp)
+    bool MergeKnowledge(const QString &zipFileName, QString &errMsg, const TDataProgressEvent &onProgress) override;
+    bool MergeAllData(const QString &zipFileName, QString &errMsg, const TDataProgressEvent &onProgress) override;
     void UpgradeSchema() override;
     void SetAutoBackup(const QString &folder, int intervalMinutes, int keepCount) override;
     // What the automatic backup's timer runs; tests call it after moving the

@@ -209,8 +209,9 @@ TEST(AutoNoteScheduleTest, EachRuleKindMakesItsDueDatesAndLeavesItsMark)
             due << text(d);
         EXPECT_EQ(due, c.due);
         EXPECT_EQ(run.skipped, c.mark == nullptr);
-        if (c.mark)
+        if (c.mark) {
             EXPECT_EQ(text(run.mark), QString::fromLatin1(c.mark));
+        }
     }
 }
 
@@ -242,13 +243,15 @@ TEST(AutoNoteScheduleTest, CatchUpReachesBackOneYearAndKeepsThePhase)
         ASSERT_EQ(run.dueDates.size(), r.items);
         EXPECT_GE(DT::toDate(run.dueDates.first()), earliest);
         EXPECT_LE(DT::toDate(run.dueDates.last()), QDate(2026, 12, 31));
-        if (rule.AutoKind == AutoKind::kDay && rule.DayInv == 7)
+        if (rule.AutoKind == AutoKind::kDay && rule.DayInv == 7) {
             for (TDateTime d : run.dueDates)
                 EXPECT_EQ(DT::toDate(d).dayOfWeek(), Qt::Wednesday);
-        if (rule.AutoKind == AutoKind::kMonth && rule.MonthInv == 5)
+        }
+        if (rule.AutoKind == AutoKind::kMonth && rule.MonthInv == 5) {
             // Every five months from January 2020 lands in these months.
             for (TDateTime d : run.dueDates)
                 EXPECT_EQ((DT::toDate(d).year() * 12 + DT::toDate(d).month() - (2020 * 12 + 1)) % 5, 0);
+        }
     }
 }
 

@@ -75,6 +75,8 @@ protected:
     {
         s_dir = new QTemporaryDir;
         s_path = s_dir->filePath(QStringLiteral("staging.db"));
+        s_progress.clear();
+        s_tables.clear();
         JetSource source;
         s_copied = source.openLegacy31File(fixturePath(), s_error)
                    && JetStaging::copyTables(
