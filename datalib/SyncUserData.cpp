@@ -363,27 +363,18 @@ bool TDMSyncData::run(const QString &zipFileName, const Steps &steps, QString &e
         return false;
     }
     m_dm.GetDataFolder(m_account);
-    bool inTransaction = false;
-    try {
-        openSource(zipFileName);
-        m_dm.BeginTrans();
-        inTransaction = true;
-        steps();
-        m_dm.CommitTrans();
-        return true;
-    } catch (const std::exception &e) {
-        const auto *databaseError = dynamic_cast<const DatabaseError *>(&e);
-        errMsg = databaseError ? databaseError->message() : QString::fromUtf8(e.what());
-    }
-    if (inTransaction) {
-        try {
-            m_dm.RollbackTrans();
-        } catch (const std::exception &e) {
-            m_dm.reportError(e);
-        }
-    }
-    removeCopiedFiles();
-    return false;
+    const bool done = TDM::guarded(errMsg,
+                                   [&] {
+                                       openSource(zipFileName);
+                                       return true;
+                                   })
+                      && m_dm.transacted(errMsg, [&] {
+                             steps();
+                             return true;
+                         });
+    if (!done)
+        removeCopiedFiles();
+    return done;
 }
 
 bool TDMSyncData::mergeAllData(const QString &zipFileName, QString &errMsg)

@@ -390,6 +390,13 @@ public:
     template <typename Work>
     static bool guarded(QString &errMsg, Work &&work);
 
+    // Runs work in a transaction of its own: committed when work returns
+    // true, rolled back when it returns false or throws. An exception's (or a
+    // failed begin or commit's) message goes to errMsg; a failed rollback
+    // goes to the handler.
+    template <typename Work>
+    bool transacted(QString &errMsg, Work &&work);
+
     // Hands an error to the installed handler (with no sender); dropped when
     // there is none.
     void reportError(const std::exception &error);
@@ -475,6 +482,27 @@ bool TDM::guarded(QString &errMsg, Work &&work)
         errMsg = e.message();
     } catch (const std::exception &e) {
         errMsg = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+template <typename Work>
+bool TDM::transacted(QString &errMsg, Work &&work)
+{
+    if (!guarded(errMsg, [this] {
+            BeginTrans();
+            return true;
+        }))
+        return false;
+    if (guarded(errMsg, std::forward<Work>(work)) && guarded(errMsg, [this] {
+            CommitTrans();
+            return true;
+        }))
+        return true;
+    try {
+        RollbackTrans();
+    } catch (const std::exception &e) {
+        reportError(e);
     }
     return false;
 }

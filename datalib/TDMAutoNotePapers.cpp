@@ -220,26 +220,15 @@ void generateKind(TDM &dm, int kind)
 
 bool TDM::GenerateAutoNotePapers()
 {
-    try {
-        BeginTrans();
-    } catch (const std::exception &e) {
-        reportError(e);
-        return false;
-    }
-    try {
+    QString errMsg;
+    const bool done = transacted(errMsg, [this] {
         for (int kind = 0; kind < kRuleKinds; ++kind)
             generateKind(*this, kind);
-        CommitTrans();
         return true;
-    } catch (const std::exception &e) {
-        reportError(e);
-        try {
-            RollbackTrans();
-        } catch (const std::exception &) {
-            // The transaction is gone already.
-        }
-        return false;
-    }
+    });
+    if (!done)
+        reportError(DatabaseError(errMsg));
+    return done;
 }
 
 void TDM::GetDayAutoNotePapers(TDynNotePaper &list)

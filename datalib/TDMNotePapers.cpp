@@ -152,25 +152,21 @@ bool TDM::ConvertNotePaperToNotandum(const QString &notePaperId, TNotandum &nota
 bool TDM::ConvertNotePaperToKnowledge(const QString &notePaperId, const QString &parentId, QString &knowledgeId,
                                       QString &errMsg)
 {
-    BeginTrans();
     TNotePaper note;
     TKnowledge document;
     InitKnowledge(document);
-    bool done = readNote(*this, notePaperId, note, errMsg);
-    if (done) {
+    const bool done = transacted(errMsg, [&] {
+        if (!readNote(*this, notePaperId, note, errMsg))
+            return false;
         document.ParentID = parentId;
         document.OrderIndex = GetNextKnowledgeOrderIndex(parentId);
         copyNote(note, document);
-        done = handOverNote(*this, notePaperId, document.KnowledgeID, errMsg) && SaveKnowledge(document, errMsg);
-    }
+        return handOverNote(*this, notePaperId, document.KnowledgeID, errMsg) && SaveKnowledge(document, errMsg);
+    });
     // The document has taken in the rich text; the file was only ours.
     if (!note.FormatContent.isEmpty())
         QFile::remove(note.FormatContent);
-    if (!done) {
-        RollbackTrans();
-        return false;
-    }
-    CommitTrans();
-    knowledgeId = document.KnowledgeID;
-    return true;
+    if (done)
+        knowledgeId = document.KnowledgeID;
+    return done;
 }

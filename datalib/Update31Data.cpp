@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "JetSource.h"
 #include "JetStaging.h"
+#include "LevelTree.h"
 #include "LineList.h"
 #include "SqlQuery.h"
 #include "TDM.h"
@@ -219,7 +220,7 @@ std::array<bool, 7> TDMUpdate::weekDaysFromLines(const QString &lines)
 
 QString TDMUpdate::treeCodeOf(const QString &oldCode, int segmentLength)
 {
-    const QString padding(8 - segmentLength, QLatin1Char('0'));
+    const QString padding(LevelTree::kSegmentLength - segmentLength, QLatin1Char('0'));
     QString code;
     for (qsizetype i = 0; i < oldCode.size(); i += segmentLength)
         code += padding + oldCode.mid(i, segmentLength);
@@ -299,7 +300,7 @@ bool TDMUpdate::importStaged(const QString &stagingFile, QString &errMsg)
     m_firstFailure.clear();
     m_linkmanIds.clear();
     m_linkmanNames.clear();
-    try {
+    const bool read = TDM::guarded(errMsg, [this, &stagingFile] {
         stepReport(2);
         m_conData.close();
         m_conData.open(stagingFile);
@@ -319,10 +320,10 @@ bool TDMUpdate::importStaged(const QString &stagingFile, QString &errMsg)
         stepReport(9);
         importProjectsAndItems();
         stepReport(10);
-    } catch (const std::exception &e) {
+        return true;
+    });
+    if (!read) {
         m_conData.close();
-        const auto *dbError = dynamic_cast<const DatabaseError *>(&e);
-        errMsg = dbError ? dbError->message() : QString::fromUtf8(e.what());
         return false;
     }
     m_conData.close();
@@ -1076,35 +1077,9 @@ void TDMUpdate::importItem(StagedRows &row, R &item, const QString &itemId, qint
 bool TDM::Upgrade31Data(const QString &fileName, QString &errMsg, const TDataProgressEvent &onProgress)
 {
     errMsg.clear();
-    try {
-        BeginTrans();
-    } catch (const DatabaseError &e) {
-        errMsg = e.message();
-        return false;
-    }
-    bool done = false;
-    try {
+    // The import's working folder is gone before the account commits.
+    return transacted(errMsg, [&] {
         TDMUpdate update(*this, onProgress);
-        done = update.run(fileName, errMsg);
-    } catch (const std::exception &e) {
-        const auto *dbError = dynamic_cast<const DatabaseError *>(&e);
-        errMsg = dbError ? dbError->message() : QString::fromUtf8(e.what());
-        done = false;
-    }
-    try {
-        if (done)
-            CommitTrans();
-        else
-            RollbackTrans();
-    } catch (const DatabaseError &e) {
-        if (done) {
-            errMsg = e.message();
-            try {
-                RollbackTrans();
-            } catch (const DatabaseError &) {
-            }
-        }
-        return false;
-    }
-    return done;
+        return update.run(fileName, errMsg);
+    });
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "DataInterfaceStub.h"
+#include "MemorySecretStore.h"
 #include "RuntimeFolderTest.h"
-#include "SecretStore.h"
 #include "SysSet.h"
 #include "TestHome.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -48,30 +47,6 @@ public:
     void SetCheckClose(bool value) override
     {
         calls << (value ? QStringLiteral("SetCheckClose(true)") : QStringLiteral("SetCheckClose(false)"));
-    }
-};
-
-// A secret store in memory; unavailable stores are nullptr.
-class MemorySecretStore : public SecretStore
-{
-public:
-    QHash<QString, QString> secrets;
-
-    bool store(const QString &account, const QString &, const QString &secret, QString &) override
-    {
-        secrets.insert(account, secret);
-        return true;
-    }
-    bool lookup(const QString &account, QString &secret, bool &found, QString &) override
-    {
-        found = secrets.contains(account);
-        secret = secrets.value(account);
-        return true;
-    }
-    bool remove(const QString &account, QString &) override
-    {
-        secrets.remove(account);
-        return true;
     }
 };
 
