@@ -1,9 +1,9 @@
 #include "TDM.h"
 
-#include "AccountSchema.h"
+#include "schema/AccountSchema.h"
 #include "Clock.h"
-#include "DataFolders.h"
-#include "PasswordHash.h"
+#include "account/DataFolders.h"
+#include "account/PasswordHash.h"
 #include "wqjTools.h"
 
 #include <QFileInfo>

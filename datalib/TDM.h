@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AutoBackup.h"
+#include "backup/AutoBackup.h"
 #include "DataInterface.h"
-#include "OverdueList.h"
-#include "SqlConnection.h"
-#include "SqlQuery.h"
+#include "items/OverdueList.h"
+#include "sql/SqlConnection.h"
+#include "sql/SqlQuery.h"
 
 #include <QString>
 #include <QTimer>

@@ -5,10 +5,10 @@
 // each import step is shown as a counter (ms). Run by hand from a Release
 // build:
 //   build-release/bench/datalib_import31_bench
-#include "AccountSchema.h"
-#include "JetStagingWriter.h"
+#include "schema/AccountSchema.h"
+#include "legacy/JetStagingWriter.h"
 #include "TDM.h"
-#include "Update31Data.h"
+#include "legacy/Update31Data.h"
 
 #include <QCoreApplication>
 #include <QDir>

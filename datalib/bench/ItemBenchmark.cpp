@@ -3,8 +3,8 @@
 // statement, the same columns, the same records filled), with the ratio of the
 // two printed at the end. Run by hand from a Release build:
 //   build-release/bench/datalib_item_bench
-#include "AccountSchema.h"
-#include "DataFolders.h"
+#include "schema/AccountSchema.h"
+#include "account/DataFolders.h"
 #include "TDM.h"
 #include "wqjTools.h"
 

@@ -1,9 +1,9 @@
 #include "BackupFixture.h"
 
-#include "AutoBackup.h"
-#include "BackupZip.h"
+#include "backup/AutoBackup.h"
+#include "backup/BackupZip.h"
 #include "Clock.h"
-#include "DataFolders.h"
+#include "account/DataFolders.h"
 #include "IniFile.h"
 #include "TestHome.h"
 

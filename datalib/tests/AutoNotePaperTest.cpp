@@ -1,7 +1,7 @@
 // Recurring note papers: storing a note with its rule, reading it back, the
 // lists per rule kind.
 #include "DataFixture.h"
-#include "SqlQuery.h"
+#include "sql/SqlQuery.h"
 
 #include "Clock.h"
 #include "DateTimeUtils.h"

@@ -1,6 +1,6 @@
 // The calendar arithmetic of recurring note papers, run after run with a set
 // clock: due dates made and the mark left, for every rule kind.
-#include "AutoNoteSchedule.h"
+#include "items/AutoNoteSchedule.h"
 
 #include <gtest/gtest.h>
 

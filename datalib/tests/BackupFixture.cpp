@@ -1,8 +1,8 @@
 #include "BackupFixture.h"
 
-#include "AccountSchema.h"
-#include "BackupZip.h"
-#include "DataFolders.h"
+#include "schema/AccountSchema.h"
+#include "backup/BackupZip.h"
+#include "account/DataFolders.h"
 #include "LegacyCodec.h"
 #include "TestHome.h"
 

@@ -1,6 +1,6 @@
 #include "BackupFixture.h"
 
-#include "BackupZip.h"
+#include "backup/BackupZip.h"
 #include "TestHome.h"
 
 #include <QDir>

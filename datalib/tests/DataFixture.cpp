@@ -1,7 +1,7 @@
 #include "DataFixture.h"
 
-#include "AccountSchema.h"
-#include "DataFolders.h"
+#include "schema/AccountSchema.h"
+#include "account/DataFolders.h"
 #include "TestHome.h"
 
 #include <QDir>

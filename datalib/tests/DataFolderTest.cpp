@@ -1,6 +1,6 @@
 #include "DataFixture.h"
 
-#include "DataFolders.h"
+#include "account/DataFolders.h"
 #include "TestHome.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "DataFixture.h"
 
 #include "Clock.h"
-#include "DataFolders.h"
-#include "PasswordHash.h"
+#include "account/DataFolders.h"
+#include "account/PasswordHash.h"
 #include "TestHome.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "DataFixture.h"
 
-#include "AccountSchema.h"
+#include "schema/AccountSchema.h"
 #include "Clock.h"
 #include "DateTimeUtils.h"
-#include "JetStagingWriter.h"
+#include "legacy/JetStagingWriter.h"
 #include "TempFiles.h"
 #include "TestHome.h"
-#include "Update31Data.h"
+#include "legacy/Update31Data.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ItemFixture.h"
 
-#include "RecordStore.h"
+#include "sql/RecordStore.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "DataFixture.h"
 
 #include "AppFolders.h"
-#include "AttachFiles.h"
-#include "DataFolders.h"
-#include "StoredSecret.h"
+#include "account/AttachFiles.h"
+#include "account/DataFolders.h"
+#include "account/StoredSecret.h"
 #include "wqjTools.h"
 
 #include <QFile>

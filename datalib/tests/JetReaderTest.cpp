@@ -1,11 +1,11 @@
 #include "DataFixture.h"
 
 #include "DateTimeUtils.h"
-#include "JetSource.h"
-#include "JetStaging.h"
-#include "JetStagingWriter.h"
-#include "SqlConnection.h"
-#include "SqlQuery.h"
+#include "legacy/JetSource.h"
+#include "legacy/JetStaging.h"
+#include "legacy/JetStagingWriter.h"
+#include "sql/SqlConnection.h"
+#include "sql/SqlQuery.h"
 #include "TestHome.h"
 
 #include <QCryptographicHash>

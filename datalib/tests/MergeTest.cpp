@@ -1,7 +1,7 @@
 #include "BackupFixture.h"
 
-#include "AttachFiles.h"
-#include "BackupZip.h"
+#include "account/AttachFiles.h"
+#include "backup/BackupZip.h"
 #include "TempFiles.h"
 #include "TestHome.h"
 

@@ -1,7 +1,7 @@
 // Projects and goals: level codes, order numbers, moves and deletes of
 // subtrees, the completion cascade, the fixed sync projects.
 #include "ItemFixture.h"
-#include "SyncTargets.h"
+#include "sync/SyncTargets.h"
 
 class ProjectTreeTest : public ItemFixture
 {

@@ -1,9 +1,9 @@
 #include "DataFixture.h"
 
-#include "AccountSchema.h"
+#include "schema/AccountSchema.h"
 #include "AppFolders.h"
-#include "DataFolders.h"
-#include "RecordStore.h"
+#include "account/DataFolders.h"
+#include "sql/RecordStore.h"
 #include "TestHome.h"
 
 #include <QDir>

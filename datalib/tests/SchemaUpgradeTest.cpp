@@ -1,8 +1,8 @@
 #include "DataFixture.h"
 
-#include "AccountSchema.h"
+#include "schema/AccountSchema.h"
 #include "AppFolders.h"
-#include "DataFolders.h"
+#include "account/DataFolders.h"
 #include "TestHome.h"
 
 #include <QDir>

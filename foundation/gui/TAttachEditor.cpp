@@ -1,8 +1,8 @@
 #include "TAttachEditor.h"
 
-#include "AttachFiles.h"
+#include "account/AttachFiles.h"
 #include "AttachLauncher.h"
-#include "DataFolders.h"
+#include "account/DataFolders.h"
 #include "LanguageResource.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"

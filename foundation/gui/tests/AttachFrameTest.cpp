@@ -1,6 +1,6 @@
-#include "AccountSchema.h"
+#include "schema/AccountSchema.h"
 #include "AttachFakes.h"
-#include "DataFolders.h"
+#include "account/DataFolders.h"
 #include "ScriptedMessageService.h"
 #include "TAttachEditor.h"
 #include "TAttachManager.h"

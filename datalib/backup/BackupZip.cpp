@@ -1,0 +1,96 @@
+#include "backup/BackupZip.h"
+
+#include "schema/AccountSchema.h"
+#include "account/DataFolders.h"
+#include "IniDocument.h"
+#include "LegacyCodec.h"
+#include "backup/ZipReader.h"
+#include "backup/ZipWriter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+// Far more than a marker ever holds; anything bigger is not one.
+constexpr qint64 kMaxMarkerSize = 64 * 1024;
+
+} // namespace
+
+QString BackupZip::zipFileName(const QString &name)
+{
+    if (QFileInfo(name).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0)
+        return name;
+    return name + QStringLiteral(".zip");
+}
+
+QByteArray BackupZip::markerText(TDateTime madeAt)
+{
+    IniDocument marker = IniDocument::parse(QString());
+    marker.setValue(QLatin1String(kMarkerSection), QStringLiteral("DateTime"), DateTimeUtils::toIsoText(madeAt));
+    marker.setValue(QLatin1String(kMarkerSection), QStringLiteral("Flag"), QLatin1String(kFlag));
+    return marker.toText().toUtf8();
+}
+
+bool BackupZip::write(const QString &target, const QString &accountFolder, const QString &jovCopy,
+                      const QString &attachCopy, TDateTime madeAt, QString &error)
+{
+    ZipWriter zip(target);
+    if (!zip.open(error) || !zip.addData(QLatin1String(kMarkerFile), markerText(madeAt), error)
+        || !zip.addFile(QLatin1String(AccountSchema::kJovFile), jovCopy, error)
+        || !zip.addFile(QLatin1String(AccountSchema::kAttachFile), attachCopy, error))
+        return false;
+
+    const QString files = DataFolders::withSeparator(accountFolder) + QString::fromUtf8(DataFolders::kFilesFolder);
+    if (QFileInfo(files).isDir()) {
+        // Hidden files are attachments too; links are not part of the account.
+        QDirIterator it(files, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        const QDir account(accountFolder);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!zip.addFile(account.relativeFilePath(path), path, error))
+                return false;
+        }
+    }
+    return zip.commit(error);
+}
+
+bool BackupZip::checkMarker(ZipReader &reader, QString &error)
+{
+    error.clear();
+    QString flag;
+    // Only the marker at the root counts: one deeper down belongs to an
+    // attachment (a backup kept as an attachment, for instance).
+    if (const ZipReader::Entry *marker = reader.find(QLatin1String(kMarkerFile), Qt::CaseInsensitive)) {
+        QByteArray text;
+        if (marker->size <= quint64(kMaxMarkerSize) && reader.readAll(*marker, kMaxMarkerSize, text, error))
+            flag = IniDocument::parse(LegacyCodec::decodeAuto(text))
+                       .value(QLatin1String(kMarkerSection), QStringLiteral("Flag"));
+    }
+    if (flag.compare(QLatin1String(kFlag), Qt::CaseInsensitive) != 0) {
+        error = illegalBackupText();
+        return false;
+    }
+    return true;
+}
+
+bool BackupZip::extract(const QString &zipFile, const QString &folder, QString &error)
+{
+    ZipReader reader;
+    if (!reader.open(zipFile, error) || !checkMarker(reader, error))
+        return false;
+    const ZipReader::Entry *marker = reader.find(QLatin1String(kMarkerFile), Qt::CaseInsensitive);
+    return reader.extractAll(folder, {marker->path}, error);
+}
+
+bool BackupZip::isJetDatabase(const QByteArray &head)
+{
+    const QByteArray kind = head.mid(4, 15);
+    return kind == QByteArrayLiteral("Standard Jet DB") || kind == QByteArrayLiteral("Standard ACE DB");
+}
+
+QString BackupZip::illegalBackupText()
+{
+    return QStringLiteral("非法的数据备份文件");
+}

@@ -1,0 +1,437 @@
+#pragma once
+
+// The record patterns every family shares, driven by a description of how a
+// record's fields sit in one table:
+//
+//   static const RecordMap<TAwait> kAwaitMap{
+//       "Await",
+//       {field("AwaitID", &TAwait::AwaitID),
+//        field("BeginDT", &TAwait::BeginDT, WriteRule::IfPositive),
+//        fileField("FormatContent", &TAwait::FormatContent),
+//        joinedField("ProjectName", "p.ProjectName", &TAwait::ProjectName), …},
+//       "LEFT JOIN Project p ON p.ProjectID = t.ProjectID"};
+//   RecordStore<TAwait> store(TDM::instance(), kAwaitMap);
+//   store.readById(id, await);
+//
+// Table and column names come only from such fixed descriptions; every value
+// goes into its statement as a bound parameter.
+
+#include "schema/AccountSchema.h"
+#include "TDM.h"
+#include "wqjTools.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// How a field is written by insertOrUpdate.
+enum class WriteRule {
+    Always,            // from the record
+    Never,             // read only: joined columns, the key on update
+    IfPositive,        // dates: only when > 0, else the stored value stays (a new row: no date)
+    ClearIfNoDate,     // dates: when > 0; 0 leaves the stored value; below 0 (kNoDate) clears the column
+    NullIfNotPositive, // dates: when > 0, else the column is cleared
+    NullOutsideWindow, // dates: cleared when outside the date window
+};
+
+template <typename R>
+struct FieldBinding
+{
+    using Member = std::variant<QString R::*, TDateTime R::*, int R::*, qint8 R::*, quint8 R::*, bool R::*,
+                                QByteArray R::*>;
+
+    QString column;     // the column's name, in the table and in selects
+    Member member;
+    WriteRule write = WriteRule::Always;
+    QString selectExpr; // what a select reads for it; empty: the table's column
+    QString fileEnding; // set: the (QString) field names a file holding the blob column
+    bool windowed = true; // dates pass the date window when read
+};
+
+// A plain column: text, date, integer, signed or unsigned code, flag, blob.
+template <typename R, typename T>
+FieldBinding<R> field(const char *column, T R::*member, WriteRule write = WriteRule::Always)
+{
+    return FieldBinding<R>{QString::fromLatin1(column), member, write, QString(), QString(), true};
+}
+
+// A date read as stored (an empty column gives 0), without the date window.
+template <typename R>
+FieldBinding<R> rawDateField(const char *column, TDateTime R::*member, WriteRule write = WriteRule::Always)
+{
+    return FieldBinding<R>{QString::fromLatin1(column), member, write, QString(), QString(), false};
+}
+
+// A blob column that crosses the interface as a file: read by id, the blob is
+// written to a new private temporary file whose name the field gets; saved,
+// the blob is loaded from the named file when it exists (else it stays).
+template <typename R>
+FieldBinding<R> fileField(const char *column, QString R::*member, const char *ending = ".rtf")
+{
+    return FieldBinding<R>{QString::fromLatin1(column), member, WriteRule::Always, QString(),
+                           QString::fromLatin1(ending), true};
+}
+
+// A text joined from another table (the map's join names it), never written.
+template <typename R>
+FieldBinding<R> joinedField(const char *column, const char *expr, QString R::*member)
+{
+    return FieldBinding<R>{QString::fromLatin1(column), member, WriteRule::Never, QString::fromLatin1(expr),
+                           QString(), true};
+}
+
+template <typename R>
+struct RecordMap
+{
+    QString table;                 // a table of AccountSchema; aliased "t" in selects
+    QList<FieldBinding<R>> fields; // the first is the key (a QString field)
+    QString join;                  // joins after "FROM <table> t", e.g. for ProjectName
+};
+
+// Deletes the reminder of an item: (RemindType 1-5, RemindID, ErrMsg) -> ran.
+using RemindDeleter = std::function<bool(quint8 remindType, const QString &remindId, QString &errMsg)>;
+
+template <typename R>
+class RecordStore
+{
+public:
+    RecordStore(TDM &dm, const RecordMap<R> &map)
+        : m_dm(dm)
+        , m_map(map)
+        , m_table(AccountSchema::table(map.table))
+    {
+        Q_ASSERT_X(m_table, "RecordStore", "table not in the schema");
+        Q_ASSERT_X(!map.fields.isEmpty() && std::holds_alternative<QString R::*>(map.fields.first().member),
+                   "RecordStore", "the first field must be the text key");
+#ifndef QT_NO_DEBUG
+        for (const FieldBinding<R> &f : map.fields)
+            Q_ASSERT_X(f.write == WriteRule::Never || AccountSchema::column(*m_table, f.column), "RecordStore",
+                       qPrintable(f.column));
+#endif
+    }
+
+    // The table's name for statements ("Await", "att.Attach").
+    QString tableName() const { return AccountSchema::qualifiedName(*m_table); }
+    QString keyColumn() const { return m_map.fields.first().column; }
+
+    // "SELECT <every field> FROM <table> t <join> [WHERE where]"; with only,
+    // just the fields of those columns (in the map's order).
+    QString selectSql(const QString &where = QString(), const QStringList &only = {}) const
+    {
+        QStringList columns;
+        for (const FieldBinding<R> &f : m_map.fields) {
+            if (!only.isEmpty() && !only.contains(f.column, Qt::CaseInsensitive))
+                continue;
+            const QString expr = f.selectExpr.isEmpty() ? QStringLiteral("t.") + f.column : f.selectExpr;
+            columns << expr + QStringLiteral(" AS ") + f.column;
+        }
+        QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + tableName() + QStringLiteral(" t");
+        if (!m_map.join.isEmpty())
+            sql += QLatin1Char(' ') + m_map.join;
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where;
+        return sql;
+    }
+
+    // Read by id: only when exactly one row has the id is the record filled,
+    // every field from its column (dates through the window, file fields as
+    // new temporary files that the caller owns). Else, and when the select
+    // fails (the handler has the error), the record stays as it was.
+    bool readById(const QString &id, R &record) const
+    {
+        std::unique_ptr<SqlQuery> q = m_dm.OpenQuery(selectSql(QStringLiteral("t.") + keyColumn() + QStringLiteral(" = ?")), {id});
+        if (!q)
+            return false;
+        QStringList files;
+        try {
+            if (!q->next())
+                return false;
+            R filled = record;
+            fill(*q, columnsOf(*q), filled, &files);
+            if (q->next()) {
+                removeFiles(files);
+                return false;
+            }
+            record = filled;
+            return true;
+        } catch (const DatabaseError &e) {
+            removeFiles(files);
+            m_dm.reportError(e);
+            return false;
+        }
+    }
+
+    // List read: one element per row in row order, with the fields whose
+    // columns the select names (file fields stay empty); every other field is
+    // empty, zero or false. A failing select goes to the handler and is then
+    // thrown to the caller as DatabaseError; the list is then empty.
+    void readList(const QString &sql, const QVariantList &params, QList<R> &list) const
+    {
+        list.clear();
+        try {
+            SqlQuery q(m_dm.connection(), sql);
+            q.bindAll(params);
+            const QList<int> columns = columnsOf(q);
+            while (q.next())
+                fill(q, columns, list.emplaceBack(), nullptr);
+        } catch (const DatabaseError &e) {
+            list.clear();
+            m_dm.reportError(e);
+            throw;
+        }
+    }
+
+    // Insert or update by key. When the row cannot be looked up, false with
+    // the lookup statement in errMsg (the handler has the error); any later
+    // exception gives false with its message.
+    bool insertOrUpdate(const R &record, QString &errMsg) const
+    {
+        errMsg.clear();
+        const QString key = record.*std::get<QString R::*>(m_map.fields.first().member);
+        const QString lookup = QStringLiteral("SELECT rowid FROM ") + tableName() + QStringLiteral(" WHERE ")
+            + keyColumn() + QStringLiteral(" = ?");
+        std::unique_ptr<SqlQuery> q = m_dm.OpenQuery(lookup, {key});
+        if (!q) {
+            errMsg = lookup;
+            return false;
+        }
+        return TDM::guarded(errMsg, [&] {
+            std::optional<qint64> rowid;
+            if (q->next())
+                rowid = q->integer(0);
+            q.reset();
+            // written: 'u' or 'i', then 1 for each field written; it names the
+            // statement text, built once per store.
+            QByteArray written(m_map.fields.size(), '\0');
+            written[0] = rowid ? 'u' : 'i';
+            QVariantList values;
+            values.reserve(m_map.fields.size() + 1);
+            if (!rowid)
+                values << key;
+            for (qsizetype i = 1; i < m_map.fields.size(); ++i) {
+                QVariant value;
+                if (valueToWrite(m_map.fields.at(i), record, value)) {
+                    written[i] = 1;
+                    values << value;
+                }
+            }
+            if (rowid) {
+                if (values.isEmpty())
+                    return true;
+                values << *rowid;
+            }
+            auto sql = m_writeSql.constFind(written);
+            if (sql == m_writeSql.constEnd())
+                sql = m_writeSql.insert(written, writeSql(written));
+            SqlQuery write(m_dm.connection(), *sql);
+            write.bindAll(values);
+            write.exec();
+            return true;
+        });
+    }
+
+    // Recycle (true) or restore (false): one update of DeleteFlag; whether it
+    // ran. When it did not, errMsg (if given) gets the statement.
+    bool setDeleteFlag(const QString &id, bool recycled, QString *errMsg = nullptr) const
+    {
+        const QString sql = QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET DeleteFlag = ? WHERE ")
+            + keyColumn() + QStringLiteral(" = ?");
+        if (m_dm.ExecuteStatement(sql, {recycled, id}))
+            return true;
+        if (errMsg)
+            *errMsg = sql;
+        return false;
+    }
+
+    // Delete with cascade: the row's reminder (RemindType 1-5, through
+    // deleteRemind), then the row, then its attachment rows; each step only
+    // when the one before succeeded. The result is the last step's.
+    bool deleteWithCascade(const QString &id, QString &errMsg, const RemindDeleter &deleteRemind) const
+    {
+        errMsg.clear();
+        return TDM::guarded(errMsg, [&] {
+            if (AccountSchema::column(*m_table, QStringLiteral("RemindType"))) {
+                SqlQuery q(m_dm.connection(), QStringLiteral("SELECT RemindType, RemindID FROM ") + tableName()
+                                                  + QStringLiteral(" WHERE ") + keyColumn() + QStringLiteral(" = ?"));
+                q.bindAll({id});
+                if (q.next()) {
+                    const qint64 remindType = q.integer(0);
+                    const QString remindId = q.text(1);
+                    if (remindType >= RemindType::kTime && remindType <= RemindType::kYear
+                        && !deleteRemind(quint8(remindType), remindId, errMsg))
+                        return false;
+                }
+            }
+            const QString sql = QStringLiteral("DELETE FROM ") + tableName() + QStringLiteral(" WHERE ")
+                + keyColumn() + QStringLiteral(" = ?");
+            if (!m_dm.ExecuteStatement(sql, {id})) {
+                errMsg = sql;
+                return false;
+            }
+            return m_dm.deleteAttachRows(id);
+        });
+    }
+
+    // What insertOrUpdate writes into the column: nullopt when the column
+    // keeps its stored value, an invalid QVariant for NULL.
+    std::optional<QVariant> writtenValue(const R &record, const QString &column) const
+    {
+        for (const FieldBinding<R> &f : m_map.fields) {
+            QVariant value;
+            if (f.column == column)
+                return valueToWrite(f, record, value) ? std::optional<QVariant>(value) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Init: the id of a new record; the family sets its own defaults.
+    static QString newId() { return CreateGUIDString(); }
+
+    // Fills the fields whose columns the current row of q has.
+    void fillFromRow(const SqlQuery &q, R &record, QStringList *files = nullptr) const
+    {
+        fill(q, columnsOf(q), record, files);
+    }
+
+private:
+    QString writeSql(const QByteArray &written) const
+    {
+        QStringList columns;
+        for (qsizetype i = 1; i < m_map.fields.size(); ++i) {
+            if (written.at(i))
+                columns << m_map.fields.at(i).column;
+        }
+        if (written.at(0) == 'u')
+            return QStringLiteral("UPDATE ") + tableName() + QStringLiteral(" SET ")
+                + columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
+        columns.prepend(keyColumn());
+        return QStringLiteral("INSERT INTO ") + tableName() + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+            + QLatin1Char(')');
+    }
+
+    QList<int> columnsOf(const SqlQuery &q) const
+    {
+        QList<int> columns;
+        columns.reserve(m_map.fields.size());
+        for (const FieldBinding<R> &f : m_map.fields)
+            columns << q.columnIndex(f.column);
+        return columns;
+    }
+
+    // files == nullptr: file fields stay as they are (list reads).
+    void fill(const SqlQuery &q, const QList<int> &columns, R &record, QStringList *files) const
+    {
+        for (qsizetype i = 0; i < m_map.fields.size(); ++i) {
+            const int c = columns.at(i);
+            if (c < 0)
+                continue;
+            const FieldBinding<R> &f = m_map.fields.at(i);
+            if (auto m = std::get_if<QString R::*>(&f.member)) {
+                if (f.fileEnding.isEmpty())
+                    record.**m = q.text(c);
+                else if (files)
+                    record.**m = writeTempFile(q.blob(c), f.fileEnding, *files);
+            } else if (auto m = std::get_if<TDateTime R::*>(&f.member)) {
+                const TDateTime value = q.isNull(c) ? 0.0 : q.real(c);
+                record.**m = f.windowed ? m_dm.passDateWindow(value) : value;
+            } else if (auto m = std::get_if<int R::*>(&f.member)) {
+                record.**m = int(q.integer(c));
+            } else if (auto m = std::get_if<qint8 R::*>(&f.member)) {
+                record.**m = qint8(q.integer(c));
+            } else if (auto m = std::get_if<quint8 R::*>(&f.member)) {
+                record.**m = quint8(q.integer(c));
+            } else if (auto m = std::get_if<bool R::*>(&f.member)) {
+                record.**m = q.integer(c) != 0;
+            } else if (auto m = std::get_if<QByteArray R::*>(&f.member)) {
+                record.**m = q.blob(c);
+            }
+        }
+    }
+
+    // False when the rule leaves the column as it is.
+    bool valueToWrite(const FieldBinding<R> &f, const R &record, QVariant &value) const
+    {
+        if (f.write == WriteRule::Never)
+            return false;
+        if (auto m = std::get_if<QString R::*>(&f.member)) {
+            if (f.fileEnding.isEmpty()) {
+                value = record.**m;
+                return true;
+            }
+            const QString path = record.**m;
+            if (path.isEmpty() || !QFile::exists(path))
+                return false;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw DatabaseError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
+            value = file.readAll();
+            return true;
+        }
+        if (auto m = std::get_if<TDateTime R::*>(&f.member)) {
+            const TDateTime date = record.**m;
+            switch (f.write) {
+            case WriteRule::IfPositive:
+                if (date <= 0)
+                    return false;
+                value = date;
+                return true;
+            case WriteRule::ClearIfNoDate:
+                if (date == 0)
+                    return false;
+                value = date > 0 ? QVariant(date) : QVariant();
+                return true;
+            case WriteRule::NullIfNotPositive:
+                value = date > 0 ? QVariant(date) : QVariant();
+                return true;
+            case WriteRule::NullOutsideWindow:
+                value = m_dm.insideDateWindow(date) ? QVariant(date) : QVariant();
+                return true;
+            default:
+                value = date;
+                return true;
+            }
+        }
+        if (auto m = std::get_if<int R::*>(&f.member))
+            value = record.**m;
+        else if (auto m = std::get_if<qint8 R::*>(&f.member))
+            value = int(record.**m);
+        else if (auto m = std::get_if<quint8 R::*>(&f.member))
+            value = int(record.**m);
+        else if (auto m = std::get_if<bool R::*>(&f.member))
+            value = record.**m;
+        else if (auto m = std::get_if<QByteArray R::*>(&f.member))
+            value = (record.**m).isNull() ? QVariant() : QVariant(record.**m);
+        return true;
+    }
+
+    static QString writeTempFile(const QByteArray &bytes, const QString &ending, QStringList &files)
+    {
+        const QString path = GetUniqueTempFileName(ending);
+        if (path.isEmpty())
+            throw DatabaseError(QStringLiteral("无法创建临时文件"));
+        files << path;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            throw DatabaseError(QStringLiteral("无法写入临时文件“%1”：%2").arg(path, file.errorString()));
+        return path;
+    }
+
+    static void removeFiles(const QStringList &files)
+    {
+        for (const QString &path : files)
+            QFile::remove(path);
+    }
+
+    TDM &m_dm;
+    const RecordMap<R> &m_map;
+    const AccountSchema::Table *m_table;
+    mutable QHash<QByteArray, QString> m_writeSql;
+};
