@@ -146,6 +146,8 @@ struct Field
 {
     qsizetype start = 0;
     qint64 producedAtStart = 0;
+    qint64 paragraphsAtStart = 0;
+    qsizetype keptAtStart = 0;   // size of m_pendingGroups
     QString instruction;
     QByteArray rawInstruction;
     QString href;
@@ -721,7 +723,8 @@ bool Parser::startDestination(Kw kw, bool starred)
         if (!body)
             break;
         g.owns = Owns::Field;
-        m_fields.push_back(Field{g.start, m_produced, QString(), QByteArray(), QString()});
+        m_fields.push_back(Field{g.start, m_produced, m_paragraphSerial, m_pendingGroups.size(), QString(), QByteArray(),
+                                 QString()});
         invalidateFormat();
         return true;
     case Kw::k_fldinst:
@@ -831,9 +834,11 @@ void Parser::finishGroup(const Group &g, qsizetype end, bool cutOff)
         m_fields.pop_back();
         invalidateFormat();
         // A field that shows nothing (a page number in a header, say) is
-        // kept whole.
-        if (m_produced == field.producedAtStart)
+        // kept whole, and what was kept from inside it goes with it.
+        if (m_produced == field.producedAtStart && m_paragraphSerial == field.paragraphsAtStart) {
+            m_pendingGroups.resize(qMin(m_pendingGroups.size(), field.keptAtStart));
             keepRaw(g, rawGroup(field.start, end, cutOff));
+        }
         break;
     }
     case Owns::FieldInst: {
@@ -884,8 +889,9 @@ void Parser::bodyWord(Kw kw, const RtfTokenizer::Token &t)
     case Kw::k_pca: m_ansiCodePage = 850; break;
     case Kw::k_deff: m_defaultFont = t.param; break;
 
+    // An object is one character of its paragraph, whatever its result holds.
     case Kw::k_par:
-        if (g.dest == Dest::Body)
+        if (g.dest == Dest::Body && !g.inWrapper)
             endParagraph(false);
         break;
     case Kw::k_line: appendDecoded(QString(QChar(QChar::LineSeparator))); break;
@@ -984,15 +990,15 @@ void Parser::bodyWord(Kw kw, const RtfTokenizer::Token &t)
     case Kw::k_brdrw: case Kw::k_brdrcf: case Kw::k_brdrbtw: case Kw::k_brdrbar: case Kw::k_brdrsp:
         break;
     case Kw::k_cell:
-        if (g.dest == Dest::Body && p.nest <= 1)
+        if (g.dest == Dest::Body && !g.inWrapper && p.nest <= 1)
             endCell();
         break;
     case Kw::k_nestcell:
-        if (g.dest == Dest::Body)
+        if (g.dest == Dest::Body && !g.inWrapper)
             endParagraph(true);
         break;
     case Kw::k_row:
-        if (g.dest == Dest::Body)
+        if (g.dest == Dest::Body && !g.inWrapper)
             endRow();
         break;
     case Kw::Unknown:
@@ -1033,6 +1039,10 @@ void Parser::finishFontEntry()
         return;
     m_fontEntryActive = false;
     invalidateFormat();
+    // A name keeps only what a font table can hold again.
+    m_fontEntry.name.removeIf([](QChar c) {
+        return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ObjectReplacementCharacter;
+    });
     m_fontEntry.name = m_fontEntry.name.trimmed();
     if (!m_fonts.contains(m_fontEntry.index))
         m_fontOrder.append(m_fontEntry.index);

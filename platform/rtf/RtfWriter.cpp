@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -150,6 +151,7 @@ private:
     void fontName(const RtfFont &font);
 
     int fontIndex(const QString &family);
+    int freeFontNumber();
     int colorIndex(const QColor &color);
     int listNumber(QTextList *list);
     CharOut charOut(const QTextCharFormat &format);
@@ -172,7 +174,8 @@ private:
     std::vector<Scope> m_scopes{Scope()};
     QHash<char32_t, QByteArray> m_gbk;
     QHash<QString, int> m_fontByName;
-    int m_nextFont = 0;
+    QSet<int> m_fontNumbers;
+    qint64 m_nextFont = 0;
     int m_defaultFont = -1;
     int m_autoColor = -1;
     QHash<QRgb, int> m_colorByRgb;
@@ -188,7 +191,8 @@ QByteArray Emitter::run()
     for (const RtfFont &font : std::as_const(m_info.fonts)) {
         if (!m_fontByName.contains(font.name))
             m_fontByName.insert(font.name, font.index);
-        m_nextFont = qMax(m_nextFont, font.index + 1);
+        m_fontNumbers.insert(font.index);
+        m_nextFont = qMax(m_nextFont, qint64(font.index) + 1);
     }
     if (m_info.colors.isEmpty())
         m_info.colors.append(QColor());
@@ -356,7 +360,9 @@ void Emitter::text(const QString &text)
             m_out += char(ch);
             m_needSpace = false;
         } else {
-            const QByteArray bytes = gbk(ch);
+            // \uN holds one UTF-16 unit; a few characters beyond 16 bits
+            // have two-byte GB18030 codes, but still need two units.
+            const QByteArray bytes = QChar::requiresSurrogates(ch) ? QByteArray() : gbk(ch);
             if (!bytes.isEmpty()) {
                 setUc(int(bytes.size()));
                 word("u", ch > 32767 ? int(ch) - 65536 : int(ch));
@@ -418,12 +424,23 @@ int Emitter::fontIndex(const QString &family)
     if (it != m_fontByName.constEnd())
         return *it;
     RtfFont font;
-    font.index = m_nextFont++;
+    font.index = freeFontNumber();
     font.name = family;
     font.charset = looksChinese(family) ? 134 : 0;
     m_info.fonts.append(font);
     m_fontByName.insert(family, font.index);
     return font.index;
+}
+
+// After the highest number read; when that is the largest there is, the
+// lowest one not taken.
+int Emitter::freeFontNumber()
+{
+    while (m_nextFont > std::numeric_limits<int>::max() || m_fontNumbers.contains(int(m_nextFont)))
+        m_nextFont = m_nextFont > std::numeric_limits<int>::max() ? 0 : m_nextFont + 1;
+    const int number = int(m_nextFont++);
+    m_fontNumbers.insert(number);
+    return number;
 }
 
 int Emitter::colorIndex(const QColor &color)

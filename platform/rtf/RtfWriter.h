@@ -8,7 +8,8 @@ class QTextDocument;
 // character and paragraph formats, lists, tables, PNG and JPEG pictures,
 // hyperlinks as fields, and every group RtfReader kept. Characters outside
 // ASCII are written as \uN followed by their code page 936 bytes for readers
-// without Unicode (\uc2), or by "?" (\uc1) when GBK has no place for them.
+// without Unicode (\uc2), or by "?" (\uc1) when GBK has no place for them;
+// those beyond 16 bits as their two UTF-16 units, each a \uN with its "?".
 class RtfWriter
 {
 public:
