@@ -63,18 +63,26 @@ bool GCalendarEntryWriter::updateBody(const QString &entryText, const Event &eve
     }
     QByteArray out;
     QXmlStreamWriter w(&out);
+    w.writeStartElement(r.qualifiedName().toString());
+    // The writer is told of the two namespaces it writes the event fields
+    // in; every other declaration is copied.
     bool gdDeclared = false;
+    bool gdTaken = false;
+    QXmlStreamNamespaceDeclarations copied;
     for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations()) {
-        if (d.prefix().isEmpty())
+        gdTaken = gdTaken || d.prefix() == QLatin1String("gd");
+        if (d.namespaceUri() != kAtom && d.namespaceUri() != kGData)
+            copied.append(d);
+        else if (d.prefix().isEmpty())
             w.writeDefaultNamespace(d.namespaceUri().toString());
         else
             w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
         gdDeclared = gdDeclared || d.namespaceUri() == kGData;
     }
-    if (!gdDeclared)
+    writeDeclarations(w, copied);
+    if (!gdDeclared && !gdTaken)
         w.writeNamespace(kGData, QStringLiteral("gd"));
-    w.writeStartElement(kAtom, QStringLiteral("entry"));
-    w.writeAttributes(r.attributes());
+    copyAttributes(w, r);
 
     int depth = 1;
     while (!r.atEnd()) {
@@ -88,7 +96,7 @@ bool GCalendarEntryWriter::updateBody(const QString &entryText, const Event &eve
                 break;
         }
         if (!r.hasError() && !r.isStartDocument() && !r.isEndDocument())
-            w.writeCurrentToken(r);
+            copyCurrentToken(w, r);
     }
     if (r.hasError()) {
         error = GCalendarFeedReader::brokenAnswerText(r.errorString());

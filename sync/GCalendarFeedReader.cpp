@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,14 +22,19 @@ bool isIn(const QXmlStreamReader &r, const QString &ns, const char *name)
     return r.namespaceUri() == ns && r.name() == QLatin1String(name);
 }
 
-void declare(QXmlStreamWriter &w, const QXmlStreamNamespaceDeclarations &declarations)
+// The root's declarations that the entry does not make again, then the entry's own.
+QXmlStreamNamespaceDeclarations entryDeclarations(const QXmlStreamNamespaceDeclarations &root,
+                                                  const QXmlStreamNamespaceDeclarations &entry)
 {
-    for (const QXmlStreamNamespaceDeclaration &d : declarations) {
-        if (d.prefix().isEmpty())
-            w.writeDefaultNamespace(d.namespaceUri().toString());
-        else
-            w.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
+    QXmlStreamNamespaceDeclarations all;
+    for (const QXmlStreamNamespaceDeclaration &d : root) {
+        const bool redeclared = std::any_of(entry.cbegin(), entry.cend(), [&d](const QXmlStreamNamespaceDeclaration &e) {
+            return e.prefix() == d.prefix();
+        });
+        if (!redeclared)
+            all.append(d);
     }
+    return all + entry;
 }
 
 bool readerFailed(const QXmlStreamReader &r, QString &error)
@@ -68,17 +74,16 @@ bool GCalendarFeedReader::splitEntries(const QByteArray &document, QStringList &
             if (!w && isAtom(r, "entry") && depth <= 2) {
                 text.clear();
                 w = std::make_unique<QXmlStreamWriter>(&text);
-                if (depth > 1)
-                    declare(*w, rootDeclarations);
-                declare(*w, r.namespaceDeclarations());
-                w->writeStartElement(r.namespaceUri().toString(), r.name().toString());
-                w->writeAttributes(r.attributes());
+                w->writeStartElement(r.qualifiedName().toString());
+                writeDeclarations(*w, depth > 1 ? entryDeclarations(rootDeclarations, r.namespaceDeclarations())
+                                                : r.namespaceDeclarations());
+                copyAttributes(*w, r);
                 entryDepth = depth;
                 continue;
             }
         }
         if (w && !r.hasError() && !r.isStartDocument() && !r.isEndDocument() && !r.isDTD())
-            w->writeCurrentToken(r);
+            copyCurrentToken(*w, r);
         if (r.isEndElement()) {
             if (w && depth == entryDepth) {
                 w.reset();

@@ -290,6 +290,66 @@ TEST_F(GCalendarTest, UpdateKeepsTheEntryHeadAndEscapesTheTexts)
     EXPECT_TRUE(put.body.contains("<content/>"));
 }
 
+// Namespace addresses are the service's text: copied into the entries the
+// client splits off and sends back, they are escaped like any attribute.
+TEST_F(GCalendarTest, NamespaceAddressesFromTheFeedAreEscapedWhereTheyAreCopied)
+{
+    const QString rootAddress = QStringLiteral("urn:x?a=1&b=<2>\"3\"");
+    const QString innerAddress = QStringLiteral("urn:\" gd:etag=\"forged");
+    const QByteArray feed = "<feed xmlns='http://www.w3.org/2005/Atom' xmlns:gd='http://schemas.google.com/g/2005' "
+                            "xmlns:gCal='http://schemas.google.com/gCal/2005' "
+                            "xmlns:x='urn:x?a=1&amp;b=&lt;2&gt;&quot;3&quot;'><title>feed</title>"
+                            "<entry gd:etag='\"E1\"' x:mark='1'><id>http://svc/calendar/feeds/default/private/full/ev9</id>"
+                            "<x:extra xmlns:y='urn:&quot; gd:etag=&quot;forged' y:n='2'>v</x:extra>"
+                            "<title>旧</title><gCal:uid value='ev9@google.com'/></entry></feed>";
+
+    // What each copy must still say: the entry's mark and the inner element
+    // in their namespaces, the entry tag with no other etag.
+    auto check = [&](const QByteArray &xml) {
+        QXmlStreamReader r(xml);
+        QString mark, etag, extraNs, innerValue;
+        while (!r.atEnd()) {
+            if (r.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (r.name() == QLatin1String("entry")) {
+                mark = r.attributes().value(rootAddress, QStringLiteral("mark")).toString();
+                etag = r.attributes().value(QStringLiteral("http://schemas.google.com/g/2005"), QStringLiteral("etag")).toString();
+            }
+            if (r.name() == QLatin1String("extra")) {
+                extraNs = r.namespaceUri().toString();
+                innerValue = r.attributes().value(innerAddress, QStringLiteral("n")).toString();
+            }
+        }
+        EXPECT_FALSE(r.hasError()) << qPrintable(r.errorString()) << "\n" << xml.constData();
+        EXPECT_EQ(mark, QStringLiteral("1"));
+        EXPECT_EQ(etag, QStringLiteral("\"E1\""));
+        EXPECT_EQ(extraNs, rootAddress);
+        EXPECT_EQ(innerValue, QStringLiteral("2"));
+    };
+
+    QStringList entries;
+    ASSERT_TRUE(SplitGCalendarEntries(feed, entries));
+    ASSERT_EQ(entries.size(), 1);
+    {
+        SCOPED_TRACE("split");
+        check(entries[0].toUtf8());
+    }
+    QString uid, title, where, content;
+    TDateTime start = 0, end = 0;
+    EXPECT_TRUE(ParseGCalendarEntry(entries[0], uid, title, start, end, where, content));
+    EXPECT_EQ(uid, QStringLiteral("ev9@google.com"));
+
+    QString error;
+    ASSERT_TRUE(UpdateGCalendarEntry(QStringLiteral("新"), QString(), QString(), entries[0], at(2009, 3, 1, 9, 30),
+                                     at(2009, 3, 1, 10, 0), token(),
+                                     server->base() + QStringLiteral("/calendar/feeds/default/private/full/ev1/63"), &error))
+        << qPrintable(error);
+    {
+        SCOPED_TRACE("update");
+        check(server->requests().last().body);
+    }
+}
+
 TEST_F(GCalendarTest, InsertSucceedsDirectlyOrThroughTheSessionRedirect)
 {
     for (const bool redirect : {false, true}) {
