@@ -1,5 +1,4 @@
 // The main program: the start-up sequence does all the work.
-#include "ComponentTexts.h"
 #include "LumaroApplication.h"
 #include "OperatorStartup.h"
 
@@ -8,7 +7,6 @@ int main(int argc, char **argv)
     LumaroApplication app(argc, argv);
     // The named mutex's lock file names the program by this name.
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    ComponentTexts::install(&app);
     OperatorStartup startup;
     return startup.Run(QCoreApplication::arguments());
 }

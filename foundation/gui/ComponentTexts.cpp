@@ -1,5 +1,7 @@
 #include "ComponentTexts.h"
 
+#include "QtWidgetTexts.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLibraryInfo>
@@ -179,9 +181,12 @@ const Entry kEntries[] = {
     {"Scheduler", "&Cancel", "取消(&C)"},
 };
 
-QString keyOf(const char *area, const char *english)
+QString keyOf(const char *context, const char *source, const char *disambiguation = nullptr)
 {
-    return QLatin1String(area) + QLatin1Char('\x1f') + QString::fromUtf8(english);
+    QString key = QLatin1String(context) + QLatin1Char('\x1f') + QString::fromUtf8(source);
+    if (disambiguation && *disambiguation)
+        key += QLatin1Char('\x1f') + QString::fromUtf8(disambiguation);
+    return key;
 }
 
 const QHash<QString, QString> &table()
@@ -190,6 +195,8 @@ const QHash<QString, QString> &table()
         QHash<QString, QString> h;
         for (const Entry &entry : kEntries)
             h.insert(keyOf(entry.area, entry.english), QString::fromUtf8(entry.chinese));
+        for (const QtWidgetText &text : qtWidgetTexts())
+            h.insert(keyOf(text.context, text.source, text.disambiguation), QString::fromUtf8(text.chinese));
         return h;
     }();
     return hash;
@@ -200,11 +207,11 @@ class ComponentTranslator : public QTranslator
 public:
     using QTranslator::QTranslator;
 
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int) const override
     {
         if (!context || !sourceText)
             return QString();
-        return table().value(keyOf(context, sourceText));
+        return table().value(keyOf(context, sourceText, disambiguation));
     }
 
     bool isEmpty() const override { return false; }
@@ -219,6 +226,8 @@ bool ComponentTexts::install(QCoreApplication *app)
     if (installed || !app)
         return qtLoaded;
     installed = true;
+    // Widgets, calendars and number fields take their formats from the default locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto *qt = new QTranslator(app);
     qtLoaded = qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));

@@ -1,5 +1,6 @@
 #include "DialogMessageService.h"
 
+#include "FileDialogs.h"
 #include "InputBoxDialog.h"
 
 #include <QAbstractButton>
@@ -63,7 +64,7 @@ bool DialogMessageService::selectFolder(const MessageRequest &request, QString &
     QFileDialog dialog(request.owner, request.caption, request.value);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    FileDialogs::prepare(dialog);
     if (request.acceptFolder) {
         // OK follows the folder under the cursor, as the shell's browser does.
         auto updateOk = [&dialog, &request](const QString &path) {

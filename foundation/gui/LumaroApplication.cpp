@@ -1,5 +1,6 @@
 #include "LumaroApplication.h"
 
+#include "ComponentTexts.h"
 #include "DialogMessageService.h"
 #include "IViewHost.h"
 #include "PublicFunc.h"
@@ -38,6 +39,8 @@ MessageService &dialogs()
 LumaroApplication::LumaroApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Before any widget, so that Qt's own dialogs and menus speak Chinese too.
+    ComponentTexts::install(this);
 }
 
 LumaroApplication::~LumaroApplication() = default;

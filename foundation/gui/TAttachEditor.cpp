@@ -2,6 +2,7 @@
 
 #include "account/AttachFiles.h"
 #include "AttachLauncher.h"
+#include "FileDialogs.h"
 #include "account/DataFolders.h"
 #include "LanguageResource.h"
 #include "LumaroApplication.h"
@@ -23,7 +24,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QListView>
@@ -557,7 +557,7 @@ void TAttachEditor::addFolderAsCopies(const QString &folder, const QString &targ
 
 QStringList TAttachEditor::chooseAttachFiles()
 {
-    return QFileDialog::getOpenFileNames(window(), QString(), QString(), QStringLiteral("所有文件(*)"));
+    return FileDialogs::openFiles(window(), QString(), QStringLiteral("所有文件(*)"));
 }
 
 quint8 TAttachEditor::chooseAttachLink()

@@ -1,5 +1,6 @@
 #include "TRichEditor.h"
 
+#include "FileDialogs.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "PasteSpecialDialog.h"
@@ -9,7 +10,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QLineEdit>
@@ -407,7 +407,7 @@ void TRichEditor::btnNumberClick()
 void TRichEditor::btnPictureClick()
 {
     const QString fileName =
-        QFileDialog::getOpenFileName(window(), QStringLiteral("插入图片"), QString(), pictureFilter());
+        FileDialogs::openFile(window(), QStringLiteral("插入图片"), pictureFilter());
     if (!fileName.isEmpty())
         InsertPicture(fileName);
 }

@@ -1,0 +1,91 @@
+#include "FileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
+
+namespace {
+
+enum FileColumn { kNameColumn, kSizeColumn, kTypeColumn, kDateColumn };
+
+class LocaleFileModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            if (files->isDir(source))
+                break;
+            return QLocale().formattedDataSize(files->size(source));
+        case kDateColumn: {
+            const QDateTime modified = files->lastModified(source);
+            if (!modified.isValid())
+                break;
+            return QLocale().toString(modified, QLocale::ShortFormat);
+        }
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt sizes the detail columns for English samples; Chinese dates are wider.
+void widenColumns(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    const QLocale locale;
+    const QString samples[] = {
+        locale.formattedDataSize(Q_INT64_C(999) * 1024 * 1024 * 1024),
+        QStringLiteral("纯文本文档"),
+        locale.toString(QDateTime(QDate(2000, 12, 31), QTime(23, 59)), QLocale::ShortFormat),
+    };
+    const QFontMetrics metrics(dialog.font());
+    for (int column = kSizeColumn; column <= kDateColumn; ++column) {
+        const int needed = metrics.horizontalAdvance(samples[column - kSizeColumn] + QStringLiteral("    "));
+        if (view->header()->sectionSize(column) < needed)
+            view->header()->resizeSection(column, needed);
+    }
+}
+
+QStringList execOpen(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setFileMode(mode);
+    FileDialogs::prepare(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
+void FileDialogs::prepare(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new LocaleFileModel(&dialog));
+    widenColumns(dialog);
+}
+
+QString FileDialogs::openFile(QWidget *parent, const QString &caption, const QString &filter)
+{
+    const QStringList files = execOpen(parent, caption, filter, QFileDialog::ExistingFile);
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+QStringList FileDialogs::openFiles(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return execOpen(parent, caption, filter, QFileDialog::ExistingFiles);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+// The suite's file and folder dialogs: Qt's own dialog, never the desktop's,
+// with sizes and dates in the default locale like every other text of the
+// suite. Qt's file model writes them in the system locale, which on a desktop
+// set to English or "C" would leave them English.
+class FileDialogs
+{
+public:
+    static void prepare(QFileDialog &dialog);
+
+    // The chosen file, empty when the dialog was cancelled.
+    static QString openFile(QWidget *parent, const QString &caption, const QString &filter);
+    // The chosen files, none when the dialog was cancelled.
+    static QStringList openFiles(QWidget *parent, const QString &caption, const QString &filter);
+};
