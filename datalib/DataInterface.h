@@ -754,7 +754,7 @@ public:
     // 27-28: document password
     // The document password is kept as a salted hash: GetEncryptPassword
     // gives what is stored (empty: none), CheckEncryptPassword compares a
-    // typed password with it.
+    // typed password with it exactly, blanks and letter case included.
     virtual void GetEncryptPassword(QString &password) = 0;
     virtual void SetEncryptPassword(const QString &password) = 0;
     virtual bool CheckEncryptPassword(const QString &password, bool &matched) = 0;
@@ -796,6 +796,8 @@ public:
     // Live one-off note papers by collection date; elements carry
     // NotePaperID, Title, Content, CollectDate and LinkmanName.
     virtual void GetNotePapers(TDynNotePaper &list) = 0;
+    // An id that no row has gives empty fields (dates: no date) and a new
+    // empty rich-text file; so do GetKnowledge and GetDiary.
     virtual void GetNotePaper(const QString &notePaperId, TNotePaper &note) = 0;
     virtual bool SaveNotePaper(const TNotePaper &note, QString &errMsg) = 0;
 
@@ -917,7 +919,8 @@ public:
 
     // Tasks: the lists are of one kind, own (isConsign false) or delegated.
     // Unless all: byPeriod lists the tasks that begin by endDate and end, or
-    // are planned to end, on startDate or later; else the open tasks.
+    // are planned to end, on startDate or later (a task without begin date
+    // began before any period); else the open tasks.
     virtual void GetTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
                           TDateTime endDate, bool byPeriod, bool all) = 0;
     virtual void GetTask(TTask &task, const QString &taskId) = 0;

@@ -205,19 +205,19 @@ void TDM::GetUserPassword(QString &password)
 
 void TDM::SetUserPassword(const QString &password)
 {
-    storePassword("UserPassword", password);
+    storePassword("UserPassword", password, PasswordHash::Matching::IgnoreBlanksAndCase);
 }
 
 bool TDM::CheckUserPassword(const QString &password, bool &matched)
 {
-    return checkPassword("UserPassword", password, matched);
+    return checkPassword("UserPassword", password, PasswordHash::Matching::IgnoreBlanksAndCase, matched);
 }
 
-void TDM::storePassword(const char *column, const QString &password)
+void TDM::storePassword(const char *column, const QString &password, PasswordHash::Matching matching)
 {
     QString stored;
-    if (!PasswordHash::normalized(password).isEmpty()) {
-        stored = PasswordHash::hash(password);
+    if (!PasswordHash::compared(password, matching).isEmpty()) {
+        stored = PasswordHash::hash(password, matching);
         if (stored.isEmpty()) {
             // Never fall back to clear text or to "no password".
             reportError(DatabaseError(QStringLiteral("无法生成密码摘要，密码未修改。")));
@@ -227,22 +227,27 @@ void TDM::storePassword(const char *column, const QString &password)
     ExecuteStatement(QStringLiteral("UPDATE UserInfo SET %1 = ?").arg(QLatin1String(column)), {stored});
 }
 
-bool TDM::checkPassword(const char *column, const QString &password, bool &matched)
+bool TDM::checkPassword(const char *column, const QString &password, PasswordHash::Matching matching,
+                        bool &matched)
 {
     matched = false;
     QString stored;
     if (!QueryValue(QStringLiteral("SELECT %1 FROM UserInfo").arg(QLatin1String(column)), {}, stored))
         return false;
     if (stored.isEmpty()) {
-        matched = PasswordHash::normalized(password).isEmpty();
+        matched = PasswordHash::compared(password, matching).isEmpty();
     } else if (PasswordHash::isHash(stored)) {
         matched = PasswordHash::verify(password, stored);
+        // A hash of an older version that ignored blanks and case: from the
+        // first correct entry on, the password is compared as typed then.
+        if (matched && PasswordHash::matchingOf(stored) != matching)
+            storePassword(column, password, matching);
     } else {
-        // Written in clear text by an older version: compared as the login
-        // always did, then replaced by its hash.
-        matched = stored.trimmed().compare(password.trimmed(), Qt::CaseInsensitive) == 0;
+        // Written in clear text by an older version: compared by this
+        // password's rule, then replaced by its hash.
+        matched = PasswordHash::compared(stored, matching) == PasswordHash::compared(password, matching);
         if (matched)
-            storePassword(column, password);
+            storePassword(column, password, matching);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/PasswordHash.h"
 #include "backup/AutoBackup.h"
 #include "DataInterface.h"
 #include "items/OverdueList.h"
@@ -453,8 +454,8 @@ private:
     // The passwords of UserInfo (column: a fixed name) are kept as salted
     // hashes; empty stays empty. A clear text of an older version matches
     // as before and is replaced by its hash.
-    void storePassword(const char *column, const QString &password);
-    bool checkPassword(const char *column, const QString &password, bool &matched);
+    void storePassword(const char *column, const QString &password, PasswordHash::Matching matching);
+    bool checkPassword(const char *column, const QString &password, PasswordHash::Matching matching, bool &matched);
 
     // Connects what is not connected of the remembered folder; throws.
     void reconnect();

@@ -1,11 +1,11 @@
 #include "backup/AccountRestore.h"
 
+#include "backup/BackupDatabaseCheck.h"
 #include "schema/AccountSchema.h"
 #include "backup/BackupZip.h"
 #include "account/DataFolders.h"
 #include "schema/SchemaUpgrade.h"
 #include "sql/SqlConnection.h"
-#include "sql/SqlQuery.h"
 #include "legacy/WindowsBackup.h"
 #include "backup/ZipReader.h"
 #include "wqjTools.h"
@@ -110,43 +110,18 @@ bool AccountRestore::prepare(const QString &zipFile, const QString &encryptPassw
     return WindowsBackup::convert(m_new, encryptPassword, error) && checkDatabases(encryptPassword, error);
 }
 
-bool AccountRestore::checkIntegrity(SqlConnection &conn, const QString &schema, const QString &file, QString &error)
-{
-    SqlQuery check(conn, QStringLiteral("PRAGMA %1.integrity_check").arg(schema));
-    QStringList problems;
-    while (check.next())
-        problems << check.text(0);
-    if (problems == QStringList{QStringLiteral("ok")})
-        return true;
-    error = damagedText(file, problems.value(0));
-    return false;
-}
-
 bool AccountRestore::checkDatabases(const QString &encryptPassword, QString &error)
 {
     const QString jov = m_new + QLatin1Char('/') + QLatin1String(AccountSchema::kJovFile);
     const QString attach = m_new + QLatin1Char('/') + QLatin1String(AccountSchema::kAttachFile);
-    for (const QString &path : {jov, attach}) {
-        if (!SqlConnection::unreadableReason(path).isEmpty()) {
-            error = damagedText(QFileInfo(path).fileName(), QStringLiteral("不是本程序的数据文件"));
-            return false;
-        }
-    }
-    const QString attachSchema = QLatin1String(AccountSchema::kAttachSchema);
+    if (!BackupDatabaseCheck::check(jov, attach, QStringLiteral("还原"), error))
+        return false;
     QString current = QLatin1String(AccountSchema::kJovFile);
     try {
         SqlConnection conn;
         conn.open(jov);
         current = QLatin1String(AccountSchema::kAttachFile);
-        conn.attach(attach, attachSchema);
-        if (!checkIntegrity(conn, QStringLiteral("main"), QLatin1String(AccountSchema::kJovFile), error)
-            || !checkIntegrity(conn, attachSchema, QLatin1String(AccountSchema::kAttachFile), error))
-            return false;
-        if (SchemaUpgrade::version(conn, QStringLiteral("main")) > AccountSchema::kVersion
-            || SchemaUpgrade::version(conn, attachSchema) > AccountSchema::kVersion) {
-            error = QStringLiteral("这个数据备份来自更新版本的程序，本版本不能还原它。");
-            return false;
-        }
+        conn.attach(attach, QLatin1String(AccountSchema::kAttachSchema));
         QStringList problems;
         if (!SchemaUpgrade::run(conn, encryptPassword,
                                 [&problems](const DatabaseError &e) { problems << e.message(); })) {

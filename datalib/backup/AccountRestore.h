@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-class SqlConnection;
-
 // Puts an account's files back from a backup zip so that the account is
 // never left half restored. prepare() checks the zip, extracts it into a
 // staging folder beside the account and readies the databases there (Access
@@ -38,7 +36,6 @@ private:
 
     bool makeStagingFolder(QString &error);
     bool checkDatabases(const QString &encryptPassword, QString &error);
-    static bool checkIntegrity(SqlConnection &conn, const QString &schema, const QString &file, QString &error);
     bool moveFile(const QString &from, const QString &to, QString &error);
     bool makeParent(const QString &path, QString &error);
     bool undoMoves(QString &error);

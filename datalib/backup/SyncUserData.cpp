@@ -1,6 +1,7 @@
 #include "backup/SyncUserData.h"
 
 #include "account/AttachFiles.h"
+#include "backup/BackupDatabaseCheck.h"
 #include "backup/BackupZip.h"
 #include "account/DataFolders.h"
 #include "projects/LevelTree.h"
@@ -118,11 +119,10 @@ void TDMSyncData::openSource(const QString &zipFileName)
     }
     if (!WindowsBackup::convert(m_source, SchemaUpgrade::defaultEncryptPassword(), error))
         throw DatabaseError(error);
-    for (const char *name : {AccountSchema::kJovFile, AccountSchema::kAttachFile}) {
-        const QString reason = SqlConnection::unreadableReason(source.filePath(QLatin1String(name)));
-        if (!reason.isEmpty())
-            throw DatabaseError(reason);
-    }
+    if (!BackupDatabaseCheck::check(source.filePath(QLatin1String(AccountSchema::kJovFile)),
+                                    source.filePath(QLatin1String(AccountSchema::kAttachFile)), QStringLiteral("合并"),
+                                    error))
+        throw DatabaseError(error);
     m_conJov.open(source.filePath(QLatin1String(AccountSchema::kJovFile)));
     m_conJov.attach(source.filePath(QLatin1String(AccountSchema::kAttachFile)),
                     QLatin1String(AccountSchema::kAttachSchema));

@@ -82,10 +82,14 @@ ItemFilter &ItemFilter::withKeyword(const QString &keyword)
 
 ItemFilter &ItemFilter::inPeriod(TDateTime startDate, TDateTime endDate, bool orIntended)
 {
+    // A begin date removed in the editor is stored as NULL; it is the no-date
+    // value, earlier than every period.
+    const TDateTime noDate = DateTimeUtils::kNoDate;
     if (!orIntended)
-        return add(QStringLiteral("t.BeginDT <= ? AND t.EndDT >= ?"), {endDate, startDate});
-    return add(QStringLiteral("((t.BeginDT <= ? AND t.EndDT >= ?) OR (t.BeginDT <= ? AND t.IntendDT >= ?))"),
-               {endDate, startDate, endDate, startDate});
+        return add(QStringLiteral("coalesce(t.BeginDT, ?) <= ? AND t.EndDT >= ?"), {noDate, endDate, startDate});
+    return add(QStringLiteral("((coalesce(t.BeginDT, ?) <= ? AND t.EndDT >= ?) "
+                              "OR (coalesce(t.BeginDT, ?) <= ? AND t.IntendDT >= ?))"),
+               {noDate, endDate, startDate, noDate, endDate, startDate});
 }
 
 ItemFilter &ItemFilter::open()

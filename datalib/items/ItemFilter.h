@@ -31,7 +31,8 @@ public:
     // energy or the labels.
     ItemFilter &withKeyword(const QString &keyword);
     // Begins by the end of the period and ends (or, with orIntended, is
-    // planned to end) at its start or later; an empty date fails its test.
+    // planned to end) at its start or later. No begin date is earlier than
+    // any period; no end date fails its test.
     ItemFilter &inPeriod(TDateTime startDate, TDateTime endDate, bool orIntended);
     // Neither complete nor suspended.
     ItemFilter &open();

@@ -75,6 +75,7 @@ bool readAutoNote(TDM &dm, const QString &notePaperId, TNotePaper &note, QString
     dm.GetNotePaper(notePaperId, note);
     if (!note.NotePaperID.isEmpty())
         return true;
+    QFile::remove(note.FormatContent); // the empty read's file
     errMsg = QStringLiteral("该自动工作篮已不存在。");
     return false;
 }

@@ -80,7 +80,7 @@ void TDM::GetNotePapers(TDynNotePaper &list)
 
 void TDM::GetNotePaper(const QString &notePaperId, TNotePaper &note)
 {
-    notePapers(*this).readById(notePaperId, note);
+    notePapers(*this).readByIdOrEmpty(notePaperId, note);
 }
 
 bool TDM::SaveNotePaper(const TNotePaper &note, QString &errMsg)

@@ -42,12 +42,13 @@ void TDM::GetEncryptPassword(QString &password)
 
 void TDM::SetEncryptPassword(const QString &password)
 {
-    storePassword("EncryptPassword", password);
+    // Compared exactly as typed, blanks and letter case included.
+    storePassword("EncryptPassword", password, PasswordHash::Matching::Exact);
 }
 
 bool TDM::CheckEncryptPassword(const QString &password, bool &matched)
 {
-    return checkPassword("EncryptPassword", password, matched);
+    return checkPassword("EncryptPassword", password, PasswordHash::Matching::Exact, matched);
 }
 
 void TDM::GetDiaries(TDynDiary &list)
@@ -61,7 +62,7 @@ void TDM::GetDiaries(TDynDiary &list)
 
 void TDM::GetDiary(TDiary &entry, const QString &diaryId)
 {
-    diaries(*this).readById(diaryId, entry);
+    diaries(*this).readByIdOrEmpty(diaryId, entry);
 }
 
 bool TDM::SaveDiary(const TDiary &entry, QString &errMsg)

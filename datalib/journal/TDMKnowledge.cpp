@@ -67,7 +67,7 @@ void TDM::GetKnowledges(TDynKnowledge &list, const QString &parentId)
 
 void TDM::GetKnowledge(TKnowledge &document, const QString &knowledgeId)
 {
-    knowledges(*this).readById(knowledgeId, document);
+    knowledges(*this).readByIdOrEmpty(knowledgeId, document);
 }
 
 bool TDM::SaveKnowledge(const TKnowledge &document, QString &errMsg)

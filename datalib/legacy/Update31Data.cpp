@@ -750,9 +750,8 @@ void TDMUpdate::importNotePaper(StagedRows &row, int autoKind)
             rule.YearLastDay = row.flag("LastDay");
             break;
         }
-        // A rule that never ran keeps the start the new rule is given.
-        if (!row.isNull("LastDate"))
-            rule.LastDate = row.date("LastDate");
+        // A rule that never ran has no date, not the time of the import.
+        rule.LastDate = row.date("LastDate");
         saved = m_dm.SaveAutoNotePaper(note, rule, errMsg);
     }
     dropFile(note.FormatContent);

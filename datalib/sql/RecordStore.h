@@ -168,6 +168,48 @@ public:
         }
     }
 
+    // Read by id for the records that the editors start new entries from:
+    // when no row has the id, every field becomes empty, zero or false (dates
+    // through the window, so no date) and each file field names a new empty
+    // temporary file of the caller's. When the select fails the record stays.
+    void readByIdOrEmpty(const QString &id, R &record) const
+    {
+        std::unique_ptr<SqlQuery> q = m_dm.OpenQuery(QStringLiteral("SELECT count(*) FROM ") + tableName()
+                                                         + QStringLiteral(" WHERE ") + keyColumn()
+                                                         + QStringLiteral(" = ?"),
+                                                     {id});
+        if (!q || !q->next())
+            return;
+        if (q->integer(0) > 0) {
+            readById(id, record);
+            return;
+        }
+        QStringList files;
+        try {
+            R empty{};
+            for (const FieldBinding<R> &f : m_map.fields) {
+                if (auto m = std::get_if<QString R::*>(&f.member))
+                    empty.**m = f.fileEnding.isEmpty() ? QString() : writeTempFile(QByteArray(), f.fileEnding, files);
+                else if (auto m = std::get_if<TDateTime R::*>(&f.member))
+                    empty.**m = f.windowed ? m_dm.passDateWindow(0) : 0;
+                else if (auto m = std::get_if<int R::*>(&f.member))
+                    empty.**m = 0;
+                else if (auto m = std::get_if<qint8 R::*>(&f.member))
+                    empty.**m = 0;
+                else if (auto m = std::get_if<quint8 R::*>(&f.member))
+                    empty.**m = 0;
+                else if (auto m = std::get_if<bool R::*>(&f.member))
+                    empty.**m = false;
+                else if (auto m = std::get_if<QByteArray R::*>(&f.member))
+                    empty.**m = QByteArray();
+            }
+            record = empty;
+        } catch (const DatabaseError &e) {
+            removeFiles(files);
+            m_dm.reportError(e);
+        }
+    }
+
     // List read: one element per row in row order, with the fields whose
     // columns the select names (file fields stay empty); every other field is
     // empty, zero or false. A failing select goes to the handler and is then

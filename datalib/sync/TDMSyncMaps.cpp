@@ -119,11 +119,11 @@ bool findOrCreate(TDM &dm, const MapLookup &lookup, const LocalKind<R> &kind, co
         kind.read(record, row->second);
         if (!(record.*kind.id).isEmpty())
             return true;
-        if (!recreate)
-            return false;
         // The empty read's rich-text file is of no use to anyone.
         if (!record.FormatContent.isEmpty())
             QFile::remove(record.FormatContent);
+        if (!recreate)
+            return false;
         kind.init(record, false);
         SqlQuery q(dm.connection(),
                    QStringLiteral("UPDATE %1 SET JovID = ? WHERE SyncID = ?").arg(QLatin1String(lookup.table)));

@@ -66,6 +66,7 @@ QByteArray markerWithFlag(const char *flag)
 
 const QString BackupFixture::kAttachment = QStringLiteral("文件/子目录/附件一.txt");
 const QByteArray BackupFixture::kAttachmentBytes = QByteArrayLiteral("\x00\x01附件内容\xff");
+const QByteArray BackupFixture::kFormatContent = QByteArrayLiteral("{\\rtf1 \x00\x01\x02}");
 
 void BackupFixture::SetUp()
 {
@@ -73,7 +74,7 @@ void BackupFixture::SetUp()
     ASSERT_TRUE(dm.ExecuteStatement(
         QStringLiteral("INSERT INTO Await (AwaitID, Title, Content, FormatContent, BeginDT) VALUES (?, ?, ?, ?, ?)"),
         {QStringLiteral("{A1}"), QStringLiteral("备份的待办事项"), QStringLiteral("第一行\r\n第二行"),
-         QByteArray("{\\rtf1 \x00\x01\x02}", 15), 40000.5}));
+         kFormatContent, 40000.5}));
     ASSERT_TRUE(dm.ExecuteStatement(
         QStringLiteral("INSERT INTO att.Attach (AttachID, ForeignID, FileName, FileFormat, AttachLink) VALUES (?, ?, ?, ?, ?)"),
         {QStringLiteral("{F1}"), QStringLiteral("{A1}"), QStringLiteral("图片.png"), QByteArray(3000, '\x7f'), 2}));

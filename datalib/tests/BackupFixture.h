@@ -46,4 +46,5 @@ protected:
 
     static const QString kAttachment;   // path below the account folder
     static const QByteArray kAttachmentBytes;
+    static const QByteArray kFormatContent; // the rich text of the to-do item "{A1}", zero bytes inside
 };

@@ -92,6 +92,20 @@ TEST_F(BackupTest, BackupThenRestoreGivesBackTheSameDataAndKeepsNewerFiles)
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
 }
 
+TEST_F(BackupTest, RichTextWithZeroBytesComesBackByteForByte)
+{
+    const QString zip = zipPath(QStringLiteral("富文本.zip"));
+    QString errMsg;
+    ASSERT_TRUE(dm.BackupData(zip, errMsg)) << qPrintable(errMsg);
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE Await SET FormatContent = NULL")));
+    ASSERT_TRUE(dm.RestoreData(zip, errMsg)) << qPrintable(errMsg);
+
+    TAwait await;
+    dm.GetAwait(await, QStringLiteral("{A1}"));
+    EXPECT_EQ(readFile(await.FormatContent), kFormatContent);
+    QFile::remove(await.FormatContent);
+}
+
 TEST_F(BackupTest, BackupIsRefusedWhileATransactionIsOpen)
 {
     dm.BeginTrans();

@@ -930,4 +930,53 @@ TEST_F(Import31StagingTest, AMissingTableOrColumnStopsTheImportWithItsName)
     }
 }
 
+// A recurring note paper whose rule never ran (LastDate empty) keeps no date,
+// not the time of the import; one that ran keeps its date.
+TEST_F(Import31StagingTest, ARuleWithoutLastDateKeepsNoDate)
+{
+    Clock::setNow(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6)));
+    const QString path = writeOldLayout();
+    {
+        SqlConnection db;
+        db.open(path);
+        db.exec(QStringLiteral("ALTER TABLE NotePaper ADD COLUMN AutoCirle INTEGER"));
+        db.exec(QStringLiteral("INSERT INTO NotePaper (NotePaperID, NotePaperTitle, AutoCirle) VALUES "
+                               "(21, '每天未运行', 1), (22, '每天已运行', 1), (23, '每周未运行', 1)"));
+        db.exec(QStringLiteral("CREATE TABLE ACDay(ACID INTEGER PRIMARY KEY, NotePaperID INTEGER, LastDate REAL)"));
+        SqlQuery day(db, QStringLiteral("INSERT INTO ACDay VALUES (1, 21, NULL), (2, 22, ?)"));
+        day.bindAll({at(2007, 6, 30)});
+        day.exec();
+        db.exec(QStringLiteral("CREATE TABLE ACWeek(ACID INTEGER PRIMARY KEY, NotePaperID INTEGER, WeekInv INTEGER, "
+                               "Mon INTEGER, Tues INTEGER, Wed INTEGER, Thurs INTEGER, Friday INTEGER, Sat INTEGER, "
+                               "Sun INTEGER, LastDate REAL)"));
+        db.exec(QStringLiteral("INSERT INTO ACWeek VALUES (1, 23, 1, 1, 0, 0, 0, 0, 0, 0, NULL)"));
+    }
+    QString errMsg;
+    ASSERT_TRUE(importStaged(path, errMsg)) << qPrintable(errMsg);
+
+    const struct
+    {
+        const char *title;
+        quint8 kind;
+        TDateTime lastDate;
+    } cases[] = {
+        {"每天未运行", AutoKind::kDay, DateTimeUtils::kNoDate},
+        {"每天已运行", AutoKind::kDay, at(2007, 6, 30)},
+        {"每周未运行", AutoKind::kWeek, DateTimeUtils::kNoDate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString id = value(QStringLiteral("SELECT NotePaperID FROM NotePaper WHERE Title = ?"),
+                                 {QString::fromUtf8(c.title)});
+        ASSERT_FALSE(id.isEmpty());
+        TNotePaper note;
+        TAutoNotePaperInfo rule;
+        rule.AutoKind = c.kind; // which rule table to read
+        dm.GetAutoNotePaper(id, note, rule);
+        EXPECT_TRUE(note.AutoCirle);
+        EXPECT_EQ(rule.AutoKind, c.kind);
+        EXPECT_DOUBLE_EQ(rule.LastDate, c.lastDate);
+    }
+}
+
 } // namespace

@@ -239,11 +239,13 @@ TEST_F(TaskListTest, PeriodStatusAndTopLevelFilters)
         QStringList expected;
     } cases[] = {
         {"open", false, false, false, false, sorted({"open", "intended", "no begin", "later", "sub"})},
-        {"period or intended", false, false, true, false, sorted({"open", "complete", "suspended", "intended", "sub"})},
+        // Without a begin date a task began before any period.
+        {"period or intended", false, false, true, false,
+         sorted({"open", "complete", "suspended", "intended", "no begin", "sub"})},
         {"all", false, false, true, true,
          sorted({"open", "complete", "suspended", "intended", "no begin", "later", "sub"})},
         {"top open", true, false, false, false, sorted({"open", "intended", "no begin", "later"})},
-        {"top period by end only", true, false, true, false, sorted({"open", "complete", "suspended"})},
+        {"top period by end only", true, false, true, false, sorted({"open", "complete", "suspended", "no begin"})},
         {"delegated", false, true, false, true, {"delegated"}},
     };
     for (const auto &c : cases) {
@@ -322,4 +324,62 @@ TEST_F(CalendarListTest, PatternsOnlyWhenAskedFor)
         dm.GetCalendars(list, QString(), march(1), march(31), c.byPeriod, c.all, c.withPatterns);
         EXPECT_EQ(titles(list), c.expected) << c.name;
     }
+}
+
+// --- Periods: a removed begin date ---------------------------------------------
+
+class ItemPeriodTest : public ItemFixture
+{
+};
+
+// A begin date removed in the editor is no date, earlier than any period: the
+// item lies in every period up to its end (or, where the list looks at it, up
+// to its intended end).
+TEST_F(ItemPeriodTest, AnItemWithoutBeginDateLiesInEveryPeriodUpToItsEnd)
+{
+    for (const Family family : {Family::Task, Family::ConsignTask, Family::Calendar}) {
+        save(family, {.title = QStringLiteral("ends"), .beginDT = DateTimeUtils::kNoDate, .endDT = march(10)});
+        save(family, {.title = QStringLiteral("intended"), .beginDT = DateTimeUtils::kNoDate,
+                      .intendDT = march(10), .endDT = DateTimeUtils::kNoDate});
+    }
+    const TDateTime march1 = DateTimeUtils::encodeDate(2024, 3, 1);
+    const TDateTime march31 = DateTimeUtils::encodeDate(2024, 3, 31);
+    const TDateTime april1 = DateTimeUtils::encodeDate(2024, 4, 1);
+    const TDateTime april30 = DateTimeUtils::encodeDate(2024, 4, 30);
+    enum class List { Tasks, TopTasks, Calendars };
+    const struct
+    {
+        const char *name;
+        List list;
+        bool isConsign;
+        TDateTime from;
+        TDateTime to;
+        QStringList expected;
+    } cases[] = {
+        {"tasks in March", List::Tasks, false, march1, march31, {"ends", "intended"}},
+        {"delegated tasks in March", List::Tasks, true, march1, march31, {"ends", "intended"}},
+        {"top tasks in March", List::TopTasks, false, march1, march31, {"ends"}},
+        {"calendar in March", List::Calendars, false, march1, march31, {"ends", "intended"}},
+        {"tasks in the year 1900", List::Tasks, false, 1, 366, {"ends", "intended"}},
+        {"tasks in April", List::Tasks, false, april1, april30, {}},
+        {"top tasks in April", List::TopTasks, false, april1, april30, {}},
+        {"calendar in April", List::Calendars, false, april1, april30, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList listed;
+        if (c.list == List::Calendars) {
+            TDynCalendar list;
+            dm.GetCalendars(list, QString(), c.from, c.to, true, false, false);
+            listed = titles(list);
+        } else {
+            TDynTask list;
+            if (c.list == List::TopTasks)
+                dm.GetTopTasks(list, QString(), c.isConsign, c.from, c.to, true, false);
+            else
+                dm.GetTasks(list, QString(), c.isConsign, c.from, c.to, true, false);
+            listed = titles(list);
+        }
+        EXPECT_EQ(listed, c.expected) << c.name;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
 }

@@ -3,8 +3,13 @@
 #include "DataFixture.h"
 
 #include "TestHome.h"
+#include "account/PasswordHash.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -206,6 +211,141 @@ TEST_F(EncryptPasswordTest, StoredAsHashAndChecked)
     EXPECT_TRUE(matched);
     dm.GetEncryptPassword(stored);
     EXPECT_NE(stored, QStringLiteral("old"));
+}
+
+// The document password is compared exactly as typed: blanks and letter case
+// count (unlike the login password). That holds for a password set now, for
+// a clear text left by an older version, and, once it has been typed
+// correctly, for a hash that an older version made without blanks and case.
+TEST_F(EncryptPasswordTest, ComparedExactlyAsTyped)
+{
+    enum class Stored { Set, ClearText, OldHash };
+    const struct
+    {
+        const char *name;
+        Stored how;
+        QString password;
+        QString typed;
+        bool matched;
+    } cases[] = {
+        {"same", Stored::Set, QStringLiteral("Abc 机密"), QStringLiteral("Abc 机密"), true},
+        {"other case", Stored::Set, QStringLiteral("Abc 机密"), QStringLiteral("abc 机密"), false},
+        {"leading blank", Stored::Set, QStringLiteral("Abc 机密"), QStringLiteral(" Abc 机密"), false},
+        {"trailing blank", Stored::Set, QStringLiteral("Abc 机密"), QStringLiteral("Abc 机密 "), false},
+        {"blanks only", Stored::Set, QStringLiteral("  "), QStringLiteral("  "), true},
+        {"blanks only, typed empty", Stored::Set, QStringLiteral("  "), QString(), false},
+        {"none", Stored::Set, QString(), QString(), true},
+        {"none, typed blank", Stored::Set, QString(), QStringLiteral(" "), false},
+        {"clear text", Stored::ClearText, QStringLiteral("Old"), QStringLiteral("Old"), true},
+        {"clear text, other case", Stored::ClearText, QStringLiteral("Old"), QStringLiteral("old"), false},
+        {"clear text, blank", Stored::ClearText, QStringLiteral("Old"), QStringLiteral("Old "), false},
+        {"old hash, then other case", Stored::OldHash, QStringLiteral("Old"), QStringLiteral("OLD"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool matched = !c.matched;
+        switch (c.how) {
+        case Stored::Set:
+            dm.SetEncryptPassword(c.password);
+            break;
+        case Stored::ClearText:
+            ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE UserInfo SET EncryptPassword = ?"), {c.password}));
+            break;
+        case Stored::OldHash:
+            ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE UserInfo SET EncryptPassword = ?"),
+                                            {PasswordHash::hash(c.password)}));
+            ASSERT_TRUE(dm.CheckEncryptPassword(c.password, matched));
+            EXPECT_TRUE(matched) << "typed as it was set";
+            break;
+        }
+        ASSERT_TRUE(dm.CheckEncryptPassword(c.typed, matched));
+        EXPECT_EQ(matched, c.matched);
+        // What was typed wrong never replaces what is stored.
+        if (!c.matched) {
+            ASSERT_TRUE(dm.CheckEncryptPassword(c.password, matched));
+            EXPECT_TRUE(matched);
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+}
+
+// The editors start a new entry from what a read by id gives for an id that
+// no row has: empty fields (dates as no date) and a fresh, empty rich-text
+// file of the caller's own.
+using DocumentReadTest = DataFixture;
+
+TEST_F(DocumentReadTest, AnUnknownIdGivesEmptyFieldsAndAFreshEmptyFile)
+{
+    struct Read
+    {
+        QString id;
+        QString title;
+        QString content;
+        TDateTime date;
+        bool flag;
+        QString file;
+    };
+    const QString kUnknown = QStringLiteral("{00000000-0000-0000-0000-0000000000AA}");
+    const TDateTime day = DateTimeUtils::encodeDate(2024, 3, 1);
+    const struct
+    {
+        const char *name;
+        std::function<Read(const QString &oldFile)> read;
+    } cases[] = {
+        {"diary",
+         [&](const QString &oldFile) {
+             TDiary d{QStringLiteral("{OLD}"), day, QStringLiteral("旧标题"), QStringLiteral("旧内容"), oldFile, true};
+             dm.GetDiary(d, kUnknown);
+             return Read{d.DiaryID, d.Title, d.Content, d.DiaryDT, d.Encrypt, d.FormatContent};
+         }},
+        {"knowledge",
+         [&](const QString &oldFile) {
+             TKnowledge k{QStringLiteral("{OLD}"), QStringLiteral("{PARENT}"), QStringLiteral("旧标题"), 3, 4,
+                          QStringLiteral("旧内容"), oldFile, 1, 2, true};
+             dm.GetKnowledge(k, kUnknown);
+             EXPECT_EQ(k.ParentID, QString());
+             EXPECT_EQ(k.ImageIndex + k.OrderIndex + k.DocType + k.IsPutup, 0);
+             return Read{k.KnowledgeID, k.Title, k.Content, DateTimeUtils::kNoDate, k.Encrypt, k.FormatContent};
+         }},
+        {"note paper",
+         [&](const QString &oldFile) {
+             TNotePaper n;
+             n.NotePaperID = QStringLiteral("{OLD}");
+             n.Title = QStringLiteral("旧标题");
+             n.Content = QStringLiteral("旧内容");
+             n.FormatContent = oldFile;
+             n.CollectDate = day;
+             n.AutoCirle = true;
+             n.BeginDT = day;
+             n.EndDT = day;
+             n.ProjectName = QStringLiteral("旧项目");
+             n.OrderIndex = 5;
+             dm.GetNotePaper(kUnknown, n);
+             EXPECT_EQ(n.BeginDT, DateTimeUtils::kNoDate);
+             EXPECT_EQ(n.EndDT, DateTimeUtils::kNoDate);
+             EXPECT_EQ(n.ProjectName, QString());
+             EXPECT_EQ(n.OrderIndex, 0);
+             return Read{n.NotePaperID, n.Title, n.Content, n.CollectDate, n.AutoCirle, n.FormatContent};
+         }},
+    };
+    const QString oldFile = QDir(currentTestHome()).filePath(QStringLiteral("old.rtf"));
+    writeFile(oldFile, "{\\rtf1 old}");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = c.read(oldFile);
+        EXPECT_EQ(r.id, QString());
+        EXPECT_EQ(r.title, QString());
+        EXPECT_EQ(r.content, QString());
+        EXPECT_EQ(r.date, DateTimeUtils::kNoDate);
+        EXPECT_FALSE(r.flag);
+        EXPECT_NE(r.file, oldFile);
+        EXPECT_TRUE(r.file.endsWith(QLatin1String(".rtf"))) << qPrintable(r.file);
+        EXPECT_TRUE(QFileInfo(r.file).isFile()) << qPrintable(r.file);
+        EXPECT_EQ(QFileInfo(r.file).size(), 0);
+        QFile::remove(r.file);
+    }
+    EXPECT_EQ(readFile(oldFile), QByteArray("{\\rtf1 old}"));
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
 }
 
 } // namespace

@@ -384,3 +384,58 @@ TEST_F(MergeTest, ADamagedWindowsBackupIsRefusedWithNothingChanged)
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(mergeFolders().isEmpty());
 }
+
+// Restore and merge run the same checks on a backup's databases: a file cut
+// short or grown past what its header says, a damaged one, or one of a newer
+// version is refused by both, and the account stays byte for byte as it was.
+TEST_F(MergeTest, RestoreAndMergeRefuseTheSameBrokenDatabases)
+{
+    const QByteArray jov = jovBytes();
+    const QByteArray attach = attachBytes();
+    QByteArray damaged = jov;
+    for (qsizetype page = 4096; page + 8 < damaged.size(); page += 4096)
+        damaged.replace(page, 8, QByteArray(8, '\x42'));
+    QByteArray newer = jov;
+    newer[60] = 99; // user_version
+
+    const struct
+    {
+        const char *label;
+        QByteArray jov;
+        QByteArray attach;
+        const char *message; // part of the error text
+    } cases[] = {
+        {"Jov.mdb without its last byte", jov.chopped(1), attach, "不完整"},
+        {"Jov.mdb without its last 37 bytes", jov.chopped(37), attach, "不完整"},
+        {"Jov.mdb without its last 100 bytes", jov.chopped(100), attach, "不完整"},
+        {"Jov.mdb with bytes after its last page", jov + QByteArray(3, 'x'), attach, "不完整"},
+        {"Attach.mdb without its last byte", jov, attach.chopped(1), "不完整"},
+        {"damaged pages", damaged, attach, "已损坏"},
+        {"newer version", newer, attach, "更新版本"},
+    };
+    zipPath(QString()); // the zips' folder, beside the account
+    const QMap<QString, QByteArray> before = snapshot();
+    const QByteArray jovFile = readFile(folder + QStringLiteral("Jov.mdb"));
+    const QByteArray attachFile = readFile(folder + QStringLiteral("Attach.mdb"));
+    const QStringList beside = besideAccount();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString zip = zipPath(QStringLiteral("broken%1.zip").arg(++n));
+        makeZip(zip, {{kMarker, markerWithFlag(BackupZip::kFlag)}, {QStringLiteral("Jov.mdb"), c.jov},
+                      {QStringLiteral("Attach.mdb"), c.attach}});
+        for (const bool restore : {true, false}) {
+            SCOPED_TRACE(restore ? "restore" : "merge");
+            QString errMsg;
+            EXPECT_FALSE(restore ? dm.RestoreData(zip, errMsg) : merge(zip, errMsg));
+            EXPECT_TRUE(errMsg.contains(QString::fromUtf8(c.message))) << qPrintable(errMsg);
+            EXPECT_TRUE(dm.IsConnected());
+            EXPECT_EQ(dm.transactionDepth(), 0);
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(readFile(folder + QStringLiteral("Jov.mdb")), jovFile);
+            EXPECT_EQ(readFile(folder + QStringLiteral("Attach.mdb")), attachFile);
+            EXPECT_EQ(besideAccount(), beside);
+            EXPECT_TRUE(mergeFolders().isEmpty());
+        }
+    }
+}
