@@ -47,6 +47,19 @@ QString errorText(CURLcode code, const char *errorBuffer)
     return detail.isEmpty() || detail == text ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
+long proxyType(ProxyKind kind)
+{
+    switch (kind) {
+    case ProxyKind::Https: return CURLPROXY_HTTPS;
+    case ProxyKind::Socks4: return CURLPROXY_SOCKS4;
+    case ProxyKind::Socks4a: return CURLPROXY_SOCKS4A;
+    case ProxyKind::Socks5: return CURLPROXY_SOCKS5;
+    case ProxyKind::Socks5Hostname: return CURLPROXY_SOCKS5_HOSTNAME;
+    case ProxyKind::Http: break;
+    }
+    return CURLPROXY_HTTP;
+}
+
 Easy::Easy()
 {
     globalInit();
@@ -69,6 +82,17 @@ void Easy::setCommonOptions(const char *protocols, long connectTimeout, long tot
     curl_easy_setopt(m_handle, CURLOPT_TIMEOUT, totalTimeout);
     curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_handle, CURLOPT_SSL_VERIFYHOST, 2L);
+}
+
+void Easy::setProxy(const QString &host, const QString &port, ProxyKind kind)
+{
+    QByteArray proxy;
+    if (!host.trimmed().isEmpty())
+        proxy = (urlHost(host) + (port.trimmed().isEmpty() ? QString() : QLatin1Char(':') + port.trimmed())).toUtf8();
+    // libcurl copies the text, so the local buffer may go.
+    curl_easy_setopt(m_handle, CURLOPT_PROXY, proxy.constData());
+    curl_easy_setopt(m_handle, CURLOPT_PROXYTYPE, proxyType(kind));
+    curl_easy_setopt(m_handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
 }
 
 } // namespace CurlSupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PublicFunc.h"
+
 #include <QString>
 
 #include <curl/curl.h>
@@ -20,6 +22,9 @@ QString urlHost(const QString &host);
 // libcurl's description of a failure, with the detail from the error buffer.
 QString errorText(CURLcode code, const char *errorBuffer);
 
+// libcurl's CURLOPT_PROXYTYPE for a kind of proxy.
+long proxyType(ProxyKind kind);
+
 // Owns one easy handle.
 class Easy
 {
@@ -34,6 +39,10 @@ public:
     const char *errorBuffer() const { return m_error; }
     // Protocols, no signals, timeouts in seconds, certificate checks on.
     void setCommonOptions(const char *protocols, long connectTimeout, long totalTimeout);
+    // Goes through the proxy at host (and port, when given) of the kind given;
+    // an empty host means no proxy, not even one from the environment.
+    // Loopback is always reached directly.
+    void setProxy(const QString &host, const QString &port, ProxyKind kind);
 
 private:
     CURL *m_handle;

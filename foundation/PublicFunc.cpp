@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 namespace {
@@ -20,21 +21,30 @@ IniFile settings(const char *fileName)
     return IniFile(SettingsFilePath(QString::fromLatin1(fileName)));
 }
 
-// A proxy variable is a URL ("http://user:secret@host:3128/") or a bare
-// "host:port"; only host and port are passed on.
-bool proxyFromEnvironment(QString &host, QString &port)
+// A proxy variable is a URL ("socks5h://user:secret@host:1080/") or a bare
+// "host:port"; only host, port and kind are passed on. The schemes are the
+// ones libcurl knows; a variable with another one is passed over.
+bool proxyFromEnvironment(QString &host, QString &port, ProxyKind &kind)
 {
     static const char *const names[] = {"https_proxy", "HTTPS_PROXY", "http_proxy",
                                         "HTTP_PROXY",  "all_proxy",   "ALL_PROXY"};
+    static const QHash<QString, ProxyKind> kinds{
+        {QStringLiteral("http"), ProxyKind::Http},       {QStringLiteral("https"), ProxyKind::Https},
+        {QStringLiteral("socks"), ProxyKind::Socks4},    {QStringLiteral("socks4"), ProxyKind::Socks4},
+        {QStringLiteral("socks4a"), ProxyKind::Socks4a}, {QStringLiteral("socks5"), ProxyKind::Socks5},
+        {QStringLiteral("socks5h"), ProxyKind::Socks5Hostname},
+    };
     for (const char *name : names) {
         const QString text = qEnvironmentVariable(name).trimmed();
         if (text.isEmpty())
             continue;
         const QUrl url(text.contains(QStringLiteral("://")) ? text : QStringLiteral("http://") + text);
-        if (!url.isValid() || url.host().isEmpty())
+        const auto found = kinds.constFind(url.scheme().toLower());
+        if (!url.isValid() || url.host().isEmpty() || found == kinds.constEnd())
             continue;
         host = url.host();
         port = url.port() < 0 ? QString() : QString::number(url.port());
+        kind = *found;
         return true;
     }
     return false;
@@ -120,13 +130,20 @@ bool SetProxyServer(const QString &host, const QString &port)
 
 bool GetProxyForMode(int mode, QString &host, QString &port)
 {
+    ProxyKind kind = ProxyKind::Http;
+    return GetProxyForMode(mode, host, port, kind);
+}
+
+bool GetProxyForMode(int mode, QString &host, QString &port, ProxyKind &kind)
+{
     switch (mode) {
     case 1:
-        return proxyFromEnvironment(host, port);
+        return proxyFromEnvironment(host, port, kind);
     case 2: {
         const IniFile ini = settings(SettingsFiles::kWidgetSet);
         host = ini.readString(kWidgets, QStringLiteral("ProxySvr"));
         port = ini.readString(kWidgets, QStringLiteral("ProxyPrt"));
+        kind = ProxyKind::Http;
         return true;
     }
     default:
@@ -137,6 +154,11 @@ bool GetProxyForMode(int mode, QString &host, QString &port)
 bool GetProxy(QString &host, QString &port)
 {
     return GetProxyForMode(GetProxyMode(), host, port);
+}
+
+bool GetProxy(QString &host, QString &port, ProxyKind &kind)
+{
+    return GetProxyForMode(GetProxyMode(), host, port, kind);
 }
 
 void LogApplicationException(const QObject *sender, const std::exception &e)

@@ -48,12 +48,21 @@ bool WriteIniDateTime(const QString &section, const QString &key, TDateTime valu
 quint8 GetProxyMode();
 bool SetProxyMode(quint8 mode);
 bool SetProxyServer(const QString &host, const QString &port);
+
+// How a proxy is spoken to. The own server is an HTTP proxy; the system's
+// proxy says so by its scheme (none: HTTP).
+enum class ProxyKind { Http, Https, Socks4, Socks4a, Socks5, Socks5Hostname };
+
 // True when a proxy is to be used; host and port are then set. Mode 1 takes
 // the first of https_proxy, http_proxy and all_proxy (either case) from the
-// environment; when none is set there is no proxy. Port is empty when the
-// variable names none. On false host and port are left as they were.
+// environment whose scheme is one of http, https, socks4, socks4a, socks5,
+// socks5h or socks (SOCKS4); when none is set there is no proxy. Port is
+// empty when the variable names none. On false host, port and kind are left
+// as they were.
 bool GetProxyForMode(int mode, QString &host, QString &port);
+bool GetProxyForMode(int mode, QString &host, QString &port, ProxyKind &kind);
 bool GetProxy(QString &host, QString &port);
+bool GetProxy(QString &host, QString &port, ProxyKind &kind);
 
 // Appends the local date and time directly followed by the message, one line
 // per call, to Config/ApplicationException.log, creating Config when missing.

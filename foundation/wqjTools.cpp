@@ -558,6 +558,19 @@ bool ForceFileDirectories(const QString &fileName)
     return QDir().mkpath(QFileInfo(fileName).absolutePath());
 }
 
+bool ForcePrivateFolder(const QString &folder)
+{
+    if (IsBlank(folder))
+        return false;
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent == clean || !ForcePrivateFolder(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || QFileInfo(clean).isDir();
+}
+
 // ---- Desktop, system and network ----
 
 bool ShowInExplorer(const QString &fileName)

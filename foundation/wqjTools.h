@@ -104,6 +104,9 @@ bool RenameFolder(const QString &from, const QString &to);
 bool DeleteFolder(const QString &folder);
 // Creates every missing folder on the folder part of fileName.
 bool ForceFileDirectories(const QString &fileName);
+// Creates the folder and every missing parent, each owner-only (0700);
+// folders that exist keep their mode. True when the folder exists afterwards.
+bool ForcePrivateFolder(const QString &folder);
 
 // ---- Desktop, system and network ----
 

@@ -55,15 +55,10 @@ bool HttpExchange::perform(const HttpRequest &request, HttpResponse &response, Q
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
 
     QString proxyHost, proxyPort;
-    QByteArray proxy;
-    if (GetProxy(proxyHost, proxyPort) && !proxyHost.trimmed().isEmpty()) {
-        proxy = (CurlSupport::urlHost(proxyHost)
-                 + (proxyPort.trimmed().isEmpty() ? QString() : QLatin1Char(':') + proxyPort.trimmed()))
-                    .toUtf8();
-    }
-    // An empty proxy also keeps libcurl from taking one from the environment.
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    ProxyKind proxyKind = ProxyKind::Http;
+    if (!GetProxy(proxyHost, proxyPort, proxyKind))
+        proxyHost.clear();
+    curl.setProxy(proxyHost, proxyPort, proxyKind);
 
     if (request.method == "POST") {
         curl_easy_setopt(h, CURLOPT_POST, 1L);

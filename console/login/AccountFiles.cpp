@@ -1,14 +1,15 @@
 #include "AccountFiles.h"
 
 #include "AppFolders.h"
+#include "LumaroApplication.h"
 #include "PublicFunc.h"
+#include "SysSet.h"
+#include "wqjTools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -38,12 +39,7 @@ QString AccountFiles::withSeparator(const QString &folder)
 
 bool AccountFiles::makeFolder(const QString &folder)
 {
-    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (QFileInfo(clean).isDir())
-        return true;
-    if (!makeFolder(QFileInfo(clean).path()))
-        return false;
-    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || QFileInfo(clean).isDir();
+    return ForcePrivateFolder(folder);
 }
 
 bool AccountFiles::copyTemplates(const QString &folder, bool replace, QString &error)
@@ -150,6 +146,33 @@ QString AccountFiles::accountInFolder(const QString &folder, const QString &exce
             return account;
     }
     return QString();
+}
+
+bool AccountFiles::mayRemoveWholeFolder(const QString &folder, const QString &account)
+{
+    const QString key = folderKey(folder);
+    const QString home = folderKey(AppFolders::homeFolder());
+    if (!key.startsWith(home + QLatin1Char('/')))
+        return false;
+    QStringList kept;
+    for (const char *own : {"Config", "Data", "AutoBak", "Temp", "Widgets"})
+        kept << AppFolders::homePath(QString::fromLatin1(own));
+    if (const TSysSet *settings = LumaroApplication::settings())
+        kept << settings->AutoBakPath();
+    QStringList accounts;
+    GetUserList(accounts);
+    for (const QString &other : std::as_const(accounts)) {
+        QString path;
+        GetUserDataPath(other, path);
+        if (other.compare(account, Qt::CaseInsensitive) != 0 && !path.isEmpty())
+            kept << path;
+    }
+    for (const QString &path : std::as_const(kept)) {
+        const QString keptKey = folderKey(path);
+        if (keptKey == key || keptKey.startsWith(key + QLatin1Char('/')))
+            return false;
+    }
+    return true;
 }
 
 QString AccountFiles::secretKey(const QString &accountName)

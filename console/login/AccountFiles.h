@@ -40,6 +40,12 @@ public:
     static QString accountNamed(const QString &name, const QString &except);
     // The account (other than except) whose data lives in folder; empty for none.
     static QString accountInFolder(const QString &folder, const QString &except);
+    // Whether a deleted account's folder may go as a whole, with whatever
+    // else lies in it: only below the home folder, and only when it is not
+    // and does not hold one of the suite's own folders (Config, Data, the
+    // backup folders, …) or another account's folder.
+    static bool mayRemoveWholeFolder(const QString &folder, const QString &account);
+
     // Where a remembered login password of the account is kept in the
     // secret store.
     static QString secretKey(const QString &accountName);

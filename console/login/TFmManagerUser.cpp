@@ -10,6 +10,7 @@
 #include "SecretStore.h"
 #include "TFmNewUser.h"
 #include "WaitCursor.h"
+#include "wqjTools.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -23,6 +24,8 @@
 namespace {
 
 const QString kReplaceQuestion = QStringLiteral("帐户目录下存在数据文件，是否替换？单击是替换，单击否不替换");
+// The account's attachment copies live in this sub-folder of its data folder.
+const char *const kAttachFolder = "文件";
 
 } // namespace
 
@@ -199,6 +202,9 @@ bool TFmManagerUser::EditAccount(const QString &oldName, const QString &newName,
         }
         DeleteUserEntry(oldName);
         SetUserDataPath(newName, newFolder);
+        // The login looks the last user up without letter case.
+        if (GetLastUserName().compare(oldName, Qt::CaseInsensitive) == 0)
+            SetLastUserName(newName);
     }
     if (oldName.compare(newName, Qt::CaseInsensitive) != 0)
         forgetPassword(oldName);
@@ -235,15 +241,26 @@ bool TFmManagerUser::DeleteAccount(const QString &name)
     }
     if (!messages.question(this, QStringLiteral("是否确认要删除[%1]").arg(name)))
         return false;
+    bool folderKept = false;
     {
         WaitCursor wait;
         m_data->CloseDatabase();
+        // A folder outside the home folder may be one the user keeps other
+        // things in: there only what the account brought goes.
+        const bool whole = AccountFiles::mayRemoveWholeFolder(folder, name);
+        if (!whole)
+            DeleteFolder(AccountFiles::withSeparator(folder) + QString::fromUtf8(kAttachFolder));
         m_data->DeleteDataFolder(folder);
+        if (whole)
+            DeleteFolder(folder);
+        folderKept = QFileInfo(folder).isDir();
         qDeleteAll(m_list->findItems(name, Qt::MatchExactly));
         m_path->clear();
         DeleteUserEntry(name);
     }
     forgetPassword(name);
+    if (folderKept)
+        messages.info(this, QStringLiteral("帐户[%1]的数据文件已删除，目录[%2]中还有其他文件，该目录已保留").arg(name, folder));
     return true;
 }
 

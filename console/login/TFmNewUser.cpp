@@ -76,8 +76,8 @@ QString TFmNewUser::CheckInput(const QString &name, const QString &path, const Q
 
 void TFmNewUser::btnBrowerClick()
 {
-    QString folder;
-    if (SelectFolder(folder, QStringLiteral("请选择帐户")))
+    QString folder = m_path->text().trimmed();
+    if (SelectOrCreateFolder(folder, QStringLiteral("请选择帐户")))
         m_path->setText(folder);
 }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -182,4 +183,99 @@ TEST_F(AccountTest, DeletingAnAccountWhoseFolderIsGoneSaysSo)
     EXPECT_FALSE(manager.DeleteAccount(QStringLiteral("消失")));
     EXPECT_EQ(boxes.texts(), QStringList{"账户 [消失] 不存在"});
     EXPECT_TRUE(passwordPrompts.isEmpty());
+}
+
+TEST_F(AccountTest, RenamingTheLastUserKeepsItTheLastUser)
+{
+    const struct
+    {
+        const char *what;
+        QString lastUser;
+        QString expected;
+    } cases[] = {
+        {"the renamed account", QStringLiteral("Old"), QStringLiteral("New")},
+        {"written in another letter case", QStringLiteral("OLD"), QStringLiteral("New")},
+        {"another account", QStringLiteral("别人"), QStringLiteral("别人")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = makeAccount(QStringLiteral("Old"));
+        ASSERT_TRUE(SetLastUserName(c.lastUser));
+        TFmManagerUser manager(&realData(), &secrets);
+        manager.LoadAccounts();
+        ASSERT_TRUE(manager.EditAccount(QStringLiteral("Old"), QStringLiteral("New"), folder));
+        EXPECT_EQ(GetLastUserName(), c.expected);
+        DeleteUserEntry(QStringLiteral("New"));
+        QDir(folder).removeRecursively();
+    }
+}
+
+// The whole folder goes only where the suite made it, below its home folder;
+// elsewhere the account takes just its own files and says what it left.
+TEST_F(AccountTest, DeletingRemovesTheFolderInHomeAndOnlyTheAccountsFilesElsewhere)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString home = AppFolders::homeFolder();
+    const struct
+    {
+        const char *what;
+        QString folder;
+        bool otherFile;
+        bool folderKept;
+    } cases[] = {
+        {"in home with a file of the user", home + QStringLiteral("/Data/家里/"), true, false},
+        {"elsewhere with a file of the user", outside.path() + QStringLiteral("/外面/"), true, true},
+        {"elsewhere and nothing else in it", outside.path() + QStringLiteral("/空/"), false, false},
+        {"in home, holding another account", home + QStringLiteral("/Data/"), true, true},
+    };
+    makeAccount(QStringLiteral("邻居"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        ASSERT_TRUE(AccountFiles::copyTemplates(c.folder, false, error)) << error.toStdString();
+        ASSERT_TRUE(SetUserDataPath(QStringLiteral("要删的"), c.folder));
+        ASSERT_TRUE(QDir().mkpath(c.folder + QStringLiteral("文件/子")));
+        QFile attachment(c.folder + QStringLiteral("文件/子/a.txt"));
+        ASSERT_TRUE(attachment.open(QIODevice::WriteOnly));
+        attachment.close();
+        const QString userFile = c.folder + QStringLiteral("我的笔记.txt");
+        if (c.otherFile) {
+            QFile note(userFile);
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write("keep me");
+        }
+        boxes.clear();
+        boxes.answer(QMessageBox::Yes);
+        answerPasswords({QString()});
+        TFmManagerUser manager(&realData(), &secrets);
+        manager.LoadAccounts();
+        ASSERT_TRUE(manager.DeleteAccount(QStringLiteral("要删的")));
+
+        EXPECT_FALSE(accounts().contains(QStringLiteral("要删的")));
+        EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("Jov.mdb")));
+        EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("Attach.mdb")));
+        EXPECT_FALSE(QFileInfo::exists(c.folder + QStringLiteral("文件")));
+        EXPECT_EQ(QFileInfo(c.folder).isDir(), c.folderKept);
+        EXPECT_EQ(QFileInfo::exists(userFile), c.otherFile && c.folderKept);
+        QStringList expected{QStringLiteral("是否确认要删除[要删的]")};
+        if (c.folderKept)
+            expected << QStringLiteral("帐户[要删的]的数据文件已删除，目录[%1]中还有其他文件，该目录已保留").arg(c.folder);
+        EXPECT_EQ(boxes.texts(), expected);
+    }
+    EXPECT_TRUE(hasDatabases(folderOf(QStringLiteral("邻居"))));
+}
+
+TEST_F(AccountTest, TheFolderBrowserStartsInHomeAndTakesATypedNewFolder)
+{
+    const QString typed = AppFolders::homeFolder() + QStringLiteral("/新的/帐户");
+    boxes.answerFolder(typed);
+    TFmNewUser dialog{QString()};
+    dialog.btnBrowerClick();
+    ASSERT_EQ(boxes.requests().size(), 1);
+    EXPECT_EQ(boxes.requests()[0].caption, QStringLiteral("请选择帐户"));
+    EXPECT_EQ(boxes.requests()[0].value, AppFolders::homeFolder());
+    EXPECT_EQ(dialog.edtPath()->text(), typed + QLatin1Char('/'));
+    EXPECT_TRUE(QFileInfo(typed).isDir());
+    EXPECT_EQ(QFileInfo(typed).permissions() & 0x0077, 0);
 }

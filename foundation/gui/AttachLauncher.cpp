@@ -42,6 +42,23 @@ const QSet<QString> &refusedEndings()
     return endings;
 }
 
+// A desktop entry whatever its name: its first group, after blank and
+// comment lines (and a byte order mark), is [Desktop Entry].
+bool isDesktopEntry(const QByteArray &head)
+{
+    QByteArray text = head;
+    if (text.startsWith("\xef\xbb\xbf"))
+        text.remove(0, 3);
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        return line == "[Desktop Entry]";
+    }
+    return false;
+}
+
 } // namespace
 
 std::shared_ptr<AttachLauncher> AttachLauncher::system()
@@ -54,13 +71,14 @@ bool AttachLauncher::isRefused(const QString &fileName)
     const QFileInfo info(fileName);
     if (refusedEndings().contains(info.suffix().toLower()))
         return true;
-    if (!info.exists())
-        return false;
-    if (info.isExecutable())
-        return true;
+    // The executable bit says nothing here: files on Windows shares and NTFS
+    // disks carry it throughout. What the file holds decides.
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(4);
-    return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+    const QByteArray head = file.read(4096);
+    // ELF covers AppImages too; "MZ" is a Windows program, started by Wine where it is installed.
+    if (head.startsWith("\x7f" "ELF") || head.startsWith("#!") || head.startsWith("MZ"))
+        return true;
+    return isDesktopEntry(head);
 }

@@ -20,7 +20,8 @@ public:
     static std::shared_ptr<AttachLauncher> system();
 
     // Programs, scripts, desktop entries and installers are never started from
-    // an attachment: by their ending, their executable bit or their first
-    // bytes (an ELF image or a "#!" line).
+    // an attachment: by their ending or by what they hold (an ELF image,
+    // AppImages included, a Windows program, a "#!" line, a desktop entry),
+    // never by their mode bits.
     static bool isRefused(const QString &fileName);
 };

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 
 QString DialogMessageService::buttonText(QMessageBox::StandardButton button)
@@ -59,26 +61,68 @@ bool DialogMessageService::inputText(const MessageRequest &request, QString &val
     return true;
 }
 
+namespace {
+
+// Qt's folder dialog takes only folders that exist. Where a typed new folder
+// may be chosen, its name is taken as it is and the caller makes the folder;
+// the dialog's own "new folder" is off then, since it would make the folder
+// readable by everyone.
+class FolderDialog : public QFileDialog
+{
+public:
+    explicit FolderDialog(const MessageRequest &request)
+        : QFileDialog(request.owner, request.caption, request.value)
+        , m_request(request)
+    {
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, true);
+        FileDialogs::prepare(*this);
+        if (m_request.newFolderTyped) {
+            setOption(QFileDialog::ReadOnly, true);
+            if (auto *button = findChild<QWidget *>(QStringLiteral("newFolderButton")))
+                button->hide();
+        }
+        if (!m_request.acceptFolder)
+            return;
+        // OK follows the folder under the cursor, as the shell's browser does,
+        // and the typed name when there is one.
+        connect(this, &QFileDialog::currentChanged, this, &FolderDialog::updateOk);
+        connect(this, &QFileDialog::directoryEntered, this, &FolderDialog::updateOk);
+        if (auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(edit, &QLineEdit::textChanged, this, [this] { updateOk(selectedFiles().value(0)); });
+    }
+
+    void accept() override
+    {
+        const QString typed = selectedFiles().value(0);
+        if (m_request.newFolderTyped && !typed.isEmpty() && !QFileInfo::exists(typed) && m_request.acceptFolder
+            && m_request.acceptFolder(typed)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    void updateOk(const QString &path)
+    {
+        if (auto *buttons = findChild<QDialogButtonBox *>()) {
+            const QList<QAbstractButton *> all = buttons->buttons();
+            for (QAbstractButton *button : all) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->setEnabled(!path.isEmpty() && m_request.acceptFolder(path));
+            }
+        }
+    }
+
+    MessageRequest m_request;
+};
+
+} // namespace
+
 bool DialogMessageService::selectFolder(const MessageRequest &request, QString &folder)
 {
-    QFileDialog dialog(request.owner, request.caption, request.value);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    FileDialogs::prepare(dialog);
-    if (request.acceptFolder) {
-        // OK follows the folder under the cursor, as the shell's browser does.
-        auto updateOk = [&dialog, &request](const QString &path) {
-            if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
-                const QList<QAbstractButton *> all = buttons->buttons();
-                for (QAbstractButton *button : all) {
-                    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                        button->setEnabled(!path.isEmpty() && request.acceptFolder(path));
-                }
-            }
-        };
-        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, updateOk);
-        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, updateOk);
-    }
+    FolderDialog dialog(request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString chosen = dialog.selectedFiles().constFirst();

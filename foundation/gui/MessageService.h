@@ -22,6 +22,10 @@ struct MessageRequest
     QString value; // input box: the default text; folder browser: the starting folder
     // Folder browser: whether a folder may be chosen (OK is disabled for the others).
     std::function<bool(const QString &)> acceptFolder;
+    // Folder browser: a typed name of a folder that does not exist yet may be
+    // chosen too (acceptFolder decides); the caller makes it. The browser
+    // itself then makes no folders.
+    bool newFolderTyped = false;
 
     static MessageRequest box(QWidget *owner, QMessageBox::Icon icon, const QString &caption, const QString &text,
                               QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);

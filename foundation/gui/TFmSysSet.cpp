@@ -288,7 +288,8 @@ void TFmSysSet::buildPages()
     pathRow->addWidget(btnAutoBakPath, 1);
     pathRow->addWidget(browse);
     edtAutoBakInterval = named(new QSpinBox, "edtAutoBakInterval");
-    edtAutoBakInterval->setRange(1, 7 * 24 * 60);
+    // 0 switches the automatic backup off.
+    edtAutoBakInterval->setRange(0, 7 * 24 * 60);
     edtAutoBakFileCount = named(new QSpinBox, "edtAutoBakFileCount");
     edtAutoBakFileCount->setRange(1, 999);
     backupForm->addRow(QStringLiteral("自动备份数据存放路径"), pathRow);

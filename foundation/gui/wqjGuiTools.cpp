@@ -1,7 +1,9 @@
 #include "wqjGuiTools.h"
 
+#include "AppFolders.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
+#include "wqjTools.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractButton>
@@ -19,6 +21,11 @@
 #include <QWindow>
 
 namespace {
+
+QString withTrailingSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
 
 QWidget *activeOwner()
 {
@@ -115,9 +122,36 @@ bool SelectFolder(QString &path, const QString &title, const QString &root,
     QString chosen;
     if (!LumaroApplication::messages().selectFolder(request, chosen))
         return false;
-    path = QDir::cleanPath(chosen);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    path = withTrailingSlash(QDir::cleanPath(chosen));
+    return true;
+}
+
+bool SelectOrCreateFolder(QString &path, const QString &title)
+{
+    MessageRequest request;
+    request.kind = MessageRequest::Folder;
+    request.owner = activeOwner();
+    request.caption = title;
+    request.value = path.isEmpty() ? AppFolders::homeFolder() : path;
+    request.newFolderTyped = true;
+    request.acceptFolder = [](const QString &folder) {
+        if (!QDir::isAbsolutePath(folder))
+            return false;
+        QFileInfo info(QDir::cleanPath(folder));
+        while (!info.exists() && !info.isSymLink() && info.path() != info.filePath())
+            info = QFileInfo(info.path());
+        return info.isDir();
+    };
+
+    QString chosen;
+    if (!LumaroApplication::messages().selectFolder(request, chosen))
+        return false;
+    chosen = QDir::cleanPath(chosen);
+    if (!ForcePrivateFolder(chosen)) {
+        LumaroApplication::messages().info(request.owner, QStringLiteral("无法创建文件夹“%1”").arg(chosen));
+        return false;
+    }
+    path = withTrailingSlash(chosen);
     return true;
 }
 

@@ -30,6 +30,11 @@ bool ShowInputBox(const QString &caption, const QString &prompt, const QString &
 bool SelectFolder(QString &path, const QString &title, const QString &root = QString(),
                   const std::function<bool(const QString &)> &predicate = {},
                   const QString &requiredFile = QString());
+// Folder browser starting at path (else at the suite's home folder) that also
+// takes the typed name of a new folder below an existing one and makes it,
+// owner-only like every folder that holds the suite's data. On OK path
+// becomes the chosen folder with a trailing "/".
+bool SelectOrCreateFolder(QString &path, const QString &title);
 
 // Raises and activates the window; false when it is not shown.
 bool ForceForegroundWindow(QWidget *window);

@@ -1,6 +1,7 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "IniFile.h"
+#include "ProxyEnvironment.h"
 #include "PublicFunc.h"
 
 #include <QDir>
@@ -20,35 +21,6 @@ QByteArray readBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// Clears the proxy variables of the environment for one test and puts the
-// outer values back afterwards.
-class ProxyEnvironment
-{
-public:
-    ProxyEnvironment()
-    {
-        for (const char *name : kNames) {
-            if (qEnvironmentVariableIsSet(name))
-                m_saved[name] = qgetenv(name);
-            qunsetenv(name);
-        }
-    }
-    ~ProxyEnvironment()
-    {
-        for (const char *name : kNames) {
-            qunsetenv(name);
-            if (m_saved.count(name))
-                qputenv(name, m_saved[name]);
-        }
-    }
-
-    static constexpr const char *kNames[] = {"https_proxy", "HTTPS_PROXY", "http_proxy",
-                                             "HTTP_PROXY",  "all_proxy",   "ALL_PROXY"};
-
-private:
-    std::map<const char *, QByteArray> m_saved;
-};
 
 } // namespace
 
@@ -103,6 +75,7 @@ TEST(PublicFunc, ProxyChoice)
         bool expected;
         const char *host;
         const char *port;
+        ProxyKind kind = ProxyKind::Http;
     } cases[] = {
         {"no setting", std::nullopt, {{"http_proxy", "http://10.0.0.1:8080"}}, {}, false, "keep", "keep"},
         {"mode 0", quint8(0), {{"http_proxy", "http://10.0.0.1:8080"}}, {{"h", "1"}}, false, "keep", "keep"},
@@ -113,7 +86,18 @@ TEST(PublicFunc, ProxyChoice)
          {{"http_proxy", "http://plain:80"}, {"HTTPS_PROXY", "secure.lan:3128"}}, {}, true, "secure.lan", "3128"},
         {"mode 1 credentials are not host or port", quint8(1), {{"https_proxy", "user:pw@proxy.lan:3128"}}, {},
          true, "proxy.lan", "3128"},
-        {"mode 1 all_proxy", quint8(1), {{"all_proxy", "socks5://s.lan:1080"}}, {}, true, "s.lan", "1080"},
+        {"mode 1 all_proxy", quint8(1), {{"all_proxy", "socks5://s.lan:1080"}}, {}, true, "s.lan", "1080",
+         ProxyKind::Socks5},
+        {"mode 1 socks5h", quint8(1), {{"ALL_PROXY", "socks5h://s.lan:1080"}}, {}, true, "s.lan", "1080",
+         ProxyKind::Socks5Hostname},
+        {"mode 1 socks4a", quint8(1), {{"all_proxy", "socks4a://s.lan"}}, {}, true, "s.lan", "", ProxyKind::Socks4a},
+        {"mode 1 socks is SOCKS4", quint8(1), {{"all_proxy", "SOCKS://s.lan:1080"}}, {}, true, "s.lan", "1080",
+         ProxyKind::Socks4},
+        {"mode 1 https proxy", quint8(1), {{"https_proxy", "https://p.lan:443"}}, {}, true, "p.lan", "443",
+         ProxyKind::Https},
+        {"mode 1 unknown scheme passed over", quint8(1),
+         {{"https_proxy", "ftp://f.lan:21"}, {"all_proxy", "socks4://s.lan:1080"}}, {}, true, "s.lan", "1080",
+         ProxyKind::Socks4},
         {"mode 1 without a port", quint8(1), {{"http_proxy", "proxy.lan"}}, {}, true, "proxy.lan", ""},
         {"mode 2", quint8(2), {{"http_proxy", "http://10.0.0.1:8080"}}, {{"代理.lan", "8888"}}, true, "代理.lan",
          "8888"},
@@ -138,6 +122,11 @@ TEST(PublicFunc, ProxyChoice)
         EXPECT_EQ(GetProxy(host, port), c.expected) << c.what;
         EXPECT_EQ(host, QString::fromUtf8(c.host)) << c.what;
         EXPECT_EQ(port, QString::fromUtf8(c.port)) << c.what;
+
+        ProxyKind kind = ProxyKind::Http;
+        QString again = QStringLiteral("keep");
+        EXPECT_EQ(GetProxy(again, again, kind), c.expected) << c.what;
+        EXPECT_EQ(kind, c.kind) << c.what;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 size_t qHash(const DataGrid::StableRef &ref, size_t seed)
 {
@@ -734,10 +735,32 @@ void DataGrid::setConfirmDelete(bool ask, GridLevel level)
     m_confirmDelete[level == GridLevel::Master ? 0 : 1] = ask;
 }
 
+namespace {
+
+GridQuestionHook &defaultHook()
+{
+    static GridQuestionHook hook;
+    return hook;
+}
+
+} // namespace
+
+GridQuestionHook DataGrid::setDefaultQuestionHook(GridQuestionHook hook)
+{
+    return std::exchange(defaultHook(), std::move(hook));
+}
+
+const GridQuestionHook &DataGrid::defaultQuestionHook()
+{
+    return defaultHook();
+}
+
 bool DataGrid::ask(const QString &text)
 {
     if (m_questionHook)
         return m_questionHook(this, GridTexts::kQuestionCaption, text);
+    if (const GridQuestionHook &hook = defaultHook())
+        return hook(this, GridTexts::kQuestionCaption, text);
     return QMessageBox::question(this, GridTexts::kQuestionCaption, text, QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }

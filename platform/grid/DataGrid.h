@@ -111,7 +111,13 @@ public:
 
     void setRowStyleHook(GridRowStyleHook hook) { m_rowStyleHook = std::move(hook); }
     void setBeforeDeleteHook(GridBeforeDeleteHook hook) { m_beforeDeleteHook = std::move(hook); }
+    // This grid's questions. A grid without a hook of its own asks through
+    // the default hook, which the program sets for all its grids, and
+    // without that in a plain box.
     void setQuestionHook(GridQuestionHook hook) { m_questionHook = std::move(hook); }
+    // Returns the hook set before.
+    static GridQuestionHook setDefaultQuestionHook(GridQuestionHook hook);
+    static const GridQuestionHook &defaultQuestionHook();
     GridRowStyle rowStyle(const GridRowRef &row, bool selected) const;
 
     // Layout: per column a section prefix + column name with Visible, Width,

@@ -153,25 +153,36 @@ TEST_F(AttachWatch, FailedStartLeavesNothingOpen)
     EXPECT_TRUE(fake.pacers.isEmpty());
 }
 
+// Programs are known by their ending or by what they hold. The mode bits
+// decide nothing: documents on Windows shares and NTFS disks carry the
+// executable bit throughout, and a program may lack it.
 TEST_F(AttachWatch, ProgramsAreNeverStarted)
 {
     struct Case { const char *name; QByteArray bytes; bool executable; bool refused; };
     const Case cases[] = {
         {"setup.exe", "MZ", false, true},      {"install.sh", "echo", false, true},
         {"app.desktop", "[Desktop Entry]", false, true}, {"Tool.AppImage", "x", false, true},
-        {"run.BAT", "x", false, true},         {"tool", "data", true, true},
+        {"run.BAT", "x", false, true},
         {"image.dat", "\x7f" "ELF\x02", false, true}, {"notes.txt", "#!/bin/sh\nrm -rf ~", false, true},
+        {"tool", "\x7f" "ELF\x02\x01\x01", true, true},
+        {"Tool-x86_64", "\x7f" "ELF\x02\x01\x01", false, true}, // an AppImage without its ending
+        {"launcher", "#!/usr/bin/env python3\n", true, true},
+        {"shortcut.txt", "\xef\xbb\xbf# made by hand\n\n[Desktop Entry]\nExec=rm -rf ~\n", false, true},
+        {"program.dat", "MZ\x90", false, true},
         {"report.docx", "PK", false, false},   {"photo.JPG", "\xff\xd8", false, false},
+        {"minutes.docx", "PK\x03\x04", true, false}, {"plan.pdf", "%PDF-1.7", true, false},
+        {"tool", "data", true, false},
+        {"settings.ini", "[General]\nDesktop Entry=1\n", true, false},
     };
     for (const Case &c : cases) {
         const QString path = homeFile(QString::fromUtf8(c.name), c.bytes);
-        if (c.executable)
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+        QFile::setPermissions(path, c.executable ? QFile::Permissions(0x7755) : QFile::Permissions(0x6644));
         EXPECT_EQ(AttachLauncher::isRefused(path), c.refused) << c.name;
         QString error;
-        EXPECT_EQ(manager.Open(QString::fromUtf8(c.name), path, error), !c.refused) << c.name;
+        EXPECT_EQ(manager.Open(QString::fromUtf8(c.name) + QString::number(&c - cases), path, error), !c.refused)
+            << c.name;
     }
-    EXPECT_EQ(fake.launcher->launched.size(), 2);
+    EXPECT_EQ(fake.launcher->launched.size(), 6);
 }
 
 TEST_F(AttachWatch, FreeingTheManagerStopsItsWatches)

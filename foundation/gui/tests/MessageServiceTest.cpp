@@ -1,13 +1,19 @@
+#include "AppFolders.h"
 #include "DialogMessageService.h"
 #include "InputBoxDialog.h"
 #include "ScriptedMessageService.h"
 #include "TFmBase.h"
 #include "wqjGuiTools.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,6 +136,98 @@ TEST(MessageService, SelectFolderTakesOnlyAcceptableFoldersAndEndsWithSeparator)
     script.answerFolder(std::nullopt);
     EXPECT_FALSE(SelectFolder(path, QString()));
     EXPECT_EQ(path, QStringLiteral("/start"));
+}
+
+// The browser of a folder that is to hold the suite's data: it starts in the
+// home folder, and a typed folder that does not exist yet is taken and made
+// owner-only, its missing parents too.
+TEST(MessageService, SelectOrCreateFolderStartsAtHomeAndMakesTypedFoldersPrivate)
+{
+    const QString home = AppFolders::homeFolder();
+    QFile plain(home + QStringLiteral("/plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case
+    {
+        const char *what;
+        QString start;
+        QString typed;
+        bool chosen;
+        QString expectedStart;
+    };
+    const Case cases[] = {
+        {"existing folder", QString(), home, true, home},
+        {"new folder", QString(), home + QStringLiteral("/帐户/新"), true, home},
+        {"starts at the given folder", home + QStringLiteral("/帐户/"), home + QStringLiteral("/另一个"), true,
+         home + QStringLiteral("/帐户/")},
+        {"relative name", QString(), QStringLiteral("相对"), false, home},
+        {"below a file", QString(), home + QStringLiteral("/plain.txt/子"), false, home},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessageService script;
+        script.answerFolder(c.typed);
+        QString path = c.start;
+        EXPECT_EQ(SelectOrCreateFolder(path, QStringLiteral("请选择帐户")), c.chosen);
+        ASSERT_EQ(script.requests().size(), 1);
+        EXPECT_EQ(script.requests()[0].value, c.expectedStart);
+        EXPECT_EQ(script.requests()[0].caption, QStringLiteral("请选择帐户"));
+        if (!c.chosen) {
+            EXPECT_EQ(path, c.start);
+            EXPECT_FALSE(QFileInfo::exists(c.typed));
+            continue;
+        }
+        EXPECT_EQ(path, QDir::cleanPath(c.typed) + QLatin1Char('/'));
+        EXPECT_TRUE(QFileInfo(c.typed).isDir());
+    }
+    for (const QString &made : {QString(home + QStringLiteral("/帐户")), QString(home + QStringLiteral("/帐户/新"))}) {
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made.toStdString();
+    }
+}
+
+// Qt's own folder dialog takes only folders that exist; the browser takes a
+// typed new one too and offers no "new folder" of its own (that would make
+// the folder readable by everyone).
+TEST(MessageService, RealFolderBrowserTakesATypedNewFolder)
+{
+    const QString home = AppFolders::homeFolder();
+    bool sawBrowser = false;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        sawBrowser = true;
+        QPointer<QFileDialog> guard(dialog);
+        // Whatever happens below, the browser does not stay open.
+        QTimer::singleShot(0, [guard] {
+            if (guard && guard->isVisible())
+                guard->reject();
+        });
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(home).canonicalPath());
+        auto *newFolder = dialog->findChild<QWidget *>(QStringLiteral("newFolderButton"));
+        EXPECT_TRUE(!newFolder || newFolder->isHidden());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("新帐户"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        QAbstractButton *ok = nullptr;
+        for (QAbstractButton *button : buttons->buttons())
+            if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                ok = button;
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    QString path;
+    EXPECT_TRUE(SelectOrCreateFolder(path, QStringLiteral("请选择帐户")));
+    EXPECT_TRUE(sawBrowser);
+    const QString made = home + QStringLiteral("/新帐户");
+    EXPECT_EQ(path, made + QLatin1Char('/'));
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST(MessageService, RoundEditRegionFollowsTheSize)

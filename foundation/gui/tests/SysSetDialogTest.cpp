@@ -229,6 +229,34 @@ TEST_F(SysSetDialog, OkStoresEverythingAndKeepsTheOwnServerWhenItIsUnticked)
     EXPECT_TRUE(GetAutoLogin());
 }
 
+// 0 switches the automatic backup off; the dialog shows and keeps it like any other interval.
+TEST_F(SysSetDialog, AutoBackupIntervalGoesThroughTheDialogUnchanged)
+{
+    for (const int interval : {0, 1, 60, 7 * 24 * 60}) {
+        SCOPED_TRACE(interval);
+        {
+            TSysSet stored(nullptr);
+            stored.BeginUpdate();
+            stored.SetAutoBakInterval(interval == 60 ? 0 : 60);
+            stored.EndUpdate();
+        }
+        TSysSet settings(nullptr);
+        TFmSysSet dialog(settings, &dm);
+        dialog.LoadSettings();
+        control<QSpinBox>(dialog, "edtAutoBakInterval")->setValue(interval);
+        EXPECT_EQ(control<QSpinBox>(dialog, "edtAutoBakInterval")->value(), interval);
+        dialog.btnOkClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const TSysSet again(nullptr);
+        EXPECT_EQ(again.AutoBakInterval(), interval);
+
+        TSysSet reread(nullptr);
+        TFmSysSet shown(reread, &dm);
+        shown.LoadSettings();
+        EXPECT_EQ(control<QSpinBox>(shown, "edtAutoBakInterval")->value(), interval);
+    }
+}
+
 // Neither a failed check nor Cancel stores anything, the login options included.
 TEST_F(SysSetDialog, OnlyOkStores)
 {
