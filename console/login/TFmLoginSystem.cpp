@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -50,6 +52,10 @@ TFmLoginSystem::TFmLoginSystem(IDataInterface *dataInterface, SecretStore *secre
     setObjectName(QStringLiteral("TFmLoginSystem"));
     setWindowTitle(QStringLiteral("登录"));
     setFixedSize(400, 240);
+    // Centred from the start: the boxes of an automatic login come before the
+    // window is shown, and are centred on it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()).topLeft());
     m_manager = [this](QWidget *owner) { ExecuteManagerUser(owner, m_data, m_secrets); };
 
     makeLabel(QStringLiteral("帐户"), this, QRect(64, 84, 40, 24))->setObjectName(QStringLiteral("lblUser"));

@@ -2,8 +2,10 @@
 
 #include "AppFolders.h"
 #include "DataInterface.h"
+#include "IpcClient.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
+#include "Messages.h"
 #include "NamedMutex.h"
 #include "PublicFunc.h"
 #include "SecretServiceStore.h"
@@ -32,6 +34,9 @@ OperatorStartup::Environment OperatorStartup::Environment::standard()
     };
     env.startProgram = [](const QString &program) {
         return QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    };
+    env.showRunningWindow = [] {
+        return IpcClient::post(QString::fromLatin1(TFmOperatotMain::kWindowClass), {WM_OPERATOR_SHOW, 0, 0});
     };
     env.sidebarProgram = AppFolders::programFolder() + QStringLiteral("/Sivane");
     return env;
@@ -77,13 +82,16 @@ int OperatorStartup::Run(const QStringList &arguments)
     MessageService &messages = LumaroApplication::messages();
     m_mutex = std::make_unique<NamedMutex>(QString::fromLatin1(kOperatorMutex));
     if (!m_mutex->tryCreate()) {
-        messages.info(nullptr, m_mutex->error().isEmpty() ? QStringLiteral("[Lumaro时间管理 操作台]已经启动，不能再次启动")
-                                                          : m_mutex->error());
+        const bool running = m_mutex->error().isEmpty();
+        messages.info(nullptr, running ? QStringLiteral("[Lumaro时间管理 操作台]已经启动，不能再次启动") : m_mutex->error());
         m_mutex.reset();
+        // Its window may be hidden with nothing else to bring it back: show it.
+        if (running)
+            m_env.showRunningWindow();
         return 0;
     }
-    if (qApp)
-        qApp->setApplicationDisplayName(QStringLiteral("操作台"));
+    // No application display name: the window system would add it to every
+    // window title, and a dialog's title is its own caption only.
     // One settings object per process: the dialogs and the reminder engine
     // read the same one through SysSetting().
     if (!LumaroApplication::settings())

@@ -26,10 +26,13 @@ public:
         std::function<bool(IDataInterface &)> login;
         std::function<void(TFmOperatotMain &)> runMessageLoop;
         std::function<bool(const QString &program)> startProgram;
+        // Asks the instance that runs already to show its main window.
+        std::function<bool()> showRunningWindow;
         QString sidebarProgram;
 
         // CreateDM, ExecuteLogin with the desktop's secret store, the
-        // application's event loop, a detached start, <program folder>/Sivane.
+        // application's event loop, a detached start, WM_OPERATOR_SHOW posted
+        // to the window class TFmOperatotMain, <program folder>/Sivane.
         static Environment standard();
     };
 

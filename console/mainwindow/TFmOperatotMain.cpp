@@ -13,12 +13,12 @@
 #include "Messages.h"
 #include "NamedMutex.h"
 #include "NavigationPane.h"
-#include "PasswordPrompt.h"
 #include "PublicFunc.h"
 #include "RibbonBar.h"
 #include "SuiteEvent.h"
 #include "SysSet.h"
 #include "TFmEditPassword.h"
+#include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "WaitCursor.h"
 #include "wqjGuiTools.h"
@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -112,7 +113,12 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     , m_endpoint(new IpcEndpoint(QString::fromLatin1(kWindowClass), this))
     , m_hotKey(new GlobalHotKey(this))
     , m_previousHost(LumaroApplication::viewHost())
+    , m_passwordDialog(ExecuteInputPasswordOnDesktop)
+    , m_quitOnLastWindowClosed(QGuiApplication::quitOnLastWindowClosed())
 {
+    // The program lives as long as this window, hidden or not: a dialog or a
+    // pop-up closed while it is hidden must not end it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     setObjectName(QString::fromLatin1(kWindowClass));
     setWindowTitle(QStringLiteral("Lumaro时间管理--操作台"));
     LumaroApplication::setViewHost(this);
@@ -179,6 +185,7 @@ TFmOperatotMain::~TFmOperatotMain()
     m_hotKey->unregisterKey();
     if (LumaroApplication::viewHost() == this)
         LumaroApplication::setViewHost(m_previousHost);
+    QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);
 }
 
 void TFmOperatotMain::buildRibbon()
@@ -261,9 +268,11 @@ void TFmOperatotMain::AfterCreate()
 
 void TFmOperatotMain::ShowMain()
 {
-    // Without a window manager nobody maximises: take the screen's work area ourselves.
-    if (const QScreen *screen = this->screen())
-        setGeometry(screen->availableGeometry());
+    if (const QScreen *screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QSize size = (available.size() * 4 / 5).expandedTo(minimumSizeHint()).boundedTo(available.size());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+    }
     showMaximized();
 }
 
@@ -495,8 +504,9 @@ bool TFmOperatotMain::event(QEvent *event)
 bool TFmOperatotMain::askAccountPassword()
 {
     QString typed;
-    if (!PasswordPrompt::ask(nullptr, QStringLiteral("Lumaro时间管理"), QStringLiteral("请输入帐户密码"), typed))
+    if (!m_passwordDialog(typed))
         return false;
+    // Blanks around it and letter case do not count, as at the login.
     bool matched = false;
     return m_data->CheckUserPassword(typed, matched) && matched;
 }
@@ -565,6 +575,8 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
     m_endpoint->close();
     m_closed = true;
     event->accept();
+    // Whatever else is still open, the program ends with this window.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // ---- layout ------------------------------------------------------------------

@@ -48,8 +48,14 @@ public:
 
     // Start-up completion, once, after the window is made.
     void AfterCreate();
-    // The first show: maximised.
+    // The first show: maximised, over a smaller normal size centred on the
+    // screen, which restoring goes back to.
     void ShowMain();
+
+    // Asks for the account password before a hidden window is shown; true
+    // with the typed text on OK. ExecuteInputPasswordOnDesktop by default.
+    using PasswordDialog = std::function<bool(QString &password)>;
+    void setPasswordDialog(PasswordDialog dialog) { m_passwordDialog = std::move(dialog); }
 
     // Gives a module its open procedure; its navigation group becomes usable.
     void SetModuleOpener(const QString &group, std::function<void()> open,
@@ -141,6 +147,8 @@ private:
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     IViewHost *m_previousHost;
+    PasswordDialog m_passwordDialog;
+    bool m_quitOnLastWindowClosed;
     bool m_exiting = false;
     bool m_closed = false;
 };

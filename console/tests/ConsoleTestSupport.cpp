@@ -19,13 +19,23 @@ void ConsoleTest::SetUp()
     RuntimeFolderTest::SetUp();
     reloadSettings();
     PasswordPrompt::install([this](QWidget *, const QString &, const QString &prompt, QString &password) {
-        passwordPrompts << prompt;
-        if (m_passwords.isEmpty())
-            return false;
-        const std::optional<QString> answer = m_passwords.takeFirst();
-        password = answer.value_or(QString());
-        return answer.has_value();
+        return nextPassword(prompt, password);
     });
+}
+
+bool ConsoleTest::nextPassword(const QString &prompt, QString &password)
+{
+    passwordPrompts << prompt;
+    if (m_passwords.isEmpty())
+        return false;
+    const std::optional<QString> answer = m_passwords.takeFirst();
+    password = answer.value_or(QString());
+    return answer.has_value();
+}
+
+std::function<bool(QString &password)> ConsoleTest::scriptedPasswordDialog()
+{
+    return [this](QString &password) { return nextPassword(QStringLiteral("密码"), password); };
 }
 
 void ConsoleTest::TearDown()

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 // Records the calls the start-up and the dialogs make; the account and its
@@ -67,8 +69,12 @@ protected:
     // Answers the next password prompts in order; std::nullopt cancels.
     void answerPasswords(const QList<std::optional<QString>> &answers);
     QStringList passwordPrompts;
+    // A password dialog that takes the same answers; its prompt is recorded as "密码".
+    std::function<bool(QString &password)> scriptedPasswordDialog();
 
 private:
+    bool nextPassword(const QString &prompt, QString &password);
+
     std::unique_ptr<TSysSet> m_settings;
     QList<std::optional<QString>> m_passwords;
 };

@@ -1,6 +1,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "AccountFiles.h"
+#include "IniFile.h"
 #include "PublicFunc.h"
 #include "ScriptedMessageService.h"
 #include "TFmLoginSystem.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 
@@ -171,4 +174,21 @@ TEST_F(LoginTest, AFirstStartMakesTheSampleAccountWithAnEmptyPassword)
     dialog.PrepareLogin();
     EXPECT_TRUE(dialog.isAccepted());
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(LoginTest, TheBoxesOfAnAutomaticLoginAreCentredOnTheScreenLikeTheWindow)
+{
+    // No account chosen: the box comes while the login window is not shown yet,
+    // and is placed over its owner.
+    IniFile(SettingsFilePath(QString())).writeBool(QStringLiteral("UserOperation"), QStringLiteral("AutoLogin"), true);
+    SetLastUserName(QStringLiteral("张三"));
+    TFmLoginSystem dialog(&realData(), &secrets);
+    dialog.PrepareLogin();
+    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("请选择帐户")});
+    ASSERT_EQ(boxes.requests().first().owner, &dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    const QRect owner = dialog.frameGeometry();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(owner.center().x() - available.center().x()), 1);
+    EXPECT_LE(std::abs(owner.center().y() - available.center().y()), 1);
 }

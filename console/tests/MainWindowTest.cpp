@@ -11,12 +11,18 @@
 #include "RibbonBar.h"
 #include "ScriptedMessageService.h"
 #include "SuiteEvent.h"
+#include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -53,6 +59,32 @@ void deliverPosted()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Runs step inside the application's own event loop, as in the running
+// program (Qt ends a program only from there), and tells whether anything
+// asked the application to quit meanwhile.
+bool quitRequestedDuring(const std::function<void()> &step)
+{
+    struct QuitWatch : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == qApp && event->type() == QEvent::Quit)
+                seen = true;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    QTimer::singleShot(0, qApp, [&step] {
+        step();
+        // Posted after whatever the step posted, so that it is seen first.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    });
+    QApplication::exec();
+    qApp->removeEventFilter(&watch);
+    return watch.seen;
+}
+
 class MainWindowTest : public ConsoleTest
 {
 protected:
@@ -60,6 +92,7 @@ protected:
     {
         ConsoleTest::SetUp();
         window = std::make_unique<TFmOperatotMain>(&data);
+        window->setPasswordDialog(scriptedPasswordDialog());
     }
     void TearDown() override
     {
@@ -216,6 +249,78 @@ TEST_F(MainWindowTest, ShowRequestsFromTheSidebarAskForThePasswordWhenTheSetting
     // Shown already: no question.
     EXPECT_EQ(sendShow(), 1);
     EXPECT_EQ(passwordPrompts.size(), 3);
+}
+
+TEST_F(MainWindowTest, ARefusedShowLeavesTheWindowHiddenAndTheProgramRunning)
+{
+    IniFile(SettingsFilePath(QStringLiteral("SysSet.ini"))).writeBool(QStringLiteral("SysSet"), QStringLiteral("ShowOperatorEnterPassword"), true);
+    reloadSettings();
+    data.password = QStringLiteral("pw");
+    ScriptedMessageService boxes;
+    window->setPasswordDialog(ExecuteInputPasswordOnDesktop);
+    window->AfterCreate();
+    window->show();
+    window->hide();
+
+    enum Answer { Escape, Cancel, Ok };
+    const struct
+    {
+        Answer answer;
+        QString typed;
+        bool shown;
+    } cases[] = {
+        {Escape, QStringLiteral("pw"), false},
+        {Cancel, QStringLiteral("pw"), false},
+        {Ok, QStringLiteral("wrong"), false},
+        {Ok, QString(), false},
+        {Ok, QStringLiteral("pw"), true},
+    };
+    for (const auto &c : cases) {
+        const std::string name = std::to_string(c.answer) + " " + c.typed.toStdString();
+        QString caption;
+        const bool quit = quitRequestedDuring([&] {
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<TFmInputPassword *>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr) << name;
+                caption = dialog->windowTitle();
+                dialog->edtPassword()->setText(c.typed);
+                if (c.answer == Escape)
+                    QTest::keyClick(dialog->edtPassword(), Qt::Key_Escape);
+                else
+                    (c.answer == Ok ? dialog->btnOk() : dialog->btnCancel())->click();
+            });
+            window->ShowRequest();
+        });
+        EXPECT_FALSE(quit) << name;
+        EXPECT_EQ(caption, QStringLiteral("输入密码")) << name;
+        EXPECT_EQ(window->isVisible(), c.shown) << name;
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(window->endpoint()->isListening());
+}
+
+TEST_F(MainWindowTest, RestoringFromMaximisedGivesASmallerWindowInTheMiddleOfTheScreen)
+{
+    window->AfterCreate();
+    window->ShowMain();
+    EXPECT_TRUE(window->isMaximized());
+    const QRect available = window->screen()->availableGeometry();
+
+    window->showNormal();
+    const QRect normal = window->frameGeometry();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_TRUE(available.contains(normal)) << normal.x() << "," << normal.y() << " " << normal.width() << "x" << normal.height();
+    EXPECT_LT(normal.width(), available.width());
+    EXPECT_LT(normal.height(), available.height());
+    EXPECT_LE(std::abs(normal.center().x() - available.center().x()), 1);
+    EXPECT_LE(std::abs(normal.center().y() - available.center().y()), 1);
+
+    // Shown again after hiding: maximised, and restoring still has somewhere to go.
+    window->hide();
+    EXPECT_TRUE(window->ShowRequest());
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    EXPECT_EQ(window->frameGeometry(), normal);
 }
 
 TEST_F(MainWindowTest, TheSidebarsCloseMessageEndsTheWindow)

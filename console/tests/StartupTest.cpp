@@ -1,12 +1,15 @@
 #include "ConsoleTestSupport.h"
 
+#include "IpcEndpoint.h"
 #include "LumaroApplication.h"
+#include "Messages.h"
 #include "NamedMutex.h"
 #include "OperatorStartup.h"
 #include "PublicFunc.h"
 #include "ScriptedMessageService.h"
 #include "TFmOperatotMain.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -39,6 +42,10 @@ protected:
             started << program;
             return true;
         };
+        env.showRunningWindow = [this] {
+            ++runningWindowShown;
+            return true;
+        };
         env.sidebarProgram = currentTestHome() + QStringLiteral("/Sivane");
         return env;
     }
@@ -49,6 +56,7 @@ protected:
     bool loginResult = true;
     bool mainWindowSeen = false;
     bool operatorRunning = false;
+    int runningWindowShown = 0;
     QStringList started;
 };
 
@@ -141,6 +149,43 @@ TEST_F(StartupTest, ASecondInstanceIsRefusedWithoutTouchingTheData)
     EXPECT_EQ(boxes.requests().first().caption, QStringLiteral("提示"));
     EXPECT_TRUE(data.calls.isEmpty());
     EXPECT_TRUE(first.isOwned());
+    EXPECT_EQ(runningWindowShown, 1);
+}
+
+TEST_F(StartupTest, ASecondStartAsksTheRunningProgramToShowItsWindowAfterTheBox)
+{
+    NamedMutex first(QString::fromLatin1(OperatorStartup::kOperatorMutex));
+    ASSERT_TRUE(first.tryCreate());
+    IpcEndpoint running(QString::fromLatin1(TFmOperatotMain::kWindowClass));
+    QList<IpcMessage> received;
+    running.setHandler([&](const IpcMessage &message) {
+        received << message;
+        return 1;
+    });
+    ASSERT_TRUE(running.listen()) << running.error().toStdString();
+
+    OperatorStartup::Environment env = environment();
+    QStringList boxesBeforeShow{QStringLiteral("not asked")};
+    env.showRunningWindow = [&, show = OperatorStartup::Environment::standard().showRunningWindow] {
+        boxesBeforeShow = boxes.texts();
+        return show();
+    };
+    OperatorStartup second(env);
+    EXPECT_EQ(second.Run(kWidget), 0);
+    EXPECT_EQ(boxesBeforeShow, QStringList{"[Lumaro时间管理 操作台]已经启动，不能再次启动"});
+
+    const QDeadlineTimer deadline(20000);
+    while (received.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(received, (QList<IpcMessage>{{WM_OPERATOR_SHOW, 0, 0}}));
+}
+
+TEST_F(StartupTest, NothingIsAddedToTheTitlesOfTheProgramsWindows)
+{
+    OperatorStartup startup(environment());
+    startup.Run(kWidget);
+    // The window system adds the display name, when one is set, to every window title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST_F(StartupTest, WithoutTheSwitchOnlyTheSidebarStartsOrTheUserLearnsWhyNot)

@@ -1,6 +1,7 @@
 #include "TFmEditPassword.h"
 
 #include "DragPanel.h"
+#include "wqjGuiTools.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -11,8 +12,7 @@ namespace {
 QLineEdit *passwordEditor(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    SetPasswordMask(edit);
     edit->setMinimumWidth(200);
     return edit;
 }

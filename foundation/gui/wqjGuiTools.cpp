@@ -194,6 +194,12 @@ void SetRoundEditRegion(QWidget *edit)
     edit->update();
 }
 
+void SetPasswordMask(QLineEdit *edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
 QString GetWindowTextString(const QWidget *widget)
 {
     if (!widget)

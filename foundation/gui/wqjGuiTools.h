@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // The window, font, box and folder routines of the suite's utility unit. The
@@ -43,6 +44,8 @@ bool ForceForegroundWindow(QWidget *window);
 bool StartWindowDrag(QWidget *window);
 // A rounded shape (corner ellipse 20 × 20) that follows the widget's size, and 5 pixels of text margin inside.
 void SetRoundEditRegion(QWidget *edit);
+// Hides what is typed behind "*", whatever the style's own mask character.
+void SetPasswordMask(QLineEdit *edit);
 // A window's caption, or the text of a label, button or editor.
 QString GetWindowTextString(const QWidget *widget);
 // height: character height in pixels (the sign is ignored; 0 is the default size).

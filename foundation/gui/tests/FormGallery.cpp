@@ -5,6 +5,7 @@
 #include "InputBoxDialog.h"
 #include "LumaroApplication.h"
 #include "TFmEditPassword.h"
+#include "TFmInputPassword.h"
 #include "TFmProgress.h"
 #include "TFmSelectIndex.h"
 #include "TIM.h"
@@ -78,6 +79,11 @@ int main(int argc, char **argv)
     password.edtNew()->setText(QStringLiteral("better"));
     snap(&password, QStringLiteral("password_dialog"));
     password.close();
+
+    TFmInputPassword askPassword;
+    askPassword.edtPassword()->setText(QStringLiteral("secret"));
+    snap(&askPassword, QStringLiteral("input_password"));
+    askPassword.close();
 
     TFmProgress::ShowProgress(0, 3, 2);
     snap(TFmProgress::current(), QStringLiteral("progress_window"));

@@ -1,8 +1,13 @@
+#include "RecordingViewHost.h"
 #include "ScriptedMessageService.h"
 #include "TFmEditPassword.h"
+#include "TFmInputPassword.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,4 +61,80 @@ TEST(PasswordDialog, OkReturnsTheNewPasswordAFailureKeepsTheDialogOpen)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     EXPECT_FALSE(ExecuteEditPassword(password));
     EXPECT_EQ(password, QStringLiteral("xyz"));
+}
+
+TEST(InputPasswordDialog, ShowsAMaskedPasswordBoxWithOkAndCancel)
+{
+    TFmInputPassword dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("输入密码"));
+    dialog.edtPassword()->setText(QStringLiteral("ab c"));
+    EXPECT_EQ(dialog.edtPassword()->displayText(), QStringLiteral("****"));
+    QStringList labels;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_EQ(labels, QStringList{QStringLiteral("密码")});
+    EXPECT_EQ(dialog.btnOk()->text(), QStringLiteral("确定"));
+    EXPECT_TRUE(dialog.btnOk()->isDefault());
+    EXPECT_EQ(dialog.btnCancel()->text(), QStringLiteral("取消"));
+}
+
+TEST(InputPasswordDialog, OkHandsBackWhatWasTypedAnythingElseLeavesThePasswordAlone)
+{
+    enum Close { Ok, Enter, Cancel, Escape };
+    const struct
+    {
+        QString typed;
+        Close close;
+        bool accepted;
+        QString password;
+    } cases[] = {
+        {QStringLiteral(" Geheim "), Ok, true, QStringLiteral(" Geheim ")}, // the caller compares, not the dialog
+        {QString(), Ok, true, QString()},
+        {QStringLiteral("abc"), Enter, true, QStringLiteral("abc")},
+        {QStringLiteral("abc"), Cancel, false, QStringLiteral("before")},
+        {QStringLiteral("abc"), Escape, false, QStringLiteral("before")},
+    };
+    for (const bool onDesktop : {false, true}) {
+        for (const auto &c : cases) {
+            QTimer::singleShot(0, [&c] {
+                auto *dialog = qobject_cast<TFmInputPassword *>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                dialog->edtPassword()->setText(c.typed);
+                switch (c.close) {
+                case Ok: dialog->btnOk()->click(); break;
+                case Enter: QTest::keyClick(dialog->edtPassword(), Qt::Key_Return); break;
+                case Cancel: dialog->btnCancel()->click(); break;
+                case Escape: QTest::keyClick(dialog->edtPassword(), Qt::Key_Escape); break;
+                }
+            });
+            QString password = QStringLiteral("before");
+            const bool accepted = onDesktop ? ExecuteInputPasswordOnDesktop(password)
+                                            : ExecuteInputPassword(password, nullptr);
+            EXPECT_EQ(accepted, c.accepted) << c.typed.toStdString() << " " << c.close << " " << onDesktop;
+            EXPECT_EQ(password, c.password) << c.typed.toStdString() << " " << c.close << " " << onDesktop;
+        }
+    }
+}
+
+TEST(InputPasswordDialog, OnTheDesktopItHangsOnNoWindow)
+{
+    QWidget mainWindow;
+    RecordingViewHost host(&mainWindow);
+    const auto owner = [](bool onDesktop) {
+        QWidget *parent = reinterpret_cast<QWidget *>(-1);
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            parent = dialog->parentWidget();
+            dialog->close();
+        });
+        QString password;
+        if (onDesktop)
+            ExecuteInputPasswordOnDesktop(password);
+        else
+            ExecuteInputPassword(password, nullptr);
+        return parent;
+    };
+    EXPECT_EQ(owner(false), &mainWindow);
+    EXPECT_EQ(owner(true), nullptr);
 }
