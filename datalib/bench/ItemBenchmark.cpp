@@ -176,59 +176,74 @@ QList<TAwait> newAwaits(const Account &a)
     return awaits;
 }
 
-void SaveAwaitLibrary(benchmark::State &state)
+// Times save(new to-do items) and then, untimed, undoes it with drop. A
+// first, untimed run grows the file, so that neither side pays for that.
+template <typename Save, typename Drop>
+void timeSaves(benchmark::State &state, const Account &a, Save save, Drop drop)
 {
-    Account &a = account(int(state.range(0)));
-    TDM &dm = TDM::instance();
+    const QList<TAwait> first = newAwaits(a);
+    save(first);
+    drop(first);
     for (auto _ : state) {
         state.PauseTiming();
         const QList<TAwait> awaits = newAwaits(a);
         state.ResumeTiming();
-        QString err;
-        dm.BeginTrans();
-        for (const TAwait &await : awaits) {
-            if (!dm.SaveAwait(await, err))
-                qFatal("%s", qPrintable(err));
-        }
-        dm.CommitTrans();
-        // Removed through the library, so that its overdue list does not keep
-        // entries of rows that are gone: every run starts from the same state.
+        save(awaits);
         state.PauseTiming();
-        dm.BeginTrans();
-        for (const TAwait &await : awaits)
-            dm.DeleteAwait(await.AwaitID, err);
-        dm.CommitTrans();
+        drop(awaits);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSavesPerRun);
+}
+
+void SaveAwaitLibrary(benchmark::State &state)
+{
+    Account &a = account(int(state.range(0)));
+    TDM &dm = TDM::instance();
+    timeSaves(
+        state, a,
+        [&dm](const QList<TAwait> &awaits) {
+            QString err;
+            dm.BeginTrans();
+            for (const TAwait &await : awaits) {
+                if (!dm.SaveAwait(await, err))
+                    qFatal("%s", qPrintable(err));
+            }
+            dm.CommitTrans();
+        },
+        // Through the library, so that its overdue list does not keep entries
+        // of rows that are gone: every run starts from the same state.
+        [&dm](const QList<TAwait> &awaits) {
+            QString err;
+            dm.BeginTrans();
+            for (const TAwait &await : awaits)
+                dm.DeleteAwait(await.AwaitID, err);
+            dm.CommitTrans();
+        });
 }
 
 // Insert or update by key, as the library saves: look the key up, then insert.
 void SaveAwaitRaw(benchmark::State &state)
 {
     Account &a = account(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QList<TAwait> awaits = newAwaits(a);
-        state.ResumeTiming();
-        BenchSqlite::exec(a.raw, "BEGIN IMMEDIATE");
-        {
-            Statement lookup(a.raw, "SELECT rowid FROM Await WHERE AwaitID = ?");
-            Statement insert(a.raw, kInsertAwaitSql);
-            for (const TAwait &await : awaits) {
-                lookup.bindText(1, await.AwaitID);
-                if (lookup.step())
-                    std::abort(); // every id is new
-                lookup.reset();
-                insertAwait(insert, await);
+    timeSaves(
+        state, a,
+        [&a](const QList<TAwait> &awaits) {
+            BenchSqlite::exec(a.raw, "BEGIN IMMEDIATE");
+            {
+                Statement lookup(a.raw, "SELECT rowid FROM Await WHERE AwaitID = ?");
+                Statement insert(a.raw, kInsertAwaitSql);
+                for (const TAwait &await : awaits) {
+                    lookup.bindText(1, await.AwaitID);
+                    if (lookup.step())
+                        std::abort(); // every id is new
+                    lookup.reset();
+                    insertAwait(insert, await);
+                }
             }
-        }
-        BenchSqlite::exec(a.raw, "COMMIT");
-        state.PauseTiming();
-        a.dropSaved();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kSavesPerRun);
+            BenchSqlite::exec(a.raw, "COMMIT");
+        },
+        [&a](const QList<TAwait> &) { a.dropSaved(); });
 }
 
 // ---------------------------------------------------------------------------
