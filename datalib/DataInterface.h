@@ -100,6 +100,9 @@ constexpr quint8 kCalendar = 3;
 // (and a contact's Picture) carry the name of a temporary file, never the data.
 // Multi-valued texts (LinkmanID/LinkmanName, TypeID/TypeName, LinkmanCircleID/
 // LinkmanCircleName) hold one entry per line, each ended by "\r\n".
+// The records the data module reads as lists hold only Qt texts and plain
+// values; they are declared relocatable, so that a growing list moves them
+// as memory instead of one record at a time.
 
 struct TAttach
 {
@@ -109,6 +112,7 @@ struct TAttach
     quint8 AttachLink = 0;
 };
 using TDynAttach = QList<TAttach>;
+Q_DECLARE_TYPEINFO(TAttach, Q_RELOCATABLE_TYPE);
 
 struct TNotePaper
 {
@@ -135,6 +139,7 @@ struct TNotePaper
     TDateTime TimeEnd = 0;
 };
 using TDynNotePaper = QList<TNotePaper>;
+Q_DECLARE_TYPEINFO(TNotePaper, Q_RELOCATABLE_TYPE);
 
 struct TAutoNotePaperInfo
 {
@@ -187,6 +192,7 @@ struct TProject
     quint8 ProjectType = 0;
 };
 using TDynProject = QList<TProject>;
+Q_DECLARE_TYPEINFO(TProject, Q_RELOCATABLE_TYPE);
 
 struct TAwait
 {
@@ -209,6 +215,7 @@ struct TAwait
     QString RemindID;
 };
 using TDynAwait = QList<TAwait>;
+Q_DECLARE_TYPEINFO(TAwait, Q_RELOCATABLE_TYPE);
 
 struct TTask
 {
@@ -236,6 +243,7 @@ struct TTask
     bool DeleteFlag = false;
 };
 using TDynTask = QList<TTask>;
+Q_DECLARE_TYPEINFO(TTask, Q_RELOCATABLE_TYPE);
 
 struct TCalendar
 {
@@ -265,6 +273,7 @@ struct TCalendar
     bool DeleteFlag = false;
 };
 using TDynCalendar = QList<TCalendar>;
+Q_DECLARE_TYPEINFO(TCalendar, Q_RELOCATABLE_TYPE);
 
 struct TJovFind
 {
@@ -299,6 +308,7 @@ struct TNotandum
     bool DeleteFlag = false;
 };
 using TDynNotandum = QList<TNotandum>;
+Q_DECLARE_TYPEINFO(TNotandum, Q_RELOCATABLE_TYPE);
 
 struct TTimeRemind
 {
@@ -317,6 +327,7 @@ struct TTimeRemind
     qint8 JovType = 0;
 };
 using TDynTimeRemind = QList<TTimeRemind>;
+Q_DECLARE_TYPEINFO(TTimeRemind, Q_RELOCATABLE_TYPE);
 
 struct TDayRemind
 {
@@ -338,6 +349,7 @@ struct TDayRemind
     qint8 JovType = 0;
 };
 using TDynDayRemind = QList<TDayRemind>;
+Q_DECLARE_TYPEINFO(TDayRemind, Q_RELOCATABLE_TYPE);
 
 struct TWeekRemind
 {
@@ -366,6 +378,7 @@ struct TWeekRemind
     qint8 JovType = 0;
 };
 using TDynWeekRemind = QList<TWeekRemind>;
+Q_DECLARE_TYPEINFO(TWeekRemind, Q_RELOCATABLE_TYPE);
 
 struct TMonthRemind
 {
@@ -390,6 +403,7 @@ struct TMonthRemind
     qint8 JovType = 0;
 };
 using TDynMonthRemind = QList<TMonthRemind>;
+Q_DECLARE_TYPEINFO(TMonthRemind, Q_RELOCATABLE_TYPE);
 
 struct TYearRemind
 {
@@ -415,6 +429,7 @@ struct TYearRemind
     qint8 JovType = 0;
 };
 using TDynYearRemind = QList<TYearRemind>;
+Q_DECLARE_TYPEINFO(TYearRemind, Q_RELOCATABLE_TYPE);
 
 struct TKnowledge
 {
@@ -430,6 +445,7 @@ struct TKnowledge
     bool Encrypt = false;
 };
 using TDynKnowledge = QList<TKnowledge>;
+Q_DECLARE_TYPEINFO(TKnowledge, Q_RELOCATABLE_TYPE);
 
 struct TDiary
 {
@@ -441,6 +457,7 @@ struct TDiary
     bool Encrypt = false;
 };
 using TDynDiary = QList<TDiary>;
+Q_DECLARE_TYPEINFO(TDiary, Q_RELOCATABLE_TYPE);
 
 struct TLinkmanType
 {
@@ -451,6 +468,7 @@ struct TLinkmanType
     int ImageIndex = 0;
 };
 using TDynLinkmanType = QList<TLinkmanType>;
+Q_DECLARE_TYPEINFO(TLinkmanType, Q_RELOCATABLE_TYPE);
 
 struct TLinkman
 {
@@ -547,6 +565,7 @@ struct TLinkman
     TDateTime NextConnectDT = 0;
 };
 using TDynLinkman = QList<TLinkman>;
+Q_DECLARE_TYPEINFO(TLinkman, Q_RELOCATABLE_TYPE);
 
 struct TMk66
 {
@@ -558,6 +577,7 @@ struct TMk66
     int OrderIndex = 0;
 };
 using TDynMk66 = QList<TMk66>;
+Q_DECLARE_TYPEINFO(TMk66, Q_RELOCATABLE_TYPE);
 
 struct TLinkmanFind
 {
@@ -584,6 +604,7 @@ struct TConnectList
     QString RemindID;
 };
 using TDynConnectList = QList<TConnectList>;
+Q_DECLARE_TYPEINFO(TConnectList, Q_RELOCATABLE_TYPE);
 
 struct TConnectListExport
 {
@@ -611,6 +632,7 @@ struct TSyncOutLook
     qint8 JovType = 0;
     QString EntryID;
 };
+Q_DECLARE_TYPEINFO(TSyncOutLook, Q_RELOCATABLE_TYPE);
 
 struct TSyncGCalendar
 {
@@ -620,6 +642,7 @@ struct TSyncGCalendar
     QString EntryID;
     QString UserID;
 };
+Q_DECLARE_TYPEINFO(TSyncGCalendar, Q_RELOCATABLE_TYPE);
 
 struct TSyncWM
 {
@@ -629,6 +652,7 @@ struct TSyncWM
     QString OidID;
     quint8 WMType = 0;
 };
+Q_DECLARE_TYPEINFO(TSyncWM, Q_RELOCATABLE_TYPE);
 
 struct TTimeOutTask
 {
@@ -650,6 +674,7 @@ struct TFeastDay
     bool IsCnDate = false;
 };
 using TDynFeastDay = QList<TFeastDay>;
+Q_DECLARE_TYPEINFO(TFeastDay, Q_RELOCATABLE_TYPE);
 
 // ---------------------------------------------------------------------------
 // Errors
@@ -1329,6 +1354,10 @@ public:
     // Remembers folder as the data folder and compacts its Jov.mdb in place.
     // A file held open by another program stays as it is and counts as done.
     virtual bool CompactDatabase(const QString &folder, QString &errMsg) = 0;
+    // As CompactDatabase, but Jov.mdb is rewritten only when more than a
+    // tenth of it is free space; else true with the file as it was. What a
+    // login runs, so that start-up stays short however large the account.
+    virtual bool compactDatabaseIfWorthwhile(const QString &folder, QString &errMsg) = 0;
     // Adds the content of a 3.1-format data file to the open account, in one
     // transaction: all of it, or on false (the reason in errMsg) nothing.
     virtual bool Upgrade31Data(const QString &fileName, QString &errMsg, const TDataProgressEvent &onProgress) = 0;

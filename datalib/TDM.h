@@ -346,6 +346,7 @@ public:
     bool BackupData(const QString &zipFileName, QString &errMsg) override;
     bool RestoreData(const QString &zipFileName, QString &errMsg) override;
     bool CompactDatabase(const QString &folder, QString &errMsg) override;
+    bool compactDatabaseIfWorthwhile(const QString &folder, QString &errMsg) override;
     bool Upgrade31Data(const QString &fileName, QString &errMsg, const TDataProgressEvent &onProgress) override;
     // Merges of another account's backup (SyncUserData.cpp)
     bool MergeKnowledge(const QString &zipFileName, QString &errMsg, const TDataProgressEvent &onProgress) override;
@@ -461,6 +462,9 @@ private:
     void reconnect();
     void openFile(const QString &path, bool attachFile);
     void armAutoBackupTimer();
+    // CompactDatabase; with onlyWhenWorthwhile, nothing is rewritten unless
+    // more than a tenth of the file's pages are free.
+    bool compactJov(const QString &folder, bool onlyWhenWorthwhile, QString &errMsg);
 
     SqlConnection m_conn;
     OverdueList m_overdue;

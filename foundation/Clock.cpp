@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <optional>
+
 namespace {
 
 struct ClockState
@@ -29,25 +31,43 @@ quint64 systemTick()
     return quint64(timer.msecsSinceReference());
 }
 
-} // namespace
-
-QDateTime Clock::now()
+std::optional<QDateTime> fixedNow()
 {
     ClockState &s = state();
     QMutexLocker lock(&s.mutex);
     if (s.fixed)
         return s.fixedNow;
+    return std::nullopt;
+}
+
+// Asked on every save: straight from the system time, without building a
+// local QDateTime.
+TDateTime systemNow()
+{
+    return DateTimeUtils::localFromEpochMSecs(QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace
+
+QDateTime Clock::now()
+{
+    if (const std::optional<QDateTime> fixed = fixedNow())
+        return *fixed;
     return QDateTime::currentDateTime();
 }
 
 TDateTime Clock::nowDateTime()
 {
-    return DateTimeUtils::fromQDateTime(now());
+    if (const std::optional<QDateTime> fixed = fixedNow())
+        return DateTimeUtils::fromQDateTime(*fixed);
+    return systemNow();
 }
 
 QDate Clock::today()
 {
-    return now().date();
+    if (const std::optional<QDateTime> fixed = fixedNow())
+        return fixed->date();
+    return DateTimeUtils::toDate(systemNow());
 }
 
 quint64 Clock::tickCount()

@@ -1,6 +1,7 @@
 #include "DateTimeUtils.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -34,6 +35,36 @@ TDateTime DateTimeUtils::fromQDateTime(const QDateTime &dateTime)
         return kNoDate;
     const double days = fromDate(dateTime.date());
     const double frac = fromTime(dateTime.time());
+    return days < 0 ? days - frac : days + frac;
+}
+
+TDateTime DateTimeUtils::localFromEpochMSecs(qint64 msecs)
+{
+    // Qt's local-time conversions call tzset first, and glibc then checks the
+    // zone file on disk every time. localtime_r keeps to the zone loaded last,
+    // whose rules still cover every date; one tzset makes sure one is loaded.
+    static const bool zoneLoaded = [] {
+        ::tzset();
+        return true;
+    }();
+    Q_UNUSED(zoneLoaded);
+    qint64 secs = msecs / 1000;
+    qint64 ms = msecs % 1000;
+    if (ms < 0) {
+        --secs;
+        ms += 1000;
+    }
+    const std::time_t at = std::time_t(secs);
+    std::tm fields{};
+    if (!::localtime_r(&at, &fields))
+        return fromQDateTime(QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime));
+    const QDate date(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday);
+    // A leap second (tm_sec 60) stays in its minute.
+    const qint64 msOfDay = qMin<qint64>(
+        (qint64(fields.tm_hour) * 3600 + fields.tm_min * 60 + qMin(fields.tm_sec, 59)) * 1000 + ms,
+        kMSecsPerDayInt - 1);
+    const double days = fromDate(date);
+    const double frac = double(msOfDay) / kMSecsPerDay;
     return days < 0 ? days - frac : days + frac;
 }
 

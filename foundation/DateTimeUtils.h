@@ -23,6 +23,9 @@ public:
     static QDate toDate(TDateTime value);
     static QTime toTime(TDateTime value);
     static QDateTime toQDateTime(TDateTime value);
+    // The machine's local date and time at an instant (milliseconds since
+    // 1970-01-01 UTC), by the rules of that instant's date.
+    static TDateTime localFromEpochMSecs(qint64 msecs);
 
     static TDateTime encodeDate(int year, int month, int day);
     static TDateTime encodeTime(int hour, int minute, int second = 0, int msec = 0);

@@ -199,7 +199,7 @@ void TFmLoginSystem::ImgOkClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_data->CloseDatabase();
     QString error;
-    const bool compacted = m_data->CompactDatabase(folder, error);
+    const bool compacted = m_data->compactDatabaseIfWorthwhile(folder, error);
     const bool reopened = m_data->OpenDataFolder(folder);
     QApplication::restoreOverrideCursor();
     if (!reopened) {

@@ -37,6 +37,16 @@ struct TempCopies
     }
 };
 
+// The share of the database's pages that are free.
+double freePageShare(SqlConnection &conn)
+{
+    SqlQuery pages(conn, QStringLiteral("PRAGMA main.page_count"));
+    const qint64 total = pages.next() ? pages.integer(0) : 0;
+    SqlQuery free(conn, QStringLiteral("PRAGMA main.freelist_count"));
+    const qint64 unused = free.next() ? free.integer(0) : 0;
+    return total > 0 ? double(unused) / double(total) : 0.0;
+}
+
 } // namespace
 
 bool TDM::BackupData(const QString &zipFileName, QString &errMsg)
@@ -105,6 +115,16 @@ bool TDM::RestoreData(const QString &zipFileName, QString &errMsg)
 
 bool TDM::CompactDatabase(const QString &folder, QString &errMsg)
 {
+    return compactJov(folder, false, errMsg);
+}
+
+bool TDM::compactDatabaseIfWorthwhile(const QString &folder, QString &errMsg)
+{
+    return compactJov(folder, true, errMsg);
+}
+
+bool TDM::compactJov(const QString &folder, bool onlyWhenWorthwhile, QString &errMsg)
+{
     errMsg.clear();
     if (m_conn.isOpen() && transactionDepth() > 0) {
         errMsg = busyError(QStringLiteral("压缩")).message();
@@ -128,6 +148,10 @@ bool TDM::CompactDatabase(const QString &folder, QString &errMsg)
         SqlConnection conn;
         conn.open(path);
         try {
+            // VACUUM rewrites the whole file, in time growing with it; free
+            // pages are what it gives back.
+            if (onlyWhenWorthwhile && freePageShare(conn) <= 0.1)
+                return true;
             conn.exec(QStringLiteral("VACUUM"));
         } catch (const DatabaseError &e) {
             const int code = e.code() & 0xff;

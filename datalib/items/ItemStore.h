@@ -27,11 +27,14 @@ public:
 
     bool save(const R &record, const QString &id, QString &errMsg) const
     {
-        if (!this->insertOrUpdate(record, errMsg))
+        bool inserted = false;
+        if (!this->insertOrUpdate(record, errMsg, &inserted))
             return false;
-        // The overdue entry follows what was written; only an end date left
-        // as stored has to be read back.
-        const std::optional<QVariant> end = this->writtenValue(record, QStringLiteral("EndDT"));
+        // The overdue entry follows what was written; only an end date an
+        // update left as stored has to be read back (a new row has none).
+        std::optional<QVariant> end = this->writtenValue(record, QStringLiteral("EndDT"));
+        if (!end && inserted)
+            end = QVariant();
         if (!end) {
             m_dm.refreshTimeOutItem(m_jovType, id);
             return true;

@@ -232,8 +232,9 @@ public:
 
     // Insert or update by key. When the row cannot be looked up, false with
     // the lookup statement in errMsg (the handler has the error); any later
-    // exception gives false with its message.
-    bool insertOrUpdate(const R &record, QString &errMsg) const
+    // exception gives false with its message. inserted (when given) tells
+    // whether the record made a new row.
+    bool insertOrUpdate(const R &record, QString &errMsg, bool *inserted = nullptr) const
     {
         errMsg.clear();
         const QString key = record.*std::get<QString R::*>(m_map.fields.first().member);
@@ -275,6 +276,8 @@ public:
             SqlQuery write(m_dm.connection(), *sql);
             write.bindAll(values);
             write.exec();
+            if (inserted)
+                *inserted = !rowid;
             return true;
         });
     }

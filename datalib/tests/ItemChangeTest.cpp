@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace {
 
 qint8 jovTypeOf(Family family)
@@ -120,6 +122,41 @@ TEST_P(ItemChangeTest, SaveRecycleRestoreDeleteWithReminderAndAttachment)
               QStringLiteral("0"));
     dm.SetTimeOutTaskState(id, 1);
     EXPECT_FALSE(overdueReturns(id));
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+}
+
+// Each save puts the item in the overdue list or takes it out, from what the
+// row holds afterwards: an end date the save leaves alone still counts.
+TEST_P(ItemChangeTest, OverdueEntryFollowsEachSave)
+{
+    const Family family = GetParam();
+    const bool calendar = family == Family::Calendar;
+    Clock::setNow(QDateTime(QDate(2024, 3, 10), QTime(10, 0)));
+    TDynTimeOutTask built;
+    dm.GetTimeOutTasks(built, false);
+    ASSERT_TRUE(built.isEmpty());
+    const struct
+    {
+        const char *what;
+        TDateTime firstEnd;
+        std::optional<TDateTime> secondEnd;
+        bool listed;
+    } cases[] = {
+        {"new, ended before now", march(5), std::nullopt, true},
+        {"new, without an end", 0, std::nullopt, false},
+        {"new, ends later", march(20), std::nullopt, false},
+        {"again without an end: the stored one stays", march(5), 0, !calendar},
+        {"again with the end removed", march(5), DateTimeUtils::kNoDate, false},
+        {"again, now ended before now", march(20), march(5), true},
+        {"again, now ending later", march(5), march(20), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = save(family, {.title = QStringLiteral("事项"), .endDT = c.firstEnd});
+        if (c.secondEnd)
+            save(family, {.title = QStringLiteral("事项"), .endDT = *c.secondEnd}, id);
+        EXPECT_EQ(overdueReturns(id), c.listed);
+    }
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
 }
 

@@ -236,6 +236,55 @@ class CompactDatabaseTest : public DataFixture
 {
 };
 
+TEST_F(CompactDatabaseTest, OnlyWhenWorthwhileRewritesWhatHasMuchFreeSpace)
+{
+    const QString content(4000, QChar(u'字'));
+    const struct
+    {
+        const char *label;
+        int deleted; // of 300 rows of about 12 kB each
+        bool onlyWhenWorthwhile;
+        bool compacted;
+    } cases[] = {
+        {"nothing to reclaim", 0, true, false},
+        {"a few rows gone", 10, true, false},
+        {"most rows gone", 290, true, true},
+        {"asked outright, a few rows gone", 10, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString account = createAccount(QString::fromUtf8(c.label));
+        reopen(account);
+        dm.BeginTrans();
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("INSERT INTO Await (AwaitID, Content) VALUES (?, ?)"),
+                                            {QStringLiteral("{%1}").arg(i), content}));
+        dm.CommitTrans();
+        ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("DELETE FROM Await WHERE rowid <= ?"), {c.deleted}));
+        dm.CloseDatabase();
+        const QByteArray before = readFile(DataFolders::jovPath(account));
+
+        QString errMsg;
+        const bool done = c.onlyWhenWorthwhile
+                              ? dm.compactDatabaseIfWorthwhile(DataFolders::withoutSeparator(account), errMsg)
+                              : dm.CompactDatabase(DataFolders::withoutSeparator(account), errMsg);
+        ASSERT_TRUE(done) << qPrintable(errMsg);
+        QString remembered;
+        dm.GetDataFolder(remembered);
+        EXPECT_EQ(remembered, account);
+
+        const QByteArray after = readFile(DataFolders::jovPath(account));
+        if (c.compacted)
+            EXPECT_LT(after.size(), before.size());
+        else
+            EXPECT_EQ(after, before) << "the file is left exactly as it was";
+        reopen(account);
+        EXPECT_EQ(value(QStringLiteral("PRAGMA main.freelist_count")) == QStringLiteral("0"), c.compacted || !c.deleted);
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Await")), QString::number(300 - c.deleted));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+}
+
 TEST_F(CompactDatabaseTest, ShrinksTheItemDatabaseAfterDeletes)
 {
     const QString content(4000, QChar(u'字'));

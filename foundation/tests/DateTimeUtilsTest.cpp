@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DateTimeUtils.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,36 @@ TEST(DateTimeUtils, IsoTextRoundTripAndNoDate)
     EXPECT_TRUE(DateTimeUtils::isNoDate(DateTimeUtils::fromDate(QDate())));
 }
 
+TEST(DateTimeUtils, LocalTimeOfAnInstantFollowsTheRulesOfItsDate)
+{
+    const struct
+    {
+        const char *zone;
+        QDateTime utc;
+        QDate localDate;
+        QTime localTime;
+    } cases[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59, 500), Qt::UTC), {2026, 3, 29}, {1, 59, 59, 500}},
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC), {2026, 3, 29}, {3, 0}},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), {2026, 10, 25}, {2, 30}},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC), {2026, 10, 25}, {2, 30}},
+        {"Europe/Berlin", QDateTime(QDate(2026, 12, 31), QTime(23, 15), Qt::UTC), {2027, 1, 1}, {0, 15}},
+        {"Europe/Berlin", QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 250), Qt::UTC), {1970, 1, 1}, {0, 59, 59, 250}},
+        {"Australia/Sydney", QDateTime(QDate(2026, 4, 4), QTime(15, 30), Qt::UTC), {2026, 4, 5}, {2, 30}},
+        {"Australia/Sydney", QDateTime(QDate(2026, 4, 4), QTime(16, 30), Qt::UTC), {2026, 4, 5}, {2, 30}},
+        {"Asia/Shanghai", QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC), {2026, 7, 15}, {20, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.utc.toString(Qt::ISODateWithMs).toStdString());
+        ScopedEnv tz("TZ", c.zone);
+        const qint64 msecs = c.utc.toMSecsSinceEpoch();
+        const TDateTime local = DateTimeUtils::localFromEpochMSecs(msecs);
+        EXPECT_EQ(DateTimeUtils::toDate(local), c.localDate);
+        EXPECT_EQ(DateTimeUtils::toTime(local), c.localTime);
+        EXPECT_DOUBLE_EQ(local, DateTimeUtils::fromQDateTime(QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime)));
+    }
+}
+
 TEST(Clock, CanBeFixedAndAdvanced)
 {
     const QDateTime fixed(QDate(2026, 2, 28), QTime(23, 59, 30));
@@ -62,4 +93,8 @@ TEST(Clock, CanBeFixedAndAdvanced)
     Clock::reset();
     EXPECT_FALSE(Clock::isFixed());
     EXPECT_LE(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())), 2);
+    EXPECT_LE(DateTimeUtils::secondsBetween(Clock::nowDateTime(),
+                                            DateTimeUtils::fromQDateTime(QDateTime::currentDateTime())),
+              2);
+    EXPECT_LE(qAbs(Clock::today().daysTo(QDate::currentDate())), 1);
 }

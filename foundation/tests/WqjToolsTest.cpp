@@ -1,6 +1,7 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "LegacyCodec.h"
+#include "ScopedEnv.h"
 #include "TestHome.h"
 #include "wqjTools.h"
 
@@ -22,31 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-        ::tzset();
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-        ::tzset();
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
