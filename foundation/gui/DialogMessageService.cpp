@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -43,6 +44,11 @@ QMessageBox::StandardButton DialogMessageService::showBox(const MessageRequest &
         box->setDefaultButton(request.defaultButton);
     if (request.buttons.testFlag(QMessageBox::No) && !request.buttons.testFlag(QMessageBox::Cancel))
         box->setEscapeButton(QMessageBox::No);
+    // A short text makes a box too narrow for its caption beside the window
+    // manager's buttons; QMessageBox keeps its own size, so widen its layout.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(240, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     const int result = box->exec();
     const QMessageBox::StandardButton chosen = box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
     delete box;

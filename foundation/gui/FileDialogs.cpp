@@ -58,6 +58,9 @@ void widenColumns(QFileDialog &dialog)
         if (view->header()->sectionSize(column) < needed)
             view->header()->resizeSection(column, needed);
     }
+    // Qt's default size leaves the date column cut off once the columns are
+    // that wide; room for them and a name beside the side bar.
+    dialog.resize(qMax(dialog.width(), 880), qMax(dialog.height(), 520));
 }
 
 QStringList execOpen(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::FileMode mode)
