@@ -8,9 +8,10 @@ cd "$(dirname "$0")"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_BASEDIR="$PWD"
 BUILD_DIR="${LUMARO_BUILD_DIR:-build}"
-JOBS="$(nproc)"
+JOBS="${LUMARO_JOBS:-$(nproc)}"
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${LUMARO_BUILD_TYPE:-Debug}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${LUMARO_BUILD_TYPE:-Debug}" \
+  -DLUMARO_SANITIZE="${LUMARO_SANITIZE:-OFF}"
 cmake --build "$BUILD_DIR" --parallel "$JOBS"
 
 # Some tests talk to a session bus; give the run one of its own.

@@ -296,7 +296,7 @@ void TFmOperatotMain::setActiveView(TFmMDIChildBase *view)
 void TFmOperatotMain::viewDestroyed(QObject *view)
 {
     // A widget announces its end before the guarded pointer lets go of it.
-    if (!m_activeView || m_activeView.data() == view) {
+    if (!m_activeView || m_activeView == view) {
         m_activeView = nullptr;
         m_status[2]->clear();
     }
@@ -304,11 +304,12 @@ void TFmOperatotMain::viewDestroyed(QObject *view)
 
 void TFmOperatotMain::dockActiveView()
 {
-    if (!m_activeView)
+    TFmMDIChildBase *view = activeView();
+    if (!view)
         return;
-    if (m_activeView->parentWidget() != m_client) {
-        m_activeView->setParent(m_client, Qt::Widget);
-        m_client->layout()->addWidget(m_activeView);
+    if (view->parentWidget() != m_client) {
+        view->setParent(m_client, Qt::Widget);
+        m_client->layout()->addWidget(view);
     }
 }
 
@@ -330,7 +331,7 @@ void TFmOperatotMain::childShown(TFmMDIChildBase *, const QString &caption)
 
 void TFmOperatotMain::childClosed(TFmMDIChildBase *view)
 {
-    if (view && view == m_activeView) {
+    if (view && m_activeView == view) {
         m_activeView = nullptr;
         m_status[2]->clear();
     }
@@ -345,7 +346,7 @@ void TFmOperatotMain::recordCount(int count)
 
 TFmMDIChildBase *TFmOperatotMain::activeView() const
 {
-    return m_activeView.data();
+    return qobject_cast<TFmMDIChildBase *>(m_activeView.data());
 }
 
 QString TFmOperatotMain::GetSelectedProjectID() const
@@ -368,7 +369,7 @@ void TFmOperatotMain::HideModuleBars()
                 bar->hide();
         }
     }
-    if (TFmMDIChildBase *view = m_activeView) {
+    if (TFmMDIChildBase *view = activeView()) {
         childClosed(view);
         view->close();
     }
@@ -380,7 +381,7 @@ void TFmOperatotMain::OpenModule(const QString &group)
     if (!module || !module->open)
         return;
     WaitCursor wait;
-    if (const TFmMDIChildBase *view = m_activeView) {
+    if (const TFmMDIChildBase *view = activeView()) {
         const bool same = module->owns ? module->owns(view)
                                        : module->viewClass == QLatin1String(view->metaObject()->className());
         if (same)
@@ -462,8 +463,8 @@ void TFmOperatotMain::OpenKnowledge(const QString &knowledgeId)
 {
     const QString group = QStringLiteral("nbpKnowledge");
     const Module *module = moduleOfGroup(group);
-    const bool active = m_activeView && module
-        && module->viewClass == QLatin1String(m_activeView->metaObject()->className());
+    const TFmMDIChildBase *view = activeView();
+    const bool active = view && module && module->viewClass == QLatin1String(view->metaObject()->className());
     if (active && knowledgeId.isEmpty())
         return;
     OpenModule(group);
@@ -566,7 +567,7 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
         hideWindow();
         return;
     }
-    if (TFmMDIChildBase *view = m_activeView) {
+    if (TFmMDIChildBase *view = activeView()) {
         childClosed(view);
         view->close();
     }

@@ -142,7 +142,10 @@ private:
     QWidget *m_client;
     QList<QLabel *> m_status;
     QList<Module> m_modules;
-    QPointer<TFmMDIChildBase> m_activeView;
+    // Guarded as a QWidget: the view is destroyed as one (destroyed() comes
+    // from ~QWidget, before the guard lets go), so it must never be downcast
+    // through the guard; activeView() asks the meta-object instead.
+    QPointer<QWidget> m_activeView;
     IpcEndpoint *m_endpoint;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;

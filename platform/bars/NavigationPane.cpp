@@ -95,7 +95,9 @@ void NavigationPane::addGroup(const QString &name, const QString &caption, const
     g.links->addStretch(1);
     m_areas->addWidget(g.area);
 
-    g.large = new QToolButton;
+    // A child of the buttons' widget from the start: a group beyond the
+    // maximum may never be laid out, and must still go with the pane.
+    g.large = new QToolButton(m_largeButtons->parentWidget());
     g.large->setObjectName(QStringLiteral("navigationLargeButton"));
     g.large->setText(caption);
     g.large->setIcon(icon);
@@ -257,11 +259,12 @@ QToolButton *NavigationPane::groupButton(const QString &name) const
 
 void NavigationPane::relayoutButtons()
 {
+    // The layout items are ours once taken; the buttons stay with the pane.
     while (m_largeButtons->count() > 0)
-        m_largeButtons->takeAt(0);
+        delete m_largeButtons->takeAt(0);
     auto *smallLayout = static_cast<QHBoxLayout *>(m_smallButtons->layout());
     while (smallLayout->count() > 0)
-        smallLayout->takeAt(0);
+        delete smallLayout->takeAt(0);
 
     int large = 0;
     bool anySmall = false;

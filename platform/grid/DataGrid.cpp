@@ -105,7 +105,22 @@ DataGrid::DataGrid(QWidget *parent)
     });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // ~QWidget hides and closes before it deletes the children, and the view
+    // lays itself out again while it hides: its delegate and rows would call
+    // into a grid that is only a QWidget by then, its hooks and view state
+    // gone. The parts that call back go now, while the grid is whole, and no
+    // longer report to it while they go.
+    m_tree->viewport()->removeEventFilter(this);
+    disconnect(m_tree->selectionModel(), nullptr, this, nullptr);
+    disconnect(m_header, nullptr, this, nullptr);
+    disconnect(m_tree, nullptr, this, nullptr);
+    for (QPointer<GridColumnChooser> &chooser : m_choosers)
+        delete chooser.data();
+    delete m_groupBox;
+    delete m_tree;
+}
 
 QTreeView *DataGrid::treeView() const
 {

@@ -2,6 +2,7 @@
 #include "RibbonBar.h"
 
 #include <QToolBar>
+#include <QPointer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -60,4 +61,25 @@ TEST(NavigationPane, ChangingGroupsCanBeRefusedAndDisabledGroupsCannotBeChosen)
     EXPECT_FALSE(pane.groupButton(QStringLiteral("c"))->isEnabled());
     EXPECT_TRUE(pane.setActiveGroup(QStringLiteral("b")));
     EXPECT_EQ(changes, (QStringList{"a", "b"}));
+}
+
+TEST(NavigationPane, EveryButtonGoesWithThePaneWhereverItWasLaidOut)
+{
+    // Buttons never laid out (beyond the maximum from the start, hidden) and
+    // the layout's own items must not outlive the pane; the sanitizer build
+    // checks the items.
+    QList<QPointer<QToolButton>> buttons;
+    {
+        NavigationPane pane;
+        pane.setMaxVisibleGroups(1);
+        for (const char *name : {"a", "b", "c", "d"})
+            pane.addGroup(QString::fromLatin1(name), QString::fromLatin1(name).toUpper());
+        pane.setGroupVisible(QStringLiteral("c"), false);
+        pane.setGroupIndex(QStringLiteral("d"), 0);
+        EXPECT_EQ(pane.largeButtonGroups(), QStringList{"d"});
+        for (const QString &name : pane.groupNames())
+            buttons.append(pane.groupButton(name));
+    }
+    for (const QPointer<QToolButton> &button : buttons)
+        EXPECT_TRUE(button.isNull()) << "a button outlived its pane";
 }

@@ -261,3 +261,55 @@ TEST_F(DataGridTest, ColumnsFillTheWidthWhenAsked)
     grid.model()->setColumnVisible(col("ColContent"), true);
     EXPECT_EQ(shownWidth(), grid.treeView()->viewport()->width());
 }
+
+TEST(DataGridLifetimeTest, AShownGridIsDestroyedWithoutCallingBackIntoItself)
+{
+    // Destroying a shown grid hides it first, and the view lays out what is
+    // still pending while it hides; it must not do so through a grid whose
+    // members are already gone. Run under the sanitizers.
+    struct Case
+    {
+        const char *name;
+        bool insideWindow;
+        bool chooserOpen;
+    };
+    const Case cases[] = {
+        {"top-level", false, false},
+        {"top-level, chooser open", false, true},
+        {"inside a window", true, false},
+        {"inside a window, chooser open", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_unique<QWidget>();
+        auto *grid = new DataGrid(c.insideWindow ? window.get() : nullptr);
+        std::unique_ptr<DataGrid> ownGrid(c.insideWindow ? nullptr : grid);
+        grid->resize(600, 400);
+        GridModel &model = *grid->model();
+        setUpTodoModel(model);
+        model.setDetailColumns({GridColumn::hidden(QStringLiteral("ColIDSub")),
+                                GridColumn::text(QStringLiteral("ColTitleSub"), QStringLiteral("标题"))});
+        model.setDetailLoader([&model](int record) {
+            model.beginUpdate();
+            model.setDetailValue(record, model.appendDetail(record), 1, QStringLiteral("子任务"));
+            model.endUpdate();
+        });
+        appendTodos(model, {{"a1", "写周报", "工作", 0, 10, DateTimeUtils::kNoDate, "张三"},
+                            {"a2", "买菜", "家庭", 3, 50},
+                            {"a3", "开会", "工作", 1}});
+        int styled = 0;
+        grid->setRowStyleHook([&styled](const GridRowRef &, bool, GridRowStyle &) { ++styled; });
+        if (c.chooserOpen)
+            grid->showColumnChooser();
+        (c.insideWindow ? window.get() : static_cast<QWidget *>(grid))->show();
+        grid->grab();
+        EXPECT_GT(styled, 0);
+
+        // Closed right after a change: the new layout is still pending.
+        grid->setExpanded(GridRowRef::ofRecord(0), true);
+        model.setGroupIndex(model.columnIndex(QStringLiteral("ColProjectName")), 0);
+        grid->expandAllGroups();
+        ownGrid.reset();
+        window.reset();
+    }
+}
