@@ -1,0 +1,15 @@
+#pragma once
+
+#include "DateTimeUtils.h"
+
+class QDateEdit;
+class QWidget;
+
+// The date editor of the small pickers. All of them create, read and fill
+// their date controls only through these, so that one kind of date editor
+// serves every picker.
+QDateEdit *MakePickerDateEdit(QWidget *parent);
+// The editor's day at midnight.
+TDateTime PickerDate(const QDateEdit *edit);
+// Shows the day of value; the time of day is dropped.
+void SetPickerDate(QDateEdit *edit, TDateTime value);
