@@ -1,11 +1,9 @@
 #include "TFmSelProjectTimeGridDate.h"
 
-#include "DragPanel.h"
-#include "PickerDateEdit.h"
+#include "PickerForms.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QVBoxLayout>
 
 TFmSelProjectTimeGridDate::TFmSelProjectTimeGridDate(QWidget *owner)
     : TFmModal(owner)
@@ -15,19 +13,9 @@ TFmSelProjectTimeGridDate::TFmSelProjectTimeGridDate(QWidget *owner)
     setWindowTitle(QStringLiteral("选择日期"));
     m_date->setObjectName(QStringLiteral("de1"));
 
-    auto *form = new QFormLayout;
-    form->setContentsMargins(24, 20, 24, 16);
+    QFormLayout *form = MakePickerForm();
     form->addRow(QStringLiteral("日期"), m_date);
-
-    DragPanel *panel = MakeOkCancelPanel(this).panel;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    layout->addWidget(panel);
-    setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
+    LayOutPicker(this, form, 280);
 }
 
 bool ExecuteSelProjectTimeGridDate(TDateTime &Date, QWidget *Owner)

@@ -1,11 +1,9 @@
 #include "TFmTimeRound.h"
 
-#include "DragPanel.h"
-#include "PickerDateEdit.h"
+#include "PickerForms.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QVBoxLayout>
 
 TFmTimeRound::TFmTimeRound(QWidget *owner)
     : TFmModal(owner)
@@ -19,22 +17,10 @@ TFmTimeRound::TFmTimeRound(QWidget *owner)
     m_begin->setObjectName(QStringLiteral("edtBegTime"));
     m_end->setObjectName(QStringLiteral("edtEndTime"));
 
-    auto *form = new QFormLayout;
-    form->setContentsMargins(24, 20, 24, 16);
-    form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(10);
+    QFormLayout *form = MakePickerForm();
     form->addRow(QStringLiteral("起始时间"), m_begin);
     form->addRow(QStringLiteral("结束时间"), m_end);
-
-    DragPanel *panel = MakeOkCancelPanel(this).panel;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    layout->addWidget(panel);
-    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    LayOutPicker(this, form, 300);
 }
 
 QString TFmTimeRound::CheckRange(TDateTime beginDay, TDateTime endDay)
