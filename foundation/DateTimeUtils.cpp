@@ -117,6 +117,11 @@ TDateTime DateTimeUtils::timeOf(TDateTime value)
     return std::fabs(value - std::trunc(value));
 }
 
+TDateTime DateTimeUtils::endOfDay(TDateTime value)
+{
+    return combine(dateOf(value), encodeTime(23, 59, 59));
+}
+
 TDateTime DateTimeUtils::combine(TDateTime date, TDateTime time)
 {
     const double d = std::trunc(date);

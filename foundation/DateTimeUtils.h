@@ -35,6 +35,9 @@ public:
     static TDateTime dateOf(TDateTime value);
     static TDateTime timeOf(TDateTime value);
     static TDateTime combine(TDateTime date, TDateTime time);
+    // 23:59:59 of the day of value: where a chosen end day of a period ends,
+    // in every dialog and list that asks for a period.
+    static TDateTime endOfDay(TDateTime value);
 
     static TDateTime addDays(TDateTime value, int days);
     static TDateTime addMinutes(TDateTime value, qint64 minutes);

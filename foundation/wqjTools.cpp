@@ -305,6 +305,17 @@ QStringList SplitString(const QString &text, const QString &separator)
     return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
+QStringList AppendDistinctValues(const QStringList &list, const QStringList &values)
+{
+    QStringList result = list;
+    for (const QString &value : values) {
+        if (IsBlank(value) || result.contains(value, Qt::CaseInsensitive))
+            continue;
+        result.append(value);
+    }
+    return result;
+}
+
 QString GetTextBefore(const QString &text, const QString &separator)
 {
     const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);

@@ -24,6 +24,10 @@ bool MatchWildcard(const QString &text, const QString &mask);
 // Pieces between separators: "a;b;" gives a, b and an empty piece; the empty
 // text gives no piece; an empty separator gives the whole text.
 QStringList SplitString(const QString &text, const QString &separator);
+// list followed by each of values that it does not hold yet, letter case
+// disregarded ("vip" is not added to a list holding "VIP"); blank values are
+// skipped. The value lists of pickers and editors are merged through this.
+QStringList AppendDistinctValues(const QStringList &list, const QStringList &values);
 // Each of these gives the whole text when the separator does not occur.
 QString GetTextBefore(const QString &text, const QString &separator);
 QString GetTextAfter(const QString &text, const QString &separator);

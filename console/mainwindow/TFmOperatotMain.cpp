@@ -41,6 +41,14 @@
 
 namespace {
 
+// The windows alive, so that one closing out of order hands the host it
+// replaced to the window that replaced it instead of leaving it a dead one.
+QList<TFmOperatotMain *> &livingWindows()
+{
+    static QList<TFmOperatotMain *> windows;
+    return windows;
+}
+
 const QString kHomeTab = QStringLiteral("rtbHome");
 const QString kSidebarMutex = QStringLiteral("JovTime-Sidebar-1.0");
 
@@ -122,6 +130,7 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     setObjectName(QString::fromLatin1(kWindowClass));
     setWindowTitle(QStringLiteral("Lumaro时间管理--操作台"));
     LumaroApplication::setViewHost(this);
+    livingWindows().append(this);
 
     for (const GroupInfo &info : kGroups) {
         Module module;
@@ -183,6 +192,11 @@ TFmOperatotMain::~TFmOperatotMain()
         disconnect(view, nullptr, this, nullptr);
     m_activeView = nullptr;
     m_hotKey->unregisterKey();
+    livingWindows().removeOne(this);
+    for (TFmOperatotMain *window : livingWindows()) {
+        if (window->m_previousHost == this)
+            window->m_previousHost = m_previousHost;
+    }
     if (LumaroApplication::viewHost() == this)
         LumaroApplication::setViewHost(m_previousHost);
     QGuiApplication::setQuitOnLastWindowClosed(m_quitOnLastWindowClosed);

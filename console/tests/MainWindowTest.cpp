@@ -122,6 +122,27 @@ protected:
 
 } // namespace
 
+TEST_F(MainWindowTest, ClosingWindowsInAnyOrderGivesBackTheHostFoundFirst)
+{
+    IViewHost *const before = LumaroApplication::viewHost();
+    const bool firstClosesFirst[] = {true, false};
+    for (bool firstFirst : firstClosesFirst) {
+        auto first = std::make_unique<TFmOperatotMain>(&data);
+        auto second = std::make_unique<TFmOperatotMain>(&data);
+        EXPECT_EQ(LumaroApplication::viewHost(), static_cast<IViewHost *>(second.get()));
+        if (firstFirst) {
+            first.reset();
+            EXPECT_EQ(LumaroApplication::viewHost(), static_cast<IViewHost *>(second.get()));
+        } else {
+            second.reset();
+            EXPECT_EQ(LumaroApplication::viewHost(), static_cast<IViewHost *>(first.get()));
+        }
+        first.reset();
+        second.reset();
+        EXPECT_EQ(LumaroApplication::viewHost(), before) << firstFirst;
+    }
+}
+
 TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
 {
     window->AfterCreate();

@@ -22,6 +22,23 @@ TEST(DateTimeUtils, KnownValues)
     }
 }
 
+TEST(DateTimeUtils, EndOfDayIsTheLastSecondOfThatDay)
+{
+    const struct
+    {
+        QDateTime in;
+        QDateTime end;
+    } cases[] = {
+        {QDateTime(QDate(2024, 3, 31), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59))},
+        {QDateTime(QDate(2024, 2, 29), QTime(18, 30)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+        {QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)), QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59))},
+        {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DateTimeUtils::toQDateTime(DateTimeUtils::endOfDay(DateTimeUtils::fromQDateTime(c.in))), c.end)
+            << c.in.toString(Qt::ISODate).toStdString();
+}
+
 TEST(DateTimeUtils, ArithmeticAcrossMonthEndsAndLeapYears)
 {
     const TDateTime jan31 = DateTimeUtils::encodeDateTime(2024, 1, 31, 8, 30);

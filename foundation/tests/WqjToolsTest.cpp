@@ -148,6 +148,28 @@ TEST(WqjToolsText, SplitAndCut)
     }
 }
 
+TEST(WqjToolsText, AppendDistinctValuesDisregardsLetterCase)
+{
+    const QStringList presets{QStringLiteral("VIP"), QStringLiteral("电话")};
+    const struct
+    {
+        const char *what;
+        QStringList values;
+        QStringList merged;
+    } cases[] = {
+        {"nothing stored", {}, presets},
+        {"other case of a preset", {QStringLiteral("vip"), QStringLiteral("Vip")}, presets},
+        {"new values in the order read", {QStringLiteral("疲惫"), QStringLiteral("电话"), QStringLiteral("Alpha")},
+         {QStringLiteral("VIP"), QStringLiteral("电话"), QStringLiteral("疲惫"), QStringLiteral("Alpha")}},
+        {"a value twice in other case", {QStringLiteral("Alpha"), QStringLiteral("ALPHA")},
+         {QStringLiteral("VIP"), QStringLiteral("电话"), QStringLiteral("Alpha")}},
+        {"blank values", {QString(), QStringLiteral("  "), QStringLiteral("x")},
+         {QStringLiteral("VIP"), QStringLiteral("电话"), QStringLiteral("x")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppendDistinctValues(presets, c.values), c.merged) << c.what;
+}
+
 TEST(WqjToolsText, BlankAndInteger)
 {
     const struct

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "DateTimeUtils.h"
+#include "TFmModal.h"
+
+class QDateEdit;
+
+// "选择日期": the day the project time line jumps to.
+class TFmSelProjectTimeGridDate : public TFmModal
+{
+    Q_OBJECT
+public:
+    explicit TFmSelProjectTimeGridDate(QWidget *owner = nullptr);
+
+    QDateEdit *de1() const { return m_date; }
+
+private:
+    QDateEdit *m_date;
+};
+
+// Shows Date; on OK Date holds the chosen day and the result is true,
+// otherwise Date is left alone.
+bool ExecuteSelProjectTimeGridDate(TDateTime &Date, QWidget *Owner);
