@@ -5,7 +5,6 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFormLayout>
-#include <QVBoxLayout>
 
 QDateEdit *MakePickerDateEdit(QWidget *parent)
 {
@@ -37,12 +36,6 @@ QFormLayout *MakePickerForm()
 
 void LayOutPicker(QDialog *dialog, QFormLayout *form, int minWidth)
 {
-    DragPanel *panel = MakeOkCancelPanel(dialog).panel;
-    auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    layout->addWidget(panel);
+    StackAbovePanel(dialog, form, MakeOkCancelPanel(dialog).panel);
     dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(minWidth, 0)));
 }

@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -80,12 +79,7 @@ TFmInputLabelEnergyEnvironment::TFmInputLabelEnergyEnvironment(QWidget *owner)
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(row);
-    layout->addStretch(1);
-    layout->addWidget(panel);
+    StackAbovePanel(this, row, panel);
     PrepareKind();
 }
 

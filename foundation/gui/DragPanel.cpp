@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 DragPanel::DragPanel(QWidget *parent)
     : QWidget(parent)
@@ -66,4 +67,14 @@ OkCancelPanel MakeOkCancelPanel(QDialog *dialog, std::initializer_list<QWidget *
     row->addWidget(ok);
     row->addWidget(cancel);
     return {panel, row, ok, cancel};
+}
+
+void StackAbovePanel(QDialog *dialog, QLayout *rows, QWidget *panel)
+{
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(rows);
+    layout->addStretch(1);
+    layout->addWidget(panel);
 }

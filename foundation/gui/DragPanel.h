@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class QDialog;
+class QLayout;
 class QHBoxLayout;
 class QPushButton;
 
@@ -38,3 +39,6 @@ struct OkCancelPanel
     QPushButton *cancel;
 };
 OkCancelPanel MakeOkCancelPanel(QDialog *dialog, std::initializer_list<QWidget *> leading = {});
+
+// The dialog's layout: its rows at the top, the panel along the bottom edge.
+void StackAbovePanel(QDialog *dialog, QLayout *rows, QWidget *panel);

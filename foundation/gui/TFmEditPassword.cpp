@@ -5,7 +5,6 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,14 +35,7 @@ TFmEditPassword::TFmEditPassword(Verifier isCurrent, QWidget *parentWindow)
     form->addRow(QStringLiteral("新密码"), m_new);
     form->addRow(QStringLiteral("确认密码"), m_confirm);
 
-    DragPanel *panel = MakeOkCancelPanel(this).panel;
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    layout->addWidget(panel);
+    StackAbovePanel(this, form, MakeOkCancelPanel(this).panel);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 }
 

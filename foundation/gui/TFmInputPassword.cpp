@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TFmInputPassword::TFmInputPassword(QWidget *parentWindow)
     : TFmModal(parentWindow)
@@ -28,12 +27,7 @@ TFmInputPassword::TFmInputPassword(QWidget *parentWindow)
     m_ok->setObjectName(QStringLiteral("btnOk"));
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    layout->addWidget(buttons.panel);
+    StackAbovePanel(this, form, buttons.panel);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
     m_password->setFocus();
 }
