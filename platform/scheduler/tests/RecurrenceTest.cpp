@@ -1,0 +1,255 @@
+#include "RecurrenceExpander.h"
+#include "RecurrenceInfo.h"
+#include "RecurrencePattern.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+namespace {
+
+const QTimeZone &berlin()
+{
+    static const QTimeZone zone("Europe/Berlin");
+    return zone;
+}
+
+// "yyyy-MM-dd HH:mm" on the Berlin wall clock.
+QDateTime at(const char *text)
+{
+    const QDateTime wall = QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+    return QDateTime(wall.date(), wall.time(), berlin());
+}
+
+QDateTime day(const char *text)
+{
+    return QDateTime(QDate::fromString(QLatin1String(text), Qt::ISODate), QTime(0, 0), berlin());
+}
+
+QStringList wallClocks(const QList<Occurrence> &occurrences)
+{
+    QStringList texts;
+    for (const Occurrence &o : occurrences)
+        texts.append(o.start.toTimeZone(berlin()).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return texts;
+}
+
+struct ExpansionCase
+{
+    const char *name;
+    const char *info;
+    const char *start;
+    const char *finish;
+    const char *from;
+    const char *to; // exclusive
+    QStringList starts;
+    QList<int> indexes; // empty: not checked
+    bool ok = true;
+};
+
+} // namespace
+
+TEST(Recurrence, ExpandsEveryRuleFormOnTheWallClock)
+{
+    const ExpansionCase cases[] = {
+        {"daily", "RRULE:FREQ=DAILY", "2024-01-01 09:00", "2024-01-01 10:00", "2024-01-01", "2024-01-04",
+         {"2024-01-01 09:00", "2024-01-02 09:00", "2024-01-03 09:00"}, {0, 1, 2}, true},
+        {"every third day, four times", "RRULE:FREQ=DAILY;INTERVAL=3;COUNT=4", "2024-01-30 09:00",
+         "2024-01-30 10:00", "2024-01-01", "2024-03-01",
+         {"2024-01-30 09:00", "2024-02-02 09:00", "2024-02-05 09:00", "2024-02-08 09:00"}, {}, true},
+        {"every other week on three days", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR", "2024-01-01 09:00",
+         "2024-01-01 10:00", "2024-01-01", "2024-01-22",
+         {"2024-01-01 09:00", "2024-01-03 09:00", "2024-01-05 09:00", "2024-01-15 09:00", "2024-01-17 09:00",
+          "2024-01-19 09:00"}, {}, true},
+        {"weekly without days keeps the start's day", "FREQ=WEEKLY", "2024-01-03 09:00", "2024-01-03 10:00",
+         "2024-01-01", "2024-01-15", {"2024-01-03 09:00", "2024-01-10 09:00"}, {}, true},
+        {"a start off the rule is no occurrence", "RRULE:FREQ=WEEKLY;BYDAY=MO", "2024-01-03 09:00",
+         "2024-01-03 10:00", "2024-01-01", "2024-01-16", {"2024-01-08 09:00", "2024-01-15 09:00"}, {}, true},
+        {"31st skips the short months", "RRULE:FREQ=MONTHLY;BYMONTHDAY=31", "2024-01-31 09:00",
+         "2024-01-31 10:00", "2024-01-01", "2024-06-01", {"2024-01-31 09:00", "2024-03-31 09:00", "2024-05-31 09:00"},
+         {0, 1, 2}, true},
+        {"until includes its day", "RRULE:FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=15;UNTIL=20240515T235959",
+         "2024-01-15 09:00", "2024-01-15 10:00", "2024-01-01", "2025-01-01",
+         {"2024-01-15 09:00", "2024-03-15 09:00", "2024-05-15 09:00"}, {}, true},
+        {"until given as a day only", "RRULE:FREQ=DAILY;UNTIL=20240103", "2024-01-01 09:00", "2024-01-01 10:00",
+         "2024-01-01", "2024-02-01", {"2024-01-01 09:00", "2024-01-02 09:00", "2024-01-03 09:00"}, {}, true},
+        {"second Tuesday", "RRULE:FREQ=MONTHLY;BYDAY=2TU", "2024-01-09 09:00", "2024-01-09 10:00", "2024-01-01",
+         "2024-04-01", {"2024-01-09 09:00", "2024-02-13 09:00", "2024-03-12 09:00"}, {}, true},
+        {"last Friday, three times", "RRULE:FREQ=MONTHLY;BYDAY=-1FR;COUNT=3", "2024-01-01 09:00",
+         "2024-01-01 10:00", "2024-01-01", "2025-01-01", {"2024-01-26 09:00", "2024-02-23 09:00", "2024-03-29 09:00"}, {}, true},
+        {"last Friday written with a set position", "RRULE:FREQ=MONTHLY;BYDAY=FR;BYSETPOS=-1", "2024-01-01 09:00",
+         "2024-01-01 10:00", "2024-02-01", "2024-03-01", {"2024-02-23 09:00"}, {}, true},
+        {"29 February only in leap years", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", "2024-02-29 09:00",
+         "2024-02-29 10:00", "2024-01-01", "2033-01-01", {"2024-02-29 09:00", "2028-02-29 09:00", "2032-02-29 09:00"},
+         {0, 1, 2}, true},
+        {"yearly on the last Sunday of March", "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU", "2024-03-31 09:00",
+         "2024-03-31 10:00", "2024-01-01", "2027-01-01",
+         {"2024-03-31 09:00", "2025-03-30 09:00", "2026-03-29 09:00"}, {}, true},
+        {"spring change keeps 09:00", "RRULE:FREQ=DAILY", "2024-03-30 09:00", "2024-03-30 10:00", "2024-03-30",
+         "2024-04-02", {"2024-03-30 09:00", "2024-03-31 09:00", "2024-04-01 09:00"}, {}, true},
+        {"autumn change keeps 09:00", "RRULE:FREQ=WEEKLY;BYDAY=SA,SU,MO", "2024-10-26 09:00", "2024-10-26 10:00",
+         "2024-10-26", "2024-10-29", {"2024-10-26 09:00", "2024-10-27 09:00", "2024-10-28 09:00"}, {}, true},
+        {"an exception takes its day out, the index stays",
+         "RRULE:FREQ=DAILY\r\nEXDATE:20240102T090000", "2024-01-01 09:00", "2024-01-01 10:00", "2024-01-01",
+         "2024-01-04", {"2024-01-01 09:00", "2024-01-03 09:00"}, {0, 2}, true},
+        {"exception in UTC", "RRULE:FREQ=DAILY\nEXDATE:20240103T080000Z", "2024-01-01 09:00", "2024-01-01 10:00",
+         "2024-01-01", "2024-01-04", {"2024-01-01 09:00", "2024-01-02 09:00"}, {}, true},
+        {"exceptions count towards the count", "RRULE:FREQ=DAILY;COUNT=3\nEXDATE;VALUE=DATE:20240102",
+         "2024-01-01 09:00", "2024-01-01 10:00", "2024-01-01", "2024-02-01", {"2024-01-01 09:00", "2024-01-03 09:00"}, {}, true},
+        {"range late in an old series", "RRULE:FREQ=DAILY", "2023-01-01 09:00", "2023-01-01 10:00", "2024-01-01",
+         "2024-01-03", {"2024-01-01 09:00", "2024-01-02 09:00"}, {365, 366}, true},
+        {"an occurrence running into the range", "RRULE:FREQ=DAILY", "2024-01-01 23:00", "2024-01-02 01:00",
+         "2024-01-03", "2024-01-04", {"2024-01-02 23:00", "2024-01-03 23:00"}, {}, true},
+        {"not a rule", "RRULE:FREQ=SOMETIMES", "2024-01-01 09:00", "2024-01-01 10:00", "2024-01-01", "2024-02-01",
+         {}, {}, false},
+        {"a rule without any occurrence", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30", "2024-01-01 09:00",
+         "2024-01-01 10:00", "2024-01-01", "2025-01-01", {}, {}, false},
+    };
+    for (const ExpansionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Occurrence> occurrences;
+        const bool ok = RecurrenceExpander::expand(RecurrenceInfo::fromText(QLatin1String(c.info)), at(c.start),
+                                                   at(c.finish), day(c.from), day(c.to), occurrences);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(wallClocks(occurrences).join(QStringLiteral(", ")).toStdString(),
+                  c.starts.join(QStringLiteral(", ")).toStdString());
+        // The same wall clock must also be the same instant in the zone.
+        for (int i = 0; i < occurrences.size() && i < c.starts.size(); ++i)
+            EXPECT_EQ(occurrences.at(i).start, at(c.starts.at(i).toLatin1().constData()));
+        if (!c.indexes.isEmpty()) {
+            QList<int> indexes;
+            for (const Occurrence &o : occurrences)
+                indexes.append(o.index);
+            EXPECT_EQ(indexes, c.indexes);
+        }
+        const qint64 length = at(c.start).secsTo(at(c.finish));
+        for (const Occurrence &o : occurrences) {
+            if (o.start.date() == o.finish.date() && length < 86400) {
+                EXPECT_EQ(o.start.time().secsTo(o.finish.time()), length) << qPrintable(o.start.toString());
+            }
+        }
+    }
+}
+
+TEST(Recurrence, TextKeepsRuleExceptionsAndUnknownLines)
+{
+    const QString text = QStringLiteral("RRULE:FREQ=DAILY;COUNT=5\r\nEXDATE:20240102T090000,20240104T080000Z\r\n"
+                                        "X-OTHER:kept");
+    RecurrenceInfo info = RecurrenceInfo::fromText(text);
+    EXPECT_EQ(info.rule(), QStringLiteral("FREQ=DAILY;COUNT=5"));
+    EXPECT_EQ(info.exceptions().size(), 2);
+    EXPECT_EQ(info.toText(), text);
+
+    info.addException(at("2024-01-03 09:00"));
+    info.addException(at("2024-01-03 09:00"));
+    EXPECT_EQ(info.toText(), QStringLiteral("RRULE:FREQ=DAILY;COUNT=5\r\n"
+                                            "EXDATE:20240102T090000,20240104T080000Z,20240103T090000\r\nX-OTHER:kept"));
+}
+
+TEST(Recurrence, PatternAndRuleTextConvertBothWays)
+{
+    using P = RecurrencePattern;
+    const QDate start(2024, 1, 9); // a Tuesday
+    auto make = [&](auto change) {
+        P p = P::defaultFor(start);
+        change(p);
+        return p;
+    };
+    struct Case
+    {
+        const char *rule;
+        P pattern;
+    };
+    const Case cases[] = {
+        {"FREQ=DAILY", make([](P &p) { p.frequency = P::Frequency::Daily; })},
+        {"FREQ=DAILY;INTERVAL=3;COUNT=4", make([](P &p) {
+             p.frequency = P::Frequency::Daily;
+             p.interval = 3;
+             p.range = P::Range::Count;
+             p.count = 4;
+         })},
+        {"FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,SU", make([](P &p) {
+             p.interval = 2;
+             p.weekdays = P::weekdayBit(Qt::Monday) | P::weekdayBit(Qt::Wednesday) | P::weekdayBit(Qt::Sunday);
+         })},
+        {"FREQ=MONTHLY;BYMONTHDAY=31", make([](P &p) {
+             p.frequency = P::Frequency::Monthly;
+             p.dayOfMonth = 31;
+         })},
+        {"FREQ=MONTHLY;BYDAY=2TU;UNTIL=20240630T235959", make([](P &p) {
+             p.frequency = P::Frequency::Monthly;
+             p.dayMode = P::DayMode::NthWeekday;
+             p.weekOfMonth = 2;
+             p.weekday = Qt::Tuesday;
+             p.range = P::Range::Until;
+             p.until = QDate(2024, 6, 30);
+         })},
+        {"FREQ=MONTHLY;INTERVAL=3;BYDAY=-1FR", make([](P &p) {
+             p.frequency = P::Frequency::Monthly;
+             p.interval = 3;
+             p.dayMode = P::DayMode::NthWeekday;
+             p.weekOfMonth = P::kLast;
+             p.weekday = Qt::Friday;
+         })},
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29", make([](P &p) {
+             p.frequency = P::Frequency::Yearly;
+             p.month = 2;
+             p.dayOfMonth = 29;
+         })},
+        {"FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU;COUNT=2", make([](P &p) {
+             p.frequency = P::Frequency::Yearly;
+             p.month = 3;
+             p.dayMode = P::DayMode::NthWeekday;
+             p.weekOfMonth = P::kLast;
+             p.weekday = Qt::Sunday;
+             p.range = P::Range::Count;
+             p.count = 2;
+         })},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_EQ(c.pattern.toRule().toStdString(), c.rule);
+        P read;
+        ASSERT_TRUE(P::fromRule(QLatin1String(c.rule), start, read));
+        EXPECT_EQ(read, c.pattern);
+    }
+}
+
+TEST(Recurrence, RulesFromElsewhereReadOrAreRefused)
+{
+    using P = RecurrencePattern;
+    const QDate start(2024, 1, 9);
+    struct Case
+    {
+        const char *rule;
+        bool read;
+        QString written; // the rule the dialog would write back
+    };
+    const Case cases[] = {
+        {"FREQ=WEEKLY", true, QStringLiteral("FREQ=WEEKLY;BYDAY=TU")},
+        {"FREQ=MONTHLY", true, QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=9")},
+        {"FREQ=YEARLY", true, QStringLiteral("FREQ=YEARLY;BYMONTH=1;BYMONTHDAY=9")},
+        {"FREQ=MONTHLY;BYDAY=FR;BYSETPOS=-1", true, QStringLiteral("FREQ=MONTHLY;BYDAY=-1FR")},
+        {"FREQ=DAILY;UNTIL=20240105T080000Z", true, QStringLiteral("FREQ=DAILY;UNTIL=20240105T235959")},
+        {"FREQ=DAILY;INTERVAL=1", true, QStringLiteral("FREQ=DAILY")},
+        {"FREQ=HOURLY", false, {}},
+        {"FREQ=DAILY;BYHOUR=9", false, {}},
+        {"FREQ=MONTHLY;BYDAY=MO,TU", false, {}},
+        {"FREQ=MONTHLY;BYDAY=5MO", false, {}},
+        {"FREQ=WEEKLY;BYDAY=1MO", false, {}},
+        {"FREQ=MONTHLY;BYMONTHDAY=1,15", false, {}},
+        {"nonsense", false, {}},
+        {"", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        P read = P::defaultFor(QDate(1999, 5, 5));
+        const P before = read;
+        EXPECT_EQ(P::fromRule(QLatin1String(c.rule), start, read), c.read);
+        if (c.read) {
+            EXPECT_EQ(read.toRule().toStdString(), c.written.toStdString());
+        } else {
+            EXPECT_EQ(read, before);
+        }
+    }
+}
