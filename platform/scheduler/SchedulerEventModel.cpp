@@ -1,0 +1,195 @@
+#include "SchedulerEventModel.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+bool overlaps(const SchedulerEvent &event, const QDateTime &from, const QDateTime &to)
+{
+    return event.start < to && event.shownFinish() > from;
+}
+
+// Keeps endUpdate paired with beginUpdate on every return path.
+class UpdateScope
+{
+public:
+    explicit UpdateScope(SchedulerEventModel *model) : m_model(model) { m_model->beginUpdate(); }
+    ~UpdateScope() { m_model->endUpdate(); }
+
+private:
+    SchedulerEventModel *m_model;
+};
+
+} // namespace
+
+SchedulerEventModel::SchedulerEventModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SchedulerEventModel::beginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void SchedulerEventModel::endUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth == 0 && m_pending) {
+        m_pending = false;
+        Q_EMIT changed();
+    }
+}
+
+void SchedulerEventModel::touch()
+{
+    if (m_updateDepth > 0)
+        m_pending = true;
+    else
+        Q_EMIT changed();
+}
+
+void SchedulerEventModel::reindex()
+{
+    m_index.clear();
+    for (qsizetype i = 0; i < m_events.size(); ++i)
+        m_index.insert(m_events.at(i).id, i);
+}
+
+const SchedulerEvent *SchedulerEventModel::find(const QString &id) const
+{
+    const auto it = m_index.constFind(id);
+    return it == m_index.cend() ? nullptr : &m_events.at(*it);
+}
+
+bool SchedulerEventModel::post(SchedulerEvent &event)
+{
+    SchedulerEvent candidate = event;
+    if (candidate.id.isEmpty())
+        candidate.id = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    const auto previous = m_index.constFind(candidate.id);
+    const qsizetype row = previous == m_index.cend() ? -1 : *previous;
+    if (m_beforePost && !m_beforePost(candidate))
+        return false;
+    if (candidate.id.isEmpty())
+        return false;
+    // The hook may give the event its stored id; two events must never share one.
+    const auto clash = m_index.constFind(candidate.id);
+    if (clash != m_index.cend() && *clash != row)
+        return false;
+
+    if (row < 0) {
+        m_index.insert(candidate.id, m_events.size());
+        m_events.append(candidate);
+    } else {
+        if (m_events.at(row).id != candidate.id) {
+            m_index.remove(m_events.at(row).id);
+            m_index.insert(candidate.id, row);
+        }
+        m_events[row] = candidate;
+    }
+    event = candidate;
+    touch();
+    return true;
+}
+
+bool SchedulerEventModel::remove(const QString &id)
+{
+    const SchedulerEvent *found = find(id);
+    if (!found)
+        return false;
+    UpdateScope scope(this);
+    const SchedulerEvent event = *found;
+    Q_EMIT beforeDelete(event);
+    if (event.type == SchedulerEventType::Pattern) {
+        QStringList children;
+        for (const SchedulerEvent &other : std::as_const(m_events)) {
+            if (other.parentId == event.id && other.id != event.id)
+                children.append(other.id);
+        }
+        for (const QString &child : std::as_const(children))
+            remove(child);
+    }
+    // A handler of beforeDelete may have changed the list.
+    const auto row = m_index.constFind(event.id);
+    if (row == m_index.cend())
+        return false;
+    m_events.removeAt(*row);
+    reindex();
+    Q_EMIT eventDeleted(event);
+    touch();
+    return true;
+}
+
+void SchedulerEventModel::clear()
+{
+    if (m_events.isEmpty())
+        return;
+    m_events.clear();
+    m_index.clear();
+    touch();
+}
+
+QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const QDateTime &to) const
+{
+    QList<SchedulerEvent> shown;
+    QList<Occurrence> occurrences;
+    for (const SchedulerEvent &event : m_events) {
+        if (event.type != SchedulerEventType::Pattern) {
+            if (event.type != SchedulerEventType::Occurrence && overlaps(event, from, to))
+                shown.append(event);
+            continue;
+        }
+        RecurrenceExpander::expand(RecurrenceInfo::fromText(event.recurrenceInfo), event.start, event.finish, from,
+                                   to, occurrences);
+        for (const Occurrence &occurrence : std::as_const(occurrences)) {
+            SchedulerEvent item = event;
+            item.id.clear();
+            item.parentId = event.id;
+            item.type = SchedulerEventType::Occurrence;
+            item.recurrenceIndex = occurrence.index;
+            item.recurrenceInfo.clear();
+            item.start = occurrence.start;
+            item.finish = occurrence.finish;
+            shown.append(item);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const SchedulerEvent &a, const SchedulerEvent &b) { return a.start < b.start; });
+    return shown;
+}
+
+std::optional<SchedulerEvent> SchedulerEventModel::splitOccurrence(const QString &patternId,
+                                                                   const Occurrence &occurrence)
+{
+    const SchedulerEvent *found = find(patternId);
+    if (!found || found->type != SchedulerEventType::Pattern)
+        return std::nullopt;
+    UpdateScope scope(this);
+    SchedulerEvent pattern = *found;
+    RecurrenceInfo info = RecurrenceInfo::fromText(pattern.recurrenceInfo);
+    if (info.isExcluded(occurrence.start))
+        return std::nullopt;
+
+    SchedulerEvent exception = pattern;
+    exception.id.clear();
+    exception.parentId = pattern.id;
+    exception.type = SchedulerEventType::Exception;
+    exception.recurrenceIndex = occurrence.index;
+    exception.recurrenceInfo.clear();
+    exception.start = occurrence.start;
+    exception.finish = occurrence.finish;
+    if (!post(exception))
+        return std::nullopt;
+
+    info.addException(occurrence.start);
+    pattern.recurrenceInfo = info.toText();
+    if (!post(pattern)) {
+        remove(exception.id);
+        return std::nullopt;
+    }
+    return exception;
+}

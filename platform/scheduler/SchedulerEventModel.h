@@ -1,0 +1,63 @@
+#pragma once
+
+#include "RecurrenceExpander.h"
+#include "SchedulerEvent.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// The events of one scheduler. Changes made between beginUpdate and
+// endUpdate are announced by one changed() at the end.
+class SchedulerEventModel : public QObject
+{
+    Q_OBJECT
+public:
+    // Runs before an event is stored; it may fill in or correct the event.
+    // Returning false refuses the change: the model keeps what it had.
+    using BeforePost = std::function<bool(SchedulerEvent &event)>;
+
+    explicit SchedulerEventModel(QObject *parent = nullptr);
+
+    void setBeforePost(BeforePost hook) { m_beforePost = std::move(hook); }
+
+    void beginUpdate();
+    void endUpdate();
+
+    // Adds the event, or replaces the one with its id. A new event without
+    // an id gets a new GUID. On success event holds what was stored.
+    bool post(SchedulerEvent &event);
+    // Removes the event; a pattern takes its exceptions with it.
+    bool remove(const QString &id);
+    void clear();
+
+    const QList<SchedulerEvent> &events() const { return m_events; }
+    const SchedulerEvent *find(const QString &id) const;
+
+    // What a view shows for [from, to): plain events, exceptions and the
+    // occurrences of the patterns that overlap it, ordered by start.
+    QList<SchedulerEvent> eventsIn(const QDateTime &from, const QDateTime &to) const;
+
+    // Takes one occurrence out of its series: the pattern gets an EXDATE
+    // and an exception event with the occurrence's times stands in for it.
+    // Nothing changes when either post is refused.
+    std::optional<SchedulerEvent> splitOccurrence(const QString &patternId, const Occurrence &occurrence);
+
+Q_SIGNALS:
+    void changed();
+    void beforeDelete(const SchedulerEvent &event);
+    void eventDeleted(const SchedulerEvent &event);
+
+private:
+    void touch();
+    void reindex();
+
+    QList<SchedulerEvent> m_events;
+    QHash<QString, qsizetype> m_index;
+    BeforePost m_beforePost;
+    int m_updateDepth = 0;
+    bool m_pending = false;
+};
