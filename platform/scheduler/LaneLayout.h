@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+
+// Places the overlapping events of one day column side by side. Events that
+// overlap, directly or through others, form a group that shares the column's
+// width in equal lanes; each event takes the leftmost lane free at its start.
+class LaneLayout
+{
+public:
+    struct Item
+    {
+        QDateTime start;
+        QDateTime finish; // as shown: at least one minute after start
+    };
+
+    struct Placement
+    {
+        int item = -1;      // index into the items given
+        int lane = 0;       // 0 is leftmost
+        int laneCount = 1;  // lanes of the item's group
+        double left = 0.0;  // share of the column's width, 0..1
+        double width = 1.0;
+
+        friend bool operator==(const Placement &, const Placement &) = default;
+    };
+
+    // Placements for the items that overlap [from, to), in the order of the
+    // items. An item ending where another starts does not overlap it.
+    static QList<Placement> arrange(const QList<Item> &items, const QDateTime &from, const QDateTime &to);
+};
