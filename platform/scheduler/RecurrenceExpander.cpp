@@ -1,9 +1,11 @@
 #include "RecurrenceExpander.h"
 
-#include <libical/ical.h>
+#include "IcalRuleParts.h"
 
 #include <QTimeZone>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -15,9 +17,37 @@ struct IteratorFree
 
 QDateTime wallClock(const QDate &date, const QTime &time, const QDateTime &like)
 {
-    if (like.timeSpec() == Qt::TimeZone)
-        return QDateTime(date, time, like.timeZone());
-    return QDateTime(date, time, like.timeSpec(), like.timeSpec() == Qt::OffsetFromUTC ? like.offsetFromUtc() : 0);
+    QDateTime result = like.timeSpec() == Qt::TimeZone
+        ? QDateTime(date, time, like.timeZone())
+        : QDateTime(date, time, like.timeSpec(), like.timeSpec() == Qt::OffsetFromUTC ? like.offsetFromUtc() : 0);
+    if (result.isValid())
+        return result;
+    // A wall clock the change to summer time skips is read with the offset
+    // before the change, as iCalendar does: 02:30 becomes 03:30.
+    const QTimeZone zone = like.timeZone();
+    const int before = QDateTime(date, QTime(0, 0), zone).offsetFromUtc();
+    return QDateTime(date, time, Qt::UTC).addSecs(-before).toTimeZone(zone);
+}
+
+// Daily rules, and weekly rules on plain weekdays, repeat every period of
+// their interval: libical gives the first period, later ones are the same
+// days moved on by whole periods.
+int periodDays(const icalrecurrencetype &r)
+{
+    if (r.rscale || IcalUsedEntries(r.by_second) || IcalUsedEntries(r.by_minute) || IcalUsedEntries(r.by_hour)
+        || IcalUsedEntries(r.by_month_day) || IcalUsedEntries(r.by_year_day) || IcalUsedEntries(r.by_week_no)
+        || IcalUsedEntries(r.by_month) || IcalUsedEntries(r.by_set_pos))
+        return 0;
+    const int interval = r.interval > 0 ? r.interval : 1;
+    if (r.freq == ICAL_DAILY_RECURRENCE)
+        return IcalUsedEntries(r.by_day) ? 0 : interval;
+    if (r.freq != ICAL_WEEKLY_RECURRENCE)
+        return 0;
+    for (int i = 0; i < IcalUsedEntries(r.by_day); ++i) {
+        if (icalrecurrencetype_day_position(r.by_day[i]) != 0)
+            return 0;
+    }
+    return 7 * interval;
 }
 
 bool fail(QString *error, const QString &text)
@@ -31,7 +61,7 @@ bool fail(QString *error, const QString &text)
 
 bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &seriesStart,
                                 const QDateTime &seriesFinish, const QDateTime &from, const QDateTime &to,
-                                QList<Occurrence> &occurrences, QString *error)
+                                QList<Occurrence> &occurrences, QString *error, Path path)
 {
     occurrences.clear();
     if (!seriesStart.isValid() || info.isEmpty())
@@ -74,26 +104,78 @@ bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &ser
     const QDate firstUseful = from.date().addDays(-spanDays - 2);
     const QDate lastUseful = to.date().addDays(1);
 
+    // Takes one occurrence; false once the occurrences are past the range.
+    auto take = [&](int index, const QDate &day, const QTime &time) {
+        if (day < firstUseful)
+            return true;
+        if (day > lastUseful)
+            return false;
+        const QDateTime start = wallClock(day, time, seriesStart);
+        if (start >= to)
+            return false;
+        QDateTime end = spanSecs > 0 ? wallClock(day.addDays(spanDays), finishTime, seriesStart) : start;
+        if (end < start)
+            end = start;
+        if ((end > from || (end == start && start >= from)) && !info.isExcluded(start))
+            occurrences.append({index, start, end});
+        return true;
+    };
+
+    const int period = path == Path::Shortest ? periodDays(rule) : 0;
+    if (period > 0) {
+        struct Day
+        {
+            QDate day;
+            QTime time;
+        };
+        QList<Day> first;
+        const QDate periodEnd = startDay.addDays(period);
+        bool ended = false;
+        for (;;) {
+            const icaltimetype next = icalrecur_iterator_next(it.get());
+            if (icaltime_is_null_time(next)) {
+                ended = true;
+                break;
+            }
+            const QDate day(next.year, next.month, next.day);
+            if (day >= periodEnd)
+                break;
+            first.append({day, QTime(next.hour, next.minute, next.second)});
+        }
+        const qsizetype perPeriod = first.size();
+        if (perPeriod > 0) {
+            const bool hasUntil = !icaltime_is_null_time(rule.until);
+            const QDate untilDay = hasUntil ? QDate(rule.until.year, rule.until.month, rule.until.day) : QDate();
+            const QTime untilTime = hasUntil ? QTime(rule.until.hour, rule.until.minute, rule.until.second) : QTime();
+            const qint64 skip = std::max<qint64>(0, startDay.daysTo(firstUseful) / period);
+            const qint64 lastPeriod = ended ? 0 : std::numeric_limits<int>::max() / perPeriod - 1;
+            for (qint64 k = ended ? 0 : skip; k <= lastPeriod; ++k) {
+                for (qsizetype j = 0; j < perPeriod; ++j) {
+                    const qint64 index = k * perPeriod + j;
+                    if (rule.count > 0 && index >= rule.count)
+                        return true;
+                    const QDate day = first.at(j).day.addDays(k * period);
+                    const QTime time = first.at(j).time;
+                    if (k > 0 && hasUntil && (day > untilDay || (day == untilDay && time > untilTime)))
+                        return true;
+                    if (!take(static_cast<int>(index), day, time))
+                        return true;
+                }
+            }
+            return true;
+        }
+        // Nothing in the first period: go through it step by step after all.
+        it.reset(icalrecur_iterator_new(rule, dtstart));
+        if (!it)
+            return fail(error, QStringLiteral("rule yields no occurrence: ") + info.rule());
+    }
+
     for (int step = 0; step < kMaxSteps; ++step) {
         const icaltimetype next = icalrecur_iterator_next(it.get());
         if (icaltime_is_null_time(next))
             return true;
-        const QDate day(next.year, next.month, next.day);
-        if (day < firstUseful)
-            continue;
-        if (day > lastUseful)
+        if (!take(step, QDate(next.year, next.month, next.day), QTime(next.hour, next.minute, next.second)))
             return true;
-        const QDateTime start = wallClock(day, QTime(next.hour, next.minute, next.second), seriesStart);
-        if (start >= to)
-            return true;
-        QDateTime end = spanSecs > 0 ? wallClock(day.addDays(spanDays), finishTime, seriesStart) : start;
-        if (end < start)
-            end = start;
-        if (end <= from && !(end == start && start >= from))
-            continue;
-        if (info.isExcluded(start))
-            continue;
-        occurrences.append({step, start, end});
     }
     return fail(error, QStringLiteral("rule runs too long: ") + info.rule());
 }

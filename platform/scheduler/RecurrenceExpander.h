@@ -29,10 +29,15 @@ public:
     // further than this through a series.
     static constexpr int kMaxSteps = 200000;
 
+    // Shortest: daily and plain weekly rules take libical's first period and
+    // repeat it. EveryStep walks every occurrence through libical; the two
+    // must agree.
+    enum class Path { Shortest, EveryStep };
+
     // The occurrences that overlap [from, to), in order, without the
     // excluded ones. False with an error text when the rule cannot be read,
     // or when the guard stopped it (what was found until then is returned).
     static bool expand(const RecurrenceInfo &info, const QDateTime &seriesStart, const QDateTime &seriesFinish,
                        const QDateTime &from, const QDateTime &to, QList<Occurrence> &occurrences,
-                       QString *error = nullptr);
+                       QString *error = nullptr, Path path = Path::Shortest);
 };

@@ -1,6 +1,6 @@
 #include "RecurrencePattern.h"
 
-#include <libical/ical.h>
+#include "IcalRuleParts.h"
 
 #include <QStringList>
 
@@ -20,13 +20,10 @@ int qtDayOf(icalrecurrencetype_weekday day)
     return day == ICAL_SUNDAY_WEEKDAY ? Qt::Sunday : static_cast<int>(day) - 1;
 }
 
-template<size_t N>
+template <std::size_t N>
 int used(const short (&values)[N])
 {
-    int n = 0;
-    while (n < static_cast<int>(N) && values[n] != ICAL_RECURRENCE_ARRAY_MAX)
-        ++n;
-    return n;
+    return IcalUsedEntries(values);
 }
 
 bool nthWeekdayFrom(const icalrecurrencetype &r, RecurrencePattern &p)

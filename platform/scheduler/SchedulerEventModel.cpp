@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -135,30 +136,41 @@ void SchedulerEventModel::clear()
 
 QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const QDateTime &to) const
 {
-    QList<SchedulerEvent> shown;
+    QList<SchedulerEvent> found;
     QList<Occurrence> occurrences;
     for (const SchedulerEvent &event : m_events) {
         if (event.type != SchedulerEventType::Pattern) {
             if (event.type != SchedulerEventType::Occurrence && overlaps(event, from, to))
-                shown.append(event);
+                found.append(event);
             continue;
         }
         RecurrenceExpander::expand(RecurrenceInfo::fromText(event.recurrenceInfo), event.start, event.finish, from,
                                    to, occurrences);
+        if (occurrences.isEmpty())
+            continue;
+        SchedulerEvent item = event;
+        item.id.clear();
+        item.parentId = event.id;
+        item.type = SchedulerEventType::Occurrence;
+        item.recurrenceInfo.clear();
         for (const Occurrence &occurrence : std::as_const(occurrences)) {
-            SchedulerEvent item = event;
-            item.id.clear();
-            item.parentId = event.id;
-            item.type = SchedulerEventType::Occurrence;
             item.recurrenceIndex = occurrence.index;
-            item.recurrenceInfo.clear();
             item.start = occurrence.start;
             item.finish = occurrence.finish;
-            shown.append(item);
+            found.append(item);
         }
     }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const SchedulerEvent &a, const SchedulerEvent &b) { return a.start < b.start; });
+    // Sorting keys and moving each event once is much cheaper than sorting the events.
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(found.size());
+    for (qsizetype i = 0; i < found.size(); ++i)
+        order.emplace_back(found.at(i).start.toMSecsSinceEpoch(), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<SchedulerEvent> shown;
+    shown.reserve(found.size());
+    for (const auto &key : order)
+        shown.append(std::move(found[key.second]));
     return shown;
 }
 

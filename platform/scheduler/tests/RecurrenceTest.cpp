@@ -87,6 +87,9 @@ TEST(Recurrence, ExpandsEveryRuleFormOnTheWallClock)
          {"2024-03-31 09:00", "2025-03-30 09:00", "2026-03-29 09:00"}, {}, true},
         {"spring change keeps 09:00", "RRULE:FREQ=DAILY", "2024-03-30 09:00", "2024-03-30 10:00", "2024-03-30",
          "2024-04-02", {"2024-03-30 09:00", "2024-03-31 09:00", "2024-04-01 09:00"}, {}, true},
+        {"a wall clock the spring change skips moves on by the gap", "RRULE:FREQ=DAILY", "2024-03-30 02:30",
+         "2024-03-30 02:45", "2024-03-30", "2024-04-02", {"2024-03-30 02:30", "2024-03-31 03:30", "2024-04-01 02:30"},
+         {0, 1, 2}, true},
         {"autumn change keeps 09:00", "RRULE:FREQ=WEEKLY;BYDAY=SA,SU,MO", "2024-10-26 09:00", "2024-10-26 10:00",
          "2024-10-26", "2024-10-29", {"2024-10-26 09:00", "2024-10-27 09:00", "2024-10-28 09:00"}, {}, true},
         {"an exception takes its day out, the index stays",
@@ -250,6 +253,39 @@ TEST(Recurrence, RulesFromElsewhereReadOrAreRefused)
             EXPECT_EQ(read.toRule().toStdString(), c.written.toStdString());
         } else {
             EXPECT_EQ(read, before);
+        }
+    }
+}
+
+TEST(Recurrence, RepeatedPeriodsAgreeWithEveryStep)
+{
+    const char *rules[] = {
+        "RRULE:FREQ=DAILY",
+        "RRULE:FREQ=DAILY;INTERVAL=3;COUNT=40",
+        "RRULE:FREQ=DAILY;INTERVAL=2;UNTIL=20240410T235959",
+        "RRULE:FREQ=DAILY;UNTIL=20240103",
+        "RRULE:FREQ=WEEKLY",
+        "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO",
+        "RRULE:FREQ=WEEKLY;INTERVAL=3;BYDAY=SU,TU,SA;COUNT=25",
+        "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,SU;WKST=SU",
+        "RRULE:FREQ=WEEKLY;BYDAY=FR;UNTIL=20240301T080000",
+        "RRULE:FREQ=WEEKLY;BYDAY=WE,TH\nEXDATE:20240125T180000,20240327T180000",
+    };
+    const char *starts[] = {"2024-01-03 18:00", "2023-03-25 02:30", "2024-03-31 23:30"};
+    const std::pair<const char *, const char *> ranges[] = {
+        {"2024-01-01", "2024-02-01"}, {"2024-03-20", "2024-04-20"}, {"2023-12-31", "2025-01-01"}};
+    for (const char *rule : rules) {
+        for (const char *start : starts) {
+            for (const auto &[from, to] : ranges) {
+                SCOPED_TRACE(std::string(rule) + " from " + start + " in " + from);
+                const RecurrenceInfo info = RecurrenceInfo::fromText(QLatin1String(rule));
+                const QDateTime begin = at(start);
+                QList<Occurrence> shortest, everyStep;
+                EXPECT_TRUE(RecurrenceExpander::expand(info, begin, begin.addSecs(5400), day(from), day(to), shortest));
+                EXPECT_TRUE(RecurrenceExpander::expand(info, begin, begin.addSecs(5400), day(from), day(to),
+                                                       everyStep, nullptr, RecurrenceExpander::Path::EveryStep));
+                EXPECT_EQ(shortest, everyStep);
+            }
         }
     }
 }

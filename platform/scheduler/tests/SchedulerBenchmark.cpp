@@ -1,0 +1,103 @@
+// A month holding 10,000 events, 500 of them recurring:
+//   build-release/bench/platform_scheduler_bench
+#include "LaneLayout.h"
+#include "SchedulerEventModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+namespace {
+
+const QTimeZone kZone("Europe/Berlin");
+const QDate kMonth(2024, 1, 1);
+
+QDateTime at(const QDate &day, int minutes)
+{
+    return QDateTime(day, QTime(0, 0).addSecs(minutes * 60), kZone);
+}
+
+QString ruleFor(int n, QRandomGenerator &random)
+{
+    static const char *const days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    switch (n % 10) {
+    case 0:
+    case 1:
+        return QStringLiteral("RRULE:FREQ=DAILY");
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        return QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=%1,%2")
+            .arg(QLatin1String(days[random.bounded(7)]), QLatin1String(days[random.bounded(7)]));
+    case 6:
+    case 7:
+        return QStringLiteral("RRULE:FREQ=MONTHLY;BYMONTHDAY=%1").arg(1 + random.bounded(31));
+    case 8:
+        return QStringLiteral("RRULE:FREQ=MONTHLY;BYDAY=-1FR\r\nEXDATE:20240329T090000");
+    default:
+        return QStringLiteral("RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29");
+    }
+}
+
+SchedulerEventModel &month()
+{
+    static SchedulerEventModel model;
+    if (!model.events().isEmpty())
+        return model;
+    QRandomGenerator random(20240101);
+    model.beginUpdate();
+    for (int i = 0; i < 10000; ++i) {
+        SchedulerEvent e;
+        const QDate day = kMonth.addDays(random.bounded(31));
+        const int begin = 7 * 60 + random.bounded(13 * 60);
+        e.caption = QStringLiteral("事件%1").arg(i);
+        e.start = at(day, begin);
+        e.finish = at(day, begin + 15 + random.bounded(180));
+        if (i < 500) {
+            e.type = SchedulerEventType::Pattern;
+            e.recurrenceInfo = ruleFor(i, random);
+        }
+        model.post(e);
+    }
+    model.endUpdate();
+    return model;
+}
+
+void BM_ExpandAYear(benchmark::State &state)
+{
+    SchedulerEventModel &model = month();
+    const QDateTime from = at(kMonth, 0);
+    const QDateTime to = at(kMonth.addYears(1), 0);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        const QList<SchedulerEvent> events = model.eventsIn(from, to);
+        shown = events.size();
+        benchmark::DoNotOptimize(events.constData());
+    }
+    state.counters["events"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_ExpandAYear)->Unit(benchmark::kMillisecond);
+
+void BM_LaneLayoutOfTheMonth(benchmark::State &state)
+{
+    SchedulerEventModel &model = month();
+    const QList<SchedulerEvent> events = model.eventsIn(at(kMonth, 0), at(kMonth.addMonths(1), 0));
+    QList<LaneLayout::Item> items;
+    for (const SchedulerEvent &e : events)
+        items.append({e.start, e.shownFinish()});
+    qsizetype placed = 0;
+    for (auto _ : state) {
+        placed = 0;
+        for (QDate day = kMonth; day < kMonth.addMonths(1); day = day.addDays(1))
+            placed += LaneLayout::arrange(items, at(day, 0), at(day.addDays(1), 0)).size();
+        benchmark::DoNotOptimize(placed);
+    }
+    state.counters["placed"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_LaneLayoutOfTheMonth)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
