@@ -26,10 +26,15 @@ TFmSelKnowledge::TFmSelKnowledge(IDataInterface *data, const ImageList *icons, Q
     m_tree->setStyleSheet(QStringLiteral("QTreeWidget::item:selected:!active { background: #d4e6fa; color: black; }"));
     connect(m_tree, &QTreeWidget::itemExpanded, this, &TFmSelKnowledge::ExpandNode);
 
-    auto *rows = new QVBoxLayout;
-    rows->setContentsMargins(8, 8, 8, 8);
-    rows->addWidget(m_tree);
-    StackAbovePanel(this, rows, MakeOkCancelPanel(this).panel);
+    // The tree takes whatever height the dialog has.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *treeBox = new QVBoxLayout;
+    treeBox->setContentsMargins(8, 8, 8, 8);
+    treeBox->addWidget(m_tree);
+    layout->addLayout(treeBox, 1);
+    layout->addWidget(MakeOkCancelPanel(this).panel);
     resize(360, 440);
 }
 
