@@ -630,11 +630,7 @@ void TFmOperatotMain::SaveLayout()
 
 void TFmOperatotMain::editPassword()
 {
-    const TFmEditPassword::Verifier isCurrent = [this](const QString &typed) {
-        bool matched = false;
-        return m_data->CheckUserPassword(typed, matched) && matched;
-    };
     QString password;
-    if (ExecuteEditPassword(isCurrent, password))
+    if (ExecuteEditUserPassword(*m_data, password, this))
         m_data->SetUserPassword(password);
 }

@@ -1,28 +1,37 @@
 #include "PickerForms.h"
 
 #include "DragPanel.h"
+#include "NullableDateEdit.h"
 
-#include <QDateEdit>
 #include <QDialog>
 #include <QFormLayout>
+#include <QPushButton>
 
-QDateEdit *MakePickerDateEdit(QWidget *parent)
+#include <memory>
+
+NullableDateEdit *MakePickerDateEdit(QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto *edit = new NullableDateEdit(parent);
     edit->setMinimumWidth(140);
+    edit->clearButton()->hide();
+    auto lastDay = std::make_shared<TDateTime>(DateTimeUtils::kNoDate);
+    QObject::connect(edit, &NullableEdit::valueChanged, edit, [edit, lastDay](TDateTime value) {
+        if (!DateTimeUtils::isNoDate(value))
+            *lastDay = value;
+        else if (!DateTimeUtils::isNoDate(*lastDay))
+            edit->setDate(*lastDay);
+    });
     return edit;
 }
 
-TDateTime PickerDate(const QDateEdit *edit)
+TDateTime PickerDate(const NullableDateEdit *edit)
 {
-    return DateTimeUtils::fromDate(edit->date());
+    return edit->date();
 }
 
-void SetPickerDate(QDateEdit *edit, TDateTime value)
+void SetPickerDate(NullableDateEdit *edit, TDateTime value)
 {
-    edit->setDate(DateTimeUtils::toDate(value));
+    edit->setDate(value);
 }
 
 QFormLayout *MakePickerForm()

@@ -3,38 +3,13 @@
 #include "DataInterface.h"
 #include "DragPanel.h"
 #include "LumaroApplication.h"
+#include "ValueCombo.h"
 #include "wqjTools.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include <functional>
-
 namespace {
-
-// Tells its dialog before its list drops down.
-class ValueCombo : public QComboBox
-{
-public:
-    ValueCombo(std::function<void()> aboutToDrop, QWidget *parent)
-        : QComboBox(parent)
-        , m_aboutToDrop(std::move(aboutToDrop))
-    {
-        setEditable(true);
-        setInsertPolicy(QComboBox::NoInsert);
-        setMinimumWidth(200);
-    }
-
-    void showPopup() override
-    {
-        m_aboutToDrop();
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> m_aboutToDrop;
-};
 
 using Kind = TFmInputLabelEnergyEnvironment::Kind;
 

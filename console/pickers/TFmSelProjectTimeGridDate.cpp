@@ -1,8 +1,8 @@
 #include "TFmSelProjectTimeGridDate.h"
 
+#include "NullableDateEdit.h"
 #include "PickerForms.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 
 TFmSelProjectTimeGridDate::TFmSelProjectTimeGridDate(QWidget *owner)

@@ -3,7 +3,7 @@
 #include "DateTimeUtils.h"
 #include "TFmModal.h"
 
-class QDateEdit;
+class NullableDateEdit;
 
 // "选择日期": the day the project time line jumps to.
 class TFmSelProjectTimeGridDate : public TFmModal
@@ -12,10 +12,10 @@ class TFmSelProjectTimeGridDate : public TFmModal
 public:
     explicit TFmSelProjectTimeGridDate(QWidget *owner = nullptr);
 
-    QDateEdit *de1() const { return m_date; }
+    NullableDateEdit *de1() const { return m_date; }
 
 private:
-    QDateEdit *m_date;
+    NullableDateEdit *m_date;
 };
 
 // Shows Date; on OK Date holds the chosen day and the result is true,

@@ -1,8 +1,8 @@
 #include "TFmTimeRound.h"
 
+#include "NullableDateEdit.h"
 #include "PickerForms.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 
 TFmTimeRound::TFmTimeRound(QWidget *owner)

@@ -3,7 +3,7 @@
 #include "DateTimeUtils.h"
 #include "TFmModal.h"
 
-class QDateEdit;
+class NullableDateEdit;
 
 // "时间范围": the first and the last day of a period.
 class TFmTimeRound : public TFmModal
@@ -15,8 +15,8 @@ public:
     // The first failure text for the chosen days, empty when they can be taken.
     static QString CheckRange(TDateTime beginDay, TDateTime endDay);
 
-    QDateEdit *edtBegTime() const { return m_begin; }
-    QDateEdit *edtEndTime() const { return m_end; }
+    NullableDateEdit *edtBegTime() const { return m_begin; }
+    NullableDateEdit *edtEndTime() const { return m_end; }
 
     // The chosen period: the begin day at 00:00:00, the end day at 23:59:59.
     TDateTime beginDT() const;
@@ -25,8 +25,8 @@ public:
     void accept() override;
 
 private:
-    QDateEdit *m_begin;
-    QDateEdit *m_end;
+    NullableDateEdit *m_begin;
+    NullableDateEdit *m_end;
 };
 
 // Shows the days of BeginDT and EndDT; on OK both hold the chosen period and

@@ -1,5 +1,6 @@
 #include "DataInterfaceStub.h"
 #include "LumaroApplication.h"
+#include "NullableDateEdit.h"
 #include "ScriptedMessageService.h"
 #include "TFmInputLabelEnergyEnvironment.h"
 #include "TFmSelProjectTimeGridDate.h"
@@ -7,8 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -112,10 +113,10 @@ TEST_F(SmallPickers, TimeRoundHandsBackTheBeginDayAndTheEndOfTheEndDay)
     for (const auto &c : cases) {
         whenShown<TFmTimeRound>([&c](TFmTimeRound *dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("时间范围"));
-            EXPECT_EQ(dialog->edtBegTime()->date(), QDate(2020, 5, 6)); // shows the caller's days
-            EXPECT_EQ(dialog->edtEndTime()->date(), QDate(2020, 5, 9));
-            dialog->edtBegTime()->setDate(c.begin);
-            dialog->edtEndTime()->setDate(c.end);
+            EXPECT_EQ(dialog->edtBegTime()->date(), at(2020, 5, 6)); // shows the caller's days
+            EXPECT_EQ(dialog->edtEndTime()->date(), at(2020, 5, 9));
+            dialog->edtBegTime()->setDate(DateTimeUtils::fromDate(c.begin));
+            dialog->edtEndTime()->setDate(DateTimeUtils::fromDate(c.end));
             dialog->accept();
         });
         TDateTime begin = at(2020, 5, 6, 10, 30);
@@ -131,13 +132,13 @@ TEST_F(SmallPickers, TimeRoundHandsBackTheBeginDayAndTheEndOfTheEndDay)
 TEST_F(SmallPickers, TimeRoundKeepsItsDaysOpenWhenTheEndIsBeforeTheBegin)
 {
     whenShown<TFmTimeRound>([this](TFmTimeRound *dialog) {
-        dialog->edtBegTime()->setDate(QDate(2024, 3, 10));
-        dialog->edtEndTime()->setDate(QDate(2024, 3, 9));
+        dialog->edtBegTime()->setDate(at(2024, 3, 10));
+        dialog->edtEndTime()->setDate(at(2024, 3, 9));
         dialog->accept();
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(script.texts(), QStringList{QStringLiteral("结束时间不能早于起始时间")});
-        EXPECT_EQ(dialog->edtBegTime()->date(), QDate(2024, 3, 10)); // entries kept
-        dialog->edtEndTime()->setDate(QDate(2024, 3, 10));
+        EXPECT_EQ(dialog->edtBegTime()->date(), at(2024, 3, 10)); // entries kept
+        dialog->edtEndTime()->setDate(at(2024, 3, 10));
         dialog->accept();
     });
     TDateTime begin = at(2024, 1, 1);
@@ -155,8 +156,8 @@ TEST_F(SmallPickers, CancelLeavesTheCallersDatesAlone)
     };
     for (const auto &close : closers) {
         whenShown<TFmTimeRound>([&close](TFmTimeRound *dialog) {
-            dialog->edtBegTime()->setDate(QDate(2030, 1, 1));
-            dialog->edtEndTime()->setDate(QDate(2030, 2, 1));
+            dialog->edtBegTime()->setDate(at(2030, 1, 1));
+            dialog->edtEndTime()->setDate(at(2030, 2, 1));
             close(dialog);
         });
         TDateTime begin = at(2024, 3, 1, 9, 15);
@@ -166,7 +167,7 @@ TEST_F(SmallPickers, CancelLeavesTheCallersDatesAlone)
         EXPECT_EQ(end, at(2024, 3, 5, 17));
 
         whenShown<TFmSelProjectTimeGridDate>([&close](TFmSelProjectTimeGridDate *dialog) {
-            dialog->de1()->setDate(QDate(2030, 1, 1));
+            dialog->de1()->setDate(at(2030, 1, 1));
             close(dialog);
         });
         TDateTime date = at(2024, 3, 1, 9, 15);
@@ -179,13 +180,41 @@ TEST_F(SmallPickers, DatePickerShowsTheCallersDayAndHandsBackTheChosenOne)
 {
     whenShown<TFmSelProjectTimeGridDate>([](TFmSelProjectTimeGridDate *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选择日期"));
-        EXPECT_EQ(dialog->de1()->date(), QDate(2024, 3, 1));
-        dialog->de1()->setDate(QDate(2033, 12, 22));
+        EXPECT_EQ(dialog->de1()->date(), at(2024, 3, 1));
+        dialog->de1()->setDate(at(2033, 12, 22));
         dialog->accept();
     });
     TDateTime date = at(2024, 3, 1, 9, 15);
     ASSERT_TRUE(ExecuteSelProjectTimeGridDate(date, nullptr));
     EXPECT_EQ(date, at(2033, 12, 22));
+}
+
+TEST_F(SmallPickers, PickerDateEditorsTakeTypedDaysAndCannotBeEmptied)
+{
+    TFmTimeRound range;
+    TFmSelProjectTimeGridDate day;
+    NullableDateEdit *const edits[] = {range.edtBegTime(), range.edtEndTime(), day.de1()};
+    const struct
+    {
+        QString typed;
+        TDateTime shown;
+    } steps[] = {
+        {QStringLiteral("2024-2-29"), at(2024, 2, 29)},
+        {QString(), at(2024, 2, 29)}, // emptied: the last day comes back
+        {QStringLiteral("20331222"), at(2033, 12, 22)},
+        {QStringLiteral("不是日期"), at(2033, 12, 22)},
+        {QStringLiteral("  "), at(2033, 12, 22)},
+    };
+    for (NullableDateEdit *edit : edits) {
+        EXPECT_TRUE(edit->clearButton()->isHidden()) << edit->objectName().toStdString();
+        for (const auto &step : steps) {
+            edit->setText(step.typed);
+            edit->commitText();
+            EXPECT_EQ(edit->date(), step.shown) << edit->objectName().toStdString() << " " << step.typed.toStdString();
+        }
+        edit->clearValue();
+        EXPECT_EQ(edit->date(), at(2033, 12, 22));
+    }
 }
 
 TEST_F(SmallPickers, EachKindShowsItsCaptionAndItsOwnCombo)

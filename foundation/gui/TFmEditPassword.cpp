@@ -1,5 +1,6 @@
 #include "TFmEditPassword.h"
 
+#include "DataInterface.h"
 #include "DragPanel.h"
 #include "wqjGuiTools.h"
 
@@ -66,9 +67,9 @@ void TFmEditPassword::accept()
     TFmModal::accept();
 }
 
-bool ExecuteEditPassword(const TFmEditPassword::Verifier &isCurrent, QString &newPassword)
+bool ExecuteEditPassword(const TFmEditPassword::Verifier &isCurrent, QString &newPassword, QWidget *owner)
 {
-    TFmEditPassword dialog(isCurrent);
+    TFmEditPassword dialog(isCurrent, owner);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     newPassword = dialog.newPassword();
@@ -79,4 +80,30 @@ bool ExecuteEditPassword(QString &password)
 {
     const QString current = password;
     return ExecuteEditPassword([current](const QString &typed) { return typed == current; }, password);
+}
+
+TFmEditPassword::Verifier UserPasswordVerifier(IDataInterface &data)
+{
+    return [&data](const QString &typed) {
+        bool matched = false;
+        return data.CheckUserPassword(typed, matched) && matched;
+    };
+}
+
+TFmEditPassword::Verifier EncryptPasswordVerifier(IDataInterface &data)
+{
+    return [&data](const QString &typed) {
+        bool matched = false;
+        return data.CheckEncryptPassword(typed, matched) && matched;
+    };
+}
+
+bool ExecuteEditUserPassword(IDataInterface &data, QString &newPassword, QWidget *owner)
+{
+    return ExecuteEditPassword(UserPasswordVerifier(data), newPassword, owner);
+}
+
+bool ExecuteEditEncryptPassword(IDataInterface &data, QString &newPassword, QWidget *owner)
+{
+    return ExecuteEditPassword(EncryptPasswordVerifier(data), newPassword, owner);
 }

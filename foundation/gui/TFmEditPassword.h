@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class IDataInterface;
 class QLineEdit;
 
 // "修改密码": the current password, then the new one twice.
@@ -41,5 +42,16 @@ private:
 // Shows the dialog for the password; true with the new one in password on OK,
 // password unchanged otherwise.
 bool ExecuteEditPassword(QString &password);
-// The same for a password the caller can only verify.
-bool ExecuteEditPassword(const TFmEditPassword::Verifier &isCurrent, QString &newPassword);
+// The same for a password the caller can only verify; owned by owner (the
+// main window when nullptr).
+bool ExecuteEditPassword(const TFmEditPassword::Verifier &isCurrent, QString &newPassword,
+                         QWidget *owner = nullptr);
+
+// The account's login and document passwords are kept as hashes: these ask
+// the data interface whether a typed text matches and never read one back.
+TFmEditPassword::Verifier UserPasswordVerifier(IDataInterface &data);
+TFmEditPassword::Verifier EncryptPasswordVerifier(IDataInterface &data);
+// The dialog for the login or the document password; the caller stores the
+// new one given back on OK.
+bool ExecuteEditUserPassword(IDataInterface &data, QString &newPassword, QWidget *owner = nullptr);
+bool ExecuteEditEncryptPassword(IDataInterface &data, QString &newPassword, QWidget *owner = nullptr);

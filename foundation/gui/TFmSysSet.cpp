@@ -525,11 +525,10 @@ void TFmSysSet::btnEditEncryptClick()
     if (!m_data || !m_editPassword)
         return;
     // Until OK the password to change is the one typed here before.
-    const auto isCurrent = [this](const QString &typed) {
+    const auto isCurrent = [this, stored = EncryptPasswordVerifier(*m_data)](const QString &typed) {
         if (m_newEncryptPassword)
             return typed == *m_newEncryptPassword;
-        bool matched = false;
-        return m_data->CheckEncryptPassword(typed, matched) && matched;
+        return stored(typed);
     };
     QString newPassword;
     if (m_editPassword(isCurrent, newPassword))

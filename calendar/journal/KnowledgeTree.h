@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DataInterface.h"
+
+#include <QTreeWidgetItem>
+
+class ImageList;
+class QTreeWidget;
+
+// A node of a knowledge tree, owning a copy of its document's record so that
+// deleting the node frees it.
+class KnowledgeNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 7;
+    explicit KnowledgeNode(const TKnowledge &document);
+    TKnowledge knowledge;
+};
+
+// The node's record; nullptr for an item that is no knowledge node.
+const TKnowledge *knowledgeOf(const QTreeWidgetItem *item);
+
+// Empties tree and fills it with the top-level documents in the order the
+// data interface gives them, each marked expandable when it has children;
+// selects the first. Icons may be null.
+void LoadKnowledgeRoots(IDataInterface &data, QTreeWidget *tree, const ImageList *icons);
+// Adds the child documents of parentId under parentNode in the same way; a
+// parent that turns out to have none loses its expand mark.
+void LoadKnowledgeChildren(IDataInterface &data, QTreeWidgetItem *parentNode, const QString &parentId,
+                           const ImageList *icons);
