@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IRemindDisplay.h"
 #include "RemindScheduler.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class IDataInterface;
-class IRemindDisplay;
 class RemindMailQueue;
 class TSysSet;
 class TUniversalEmailSender;
