@@ -2,6 +2,7 @@
 
 #include "AppFolders.h"
 #include "DataInterface.h"
+#include "IRemindDisplay.h"
 #include "IpcClient.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
@@ -10,6 +11,7 @@
 #include "PublicFunc.h"
 #include "SecretServiceStore.h"
 #include "SysSet.h"
+#include "TDMRemind.h"
 #include "TFmLoginSystem.h"
 #include "TFmOperatotMain.h"
 
@@ -124,6 +126,10 @@ int OperatorStartup::Run(const QStringList &arguments)
     {
         TFmOperatotMain window(m_data);
         window.AfterCreate();
+        // The single reminder engine, after the main window; destroyed before it.
+        TDMRemind remind(*m_data, *LumaroApplication::settings(),
+                         m_env.createRemindDisplay ? m_env.createRemindDisplay() : nullptr);
+        window.SetRemindEngine(&remind);
         m_data->SetCheckClose(false);
         m_markedOpen = true;
         m_env.runMessageLoop(window);

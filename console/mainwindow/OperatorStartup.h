@@ -7,6 +7,7 @@
 #include <memory>
 
 class IDataInterface;
+class IRemindDisplay;
 class NamedMutex;
 class TFmOperatotMain;
 
@@ -29,6 +30,9 @@ public:
         // Asks the instance that runs already to show its main window.
         std::function<bool()> showRunningWindow;
         QString sidebarProgram;
+        // The reminder engine's own display host; without one the engine
+        // still mails but shows and plays nothing.
+        std::function<std::unique_ptr<IRemindDisplay>()> createRemindDisplay;
 
         // CreateDM, ExecuteLogin with the desktop's secret store, the
         // application's event loop, a detached start, WM_OPERATOR_SHOW posted

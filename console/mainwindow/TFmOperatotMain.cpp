@@ -17,6 +17,7 @@
 #include "RibbonBar.h"
 #include "SuiteEvent.h"
 #include "SysSet.h"
+#include "TDMRemind.h"
 #include "TFmEditPassword.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
@@ -511,9 +512,23 @@ bool TFmOperatotMain::event(QEvent *event)
     case WM_SIDEBAR_CLOSED:
         ExitProgram();
         return true;
+    case WM_RELOAD_REMINDERS:
+        if (m_remind)
+            m_remind->ReloadReminders();
+        return true;
     default:
         return QMainWindow::event(event);
     }
+}
+
+void TFmOperatotMain::SetRemindEngine(TDMRemind *engine)
+{
+    m_remind = engine;
+}
+
+TDMRemind *TFmOperatotMain::remindEngine() const
+{
+    return m_remind;
 }
 
 bool TFmOperatotMain::askAccountPassword()

@@ -16,6 +16,7 @@ class NavigationPane;
 class QAction;
 class QLabel;
 class RibbonBar;
+class TDMRemind;
 class TFmMDIChildBase;
 
 // The main program's window (window class TFmOperatotMain): the ribbon, the
@@ -111,6 +112,11 @@ public:
     GlobalHotKey *hotKey() const { return m_hotKey; }
     QAction *actClose() const { return m_actClose; }
 
+    // The reminder engine whose schedule WM_RELOAD_REMINDERS rebuilds (not
+    // owned; forgotten when it is destroyed).
+    void SetRemindEngine(TDMRemind *engine);
+    TDMRemind *remindEngine() const;
+
     // The module toolbars that are shown now.
     QStringList visibleModuleBars() const;
 
@@ -146,6 +152,7 @@ private:
     // from ~QWidget, before the guard lets go), so it must never be downcast
     // through the guard; activeView() asks the meta-object instead.
     QPointer<QWidget> m_activeView;
+    QPointer<TDMRemind> m_remind;
     IpcEndpoint *m_endpoint;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;

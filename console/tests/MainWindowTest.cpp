@@ -11,6 +11,8 @@
 #include "RibbonBar.h"
 #include "ScriptedMessageService.h"
 #include "SuiteEvent.h"
+#include "SysSet.h"
+#include "TDMRemind.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
@@ -354,6 +356,36 @@ TEST_F(MainWindowTest, TheSidebarsCloseMessageEndsTheWindow)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->endpoint()->isListening());
+}
+
+// Every committed save posts WM_RELOAD_REMINDERS to the main window, which has
+// the engine rebuild today's schedule; without an engine the message is harmless.
+TEST_F(MainWindowTest, TheReloadMessageRebuildsTheReminderSchedule)
+{
+    struct RemindData : FakeDataInterface
+    {
+        int loads = 0;
+        void GetTimeReminds(TDynTimeRemind &list) override
+        {
+            ++loads;
+            list.clear();
+        }
+    } remindData;
+    TSysSet settings(nullptr);
+    auto engine = std::make_unique<TDMRemind>(remindData, settings, nullptr);
+    engine->tmrInitTimer();
+    ASSERT_EQ(remindData.loads, 1);
+
+    window->SetRemindEngine(engine.get());
+    SuiteEvent::post(window.get(), WM_RELOAD_REMINDERS);
+    deliverPosted();
+    EXPECT_EQ(remindData.loads, 2);
+
+    engine.reset();
+    EXPECT_EQ(window->remindEngine(), nullptr);
+    SuiteEvent::post(window.get(), WM_RELOAD_REMINDERS);
+    deliverPosted();
+    EXPECT_EQ(remindData.loads, 2);
 }
 
 #include "MainWindowTest.moc"

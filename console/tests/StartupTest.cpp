@@ -7,6 +7,8 @@
 #include "OperatorStartup.h"
 #include "PublicFunc.h"
 #include "ScriptedMessageService.h"
+#include "TDMRemind.h"
+#include "IRemindDisplay.h"
 #include "TFmOperatotMain.h"
 
 #include <QDeadlineTimer>
@@ -36,6 +38,9 @@ protected:
         env.runMessageLoop = [this](TFmOperatotMain &window) {
             data.calls << QStringLiteral("loop");
             mainWindowSeen = LumaroApplication::viewHost() == &window;
+            TDMRemind *engine = window.remindEngine();
+            remindEngineWaiting = engine && engine->tmrInit().isActive() && !engine->scheduler().IsLoaded()
+                && engine->display() == createdDisplay;
             operatorRunning = NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex));
         };
         env.startProgram = [this](const QString &program) {
@@ -47,6 +52,11 @@ protected:
             return true;
         };
         env.sidebarProgram = currentTestHome() + QStringLiteral("/Sivane");
+        env.createRemindDisplay = [this]() -> std::unique_ptr<IRemindDisplay> {
+            auto display = std::make_unique<SilentDisplay>();
+            createdDisplay = display.get();
+            return display;
+        };
         return env;
     }
 
@@ -54,6 +64,14 @@ protected:
     FakeDataInterface data;
     ScriptedMessageService boxes;
     bool loginResult = true;
+    struct SilentDisplay : IRemindDisplay
+    {
+        void ShowPopup(const QString &, int, const QString &, const QString &) override {}
+        void PlayMusic(const QString &) override {}
+        void StopMusic() override {}
+    };
+    IRemindDisplay *createdDisplay = nullptr;
+    bool remindEngineWaiting = false;
     bool mainWindowSeen = false;
     bool operatorRunning = false;
     int runningWindowShown = 0;
@@ -90,6 +108,9 @@ TEST_F(StartupTest, ALoggedInRunMarksTheAccountOpenThenCleanlyClosed)
                                        "SetCheckClose(true)", "IsConnected", "CloseDatabase"}));
     EXPECT_TRUE(mainWindowSeen);
     EXPECT_TRUE(operatorRunning);
+    // The reminder engine runs beside the window, with its own display host,
+    // and loads nothing before its first timer.
+    EXPECT_TRUE(remindEngineWaiting);
     EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }

@@ -1,0 +1,62 @@
+#include "Clock.h"
+#include "IRemindDisplay.h"
+#include "RemindTestAccount.h"
+#include "SysSet.h"
+#include "TDM.h"
+#include "TDMRemind.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PopupLog : IRemindDisplay
+{
+    QStringList *titles;
+    explicit PopupLog(QStringList *log) : titles(log) {}
+    void ShowPopup(const QString &, int, const QString &title, const QString &) override { *titles << title; }
+    void PlayMusic(const QString &) override {}
+    void StopMusic() override {}
+};
+
+} // namespace
+
+// The timers: a load 10 s after creation, once; then a check every 30 s,
+// armed again when the check is over; a reload before the load does nothing.
+TEST(TDMRemind, TimersLoadThenCheck)
+{
+    TDM &dm = TDM::instance();
+    dm.CloseDatabase();
+    ASSERT_TRUE(dm.OpenDataFolder(createRemindAccount(QStringLiteral("main"))));
+    TTimeRemind remind;
+    dm.InitTimeRemind(remind);
+    remind.Title = QStringLiteral("开会");
+    remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
+    remind.RemindCount = 1;
+    remind.IsFrm = true;
+    QString error;
+    ASSERT_TRUE(dm.SaveTimeRemind(remind, error)) << qPrintable(error);
+
+    TSysSet settings(nullptr);
+    QStringList titles;
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(8, 59)));
+    TDMRemind engine(dm, settings, std::make_unique<PopupLog>(&titles));
+    EXPECT_TRUE(engine.tmrInit().isActive());
+    EXPECT_TRUE(engine.tmrInit().isSingleShot());
+    EXPECT_EQ(engine.tmrInit().interval(), 10000);
+    EXPECT_FALSE(engine.tmrTimeRemind().isActive());
+    EXPECT_EQ(engine.tmrTimeRemind().interval(), 30000);
+
+    engine.ReloadReminders();
+    EXPECT_FALSE(engine.scheduler().IsLoaded());
+
+    engine.tmrInitTimer();
+    EXPECT_TRUE(engine.scheduler().IsLoaded());
+    EXPECT_FALSE(engine.tmrInit().isActive());
+    EXPECT_TRUE(engine.tmrTimeRemind().isActive());
+
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    engine.tmrTimeRemindTimer();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("开会")});
+    EXPECT_TRUE(engine.tmrTimeRemind().isActive());
+    dm.CloseDatabase();
+}
