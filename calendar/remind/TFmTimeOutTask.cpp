@@ -49,7 +49,8 @@ TFmTimeOutTask::TFmTimeOutTask(QWidget *owner)
 {
     setObjectName(QStringLiteral("FmTimeOutTask"));
     setWindowTitle(QStringLiteral("任务提醒"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setModal(false);
 
     lvTimeoutTask->setObjectName(QStringLiteral("lvTimeoutTask"));

@@ -12,6 +12,7 @@
 #include "SysSet.h"
 #include "TFmLoginSystem.h"
 #include "TFmOperatotMain.h"
+#include "TFmShowRemind.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -123,6 +124,9 @@ int OperatorStartup::Run(const QStringList &arguments)
     m_data->GenerateAutoNotePapers();
     {
         TFmOperatotMain window(m_data);
+        // Shows the previews of the reminder dialogs.
+        TFmShowRemind previewHost;
+        TFmShowRemind::setPreviewHost(&previewHost);
         window.AfterCreate();
         m_data->SetCheckClose(false);
         m_markedOpen = true;

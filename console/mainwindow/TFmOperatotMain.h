@@ -15,6 +15,7 @@ class IpcEndpoint;
 class NavigationPane;
 class QAction;
 class QLabel;
+class QTimer;
 class RibbonBar;
 class TFmMDIChildBase;
 
@@ -110,6 +111,9 @@ public:
     IpcEndpoint *endpoint() const { return m_endpoint; }
     GlobalHotKey *hotKey() const { return m_hotKey; }
     QAction *actClose() const { return m_actClose; }
+    QTimer *tmrTimeOutTask() const { return m_tmrTimeOutTask; }
+    // Two minutes after the start: the overdue items once, when there are any.
+    void tmrTimeOutTaskTimer();
 
     // The module toolbars that are shown now.
     QStringList visibleModuleBars() const;
@@ -149,6 +153,7 @@ private:
     IpcEndpoint *m_endpoint;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
+    QTimer *m_tmrTimeOutTask;
     IViewHost *m_previousHost;
     PasswordDialog m_passwordDialog;
     bool m_quitOnLastWindowClosed;
