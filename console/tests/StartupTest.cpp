@@ -8,6 +8,7 @@
 #include "PublicFunc.h"
 #include "ScriptedMessageService.h"
 #include "TFmOperatotMain.h"
+#include "TFmShowRemind.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -37,6 +38,7 @@ protected:
             data.calls << QStringLiteral("loop");
             mainWindowSeen = LumaroApplication::viewHost() == &window;
             operatorRunning = NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex));
+            previewHostSeen = TFmShowRemind::previewHost() != nullptr;
         };
         env.startProgram = [this](const QString &program) {
             started << program;
@@ -56,6 +58,7 @@ protected:
     bool loginResult = true;
     bool mainWindowSeen = false;
     bool operatorRunning = false;
+    bool previewHostSeen = false;
     int runningWindowShown = 0;
     QStringList started;
 };
@@ -90,6 +93,8 @@ TEST_F(StartupTest, ALoggedInRunMarksTheAccountOpenThenCleanlyClosed)
                                        "SetCheckClose(true)", "IsConnected", "CloseDatabase"}));
     EXPECT_TRUE(mainWindowSeen);
     EXPECT_TRUE(operatorRunning);
+    EXPECT_TRUE(previewHostSeen) << "the reminder dialogs' previews have their host while the program runs";
+    EXPECT_EQ(TFmShowRemind::previewHost(), nullptr);
     EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }

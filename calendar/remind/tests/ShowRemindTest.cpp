@@ -5,6 +5,7 @@
 #include "SysSet.h"
 #include "TFmRemindPop.h"
 #include "TFmShowRemind.h"
+#include "TestHome.h"
 #include "TRemindPop.h"
 
 #include <QFile>
@@ -222,7 +223,7 @@ TEST_F(ShowRemindTest, FailedSaveIsShownAndOtherHandlersStayQuiet)
 
 TEST_F(ShowRemindTest, ClickOnTitleOrBackgroundStopsTheMusic)
 {
-    QFile sound(QDir::temp().filePath(QStringLiteral("remind-%1.wav").arg(QCoreApplication::applicationPid())));
+    QFile sound(currentTestHome() + QStringLiteral("/ring.wav"));
     ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
     sound.write("RIFF");
     sound.close();
@@ -239,12 +240,11 @@ TEST_F(ShowRemindTest, ClickOnTitleOrBackgroundStopsTheMusic)
     EXPECT_TRUE(playerCalls.isEmpty()) << "the text opens; the music goes on";
     QTest::mouseClick(window->lblTitle, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(playerCalls, QStringList{QStringLiteral("stop")});
-    sound.remove();
 }
 
 TEST_F(ShowRemindTest, MissingMusicFilePlaysNothingAndShowsNothing)
 {
-    for (const QString &file : {QStringLiteral("/nonexistent/ring.mp3"), QString(), QDir::tempPath()}) {
+    for (const QString &file : {QStringLiteral("/nonexistent/ring.mp3"), QString(), currentTestHome()}) {
         playerCalls.clear();
         host.PlayMusic(file);
         EXPECT_EQ(playerCalls, QStringList{QStringLiteral("stop")}) << qPrintable(file);
