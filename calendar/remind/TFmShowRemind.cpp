@@ -9,6 +9,7 @@
 #include "wqjTools.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <exception>
 #include <stdexcept>
@@ -194,9 +195,11 @@ void TFmShowRemind::msnpURLClick(TFmRemindPop *sender, const QString &RemindID, 
             TAwait await;
             data->GetAwait(await, owner.JovID);
             if (IsBlank(await.AwaitID)) {
+                // The pop-up may time out and free itself while the question is up.
+                const QPointer<TFmRemindPop> window(sender);
                 if (ShowQuestion(QStringLiteral("关联的待办事项已被删除，是否删除提醒?"))) {
-                    if (sender)
-                        sender->StartHide();
+                    if (window)
+                        window->StartHide();
                     deleteRemind(*data, kind, RemindID);
                 }
                 return;

@@ -187,6 +187,29 @@ TEST_F(ShowRemindTest, DeletedToDoItemAsksWhetherToDeleteTheReminder)
     }
 }
 
+TEST_F(ShowRemindTest, PopupGoneWhileTheQuestionIsUpStillDeletesTheReminder)
+{
+    // Answers yes after the pop-up has timed out and freed itself.
+    struct LateAnswer : ScriptedMessageService
+    {
+        QPointer<TFmRemindPop> popup;
+        QMessageBox::StandardButton showBox(const MessageRequest &request) override
+        {
+            delete popup.data();
+            ScriptedMessageService::showBox(request);
+            return QMessageBox::Yes;
+        }
+    } lateAnswer;
+    data.jovType = 2;
+    data.jovId = QStringLiteral("GONE");
+    host.ShowPopup(QStringLiteral("R1"), 1, QStringLiteral("交报告"), QStringLiteral("下午三点前"));
+    lateAnswer.popup = host.msnp()->windows().last();
+    host.msnpURLClick(lateAnswer.popup, QStringLiteral("R1"), 1);
+    EXPECT_TRUE(lateAnswer.popup.isNull());
+    EXPECT_TRUE(data.calls.contains(QStringLiteral("DeleteTimeRemind R1")));
+    EXPECT_EQ(host.msnp()->PopCount(), 0);
+}
+
 TEST_F(ShowRemindTest, FailedSaveIsShownAndOtherHandlersStayQuiet)
 {
     struct Case

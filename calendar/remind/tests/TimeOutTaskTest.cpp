@@ -266,6 +266,9 @@ TEST_F(TimeOutTaskTest, OpenUsesTheEditorOfTheItemKind)
         select(QString::fromLatin1(id));
         window().btnOpenClick();
         EXPECT_EQ(opened.join(QLatin1Char(';')), QLatin1String(expected)) << id;
+        opened.clear();
+        Q_EMIT window().lvTimeoutTask->rowDoubleClicked(GridRowRef::ofRecord(window().selectedRecord()));
+        EXPECT_EQ(opened.join(QLatin1Char(';')), QLatin1String(expected)) << "double click on " << id;
     }
     EXPECT_EQ(rows(), 6) << "opened rows stay";
 }
