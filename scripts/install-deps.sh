@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libsqlite3-dev sqlite3 libzip-dev libcurl4-openssl-dev libxlsxwriter-dev
   mdbtools-dev libssl-dev libjpeg-dev zlib1g-dev libxss-dev libxcb1-dev libx11-dev

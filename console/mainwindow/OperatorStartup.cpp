@@ -14,6 +14,7 @@
 #include "TDMRemind.h"
 #include "TFmLoginSystem.h"
 #include "TFmOperatotMain.h"
+#include "TFmShowRemind.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -41,6 +42,8 @@ OperatorStartup::Environment OperatorStartup::Environment::standard()
         return IpcClient::post(QString::fromLatin1(TFmOperatotMain::kWindowClass), {WM_OPERATOR_SHOW, 0, 0});
     };
     env.sidebarProgram = AppFolders::programFolder() + QStringLiteral("/Sivane");
+    // The engine shows and plays what fires through a host of its own.
+    env.createRemindDisplay = [] { return std::unique_ptr<IRemindDisplay>(new TFmShowRemind); };
     return env;
 }
 
@@ -125,6 +128,9 @@ int OperatorStartup::Run(const QStringList &arguments)
     m_data->GenerateAutoNotePapers();
     {
         TFmOperatotMain window(m_data);
+        // Shows the previews of the reminder dialogs.
+        TFmShowRemind previewHost;
+        TFmShowRemind::setPreviewHost(&previewHost);
         window.AfterCreate();
         // The single reminder engine, after the main window; destroyed before it.
         TDMRemind remind(*m_data, *LumaroApplication::settings(),

@@ -21,6 +21,7 @@
 #include "TFmEditPassword.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
+#include "TFmTimeOutTask.h"
 #include "WaitCursor.h"
 #include "wqjGuiTools.h"
 
@@ -121,6 +122,7 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     , m_client(new QWidget)
     , m_endpoint(new IpcEndpoint(QString::fromLatin1(kWindowClass), this))
     , m_hotKey(new GlobalHotKey(this))
+    , m_tmrTimeOutTask(new QTimer(this))
     , m_previousHost(LumaroApplication::viewHost())
     , m_passwordDialog(ExecuteInputPasswordOnDesktop)
     , m_quitOnLastWindowClosed(QGuiApplication::quitOnLastWindowClosed())
@@ -183,6 +185,9 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
 
     m_endpoint->setHandler([this](const IpcMessage &m) { return handleProgramMessage(m.message); });
     connect(m_hotKey, &GlobalHotKey::activated, this, &TFmOperatotMain::hotKeyPressed);
+    m_tmrTimeOutTask->setInterval(120000);
+    connect(m_tmrTimeOutTask, &QTimer::timeout, this, &TFmOperatotMain::tmrTimeOutTaskTimer);
+    m_tmrTimeOutTask->start();
     resize(1024, 700);
 }
 
@@ -279,6 +284,12 @@ void TFmOperatotMain::AfterCreate()
         m_data->SetAutoBackup(settings->AutoBakPath(), settings->AutoBakInterval(), settings->AutoBakFileCount());
     // Other programs reach the window from now on.
     m_endpoint->listen();
+}
+
+void TFmOperatotMain::tmrTimeOutTaskTimer()
+{
+    m_tmrTimeOutTask->stop();
+    ShowTimeOutTask(this, false);
 }
 
 void TFmOperatotMain::ShowMain()

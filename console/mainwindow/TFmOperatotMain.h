@@ -15,6 +15,7 @@ class IpcEndpoint;
 class NavigationPane;
 class QAction;
 class QLabel;
+class QTimer;
 class RibbonBar;
 class TDMRemind;
 class TFmMDIChildBase;
@@ -111,6 +112,9 @@ public:
     IpcEndpoint *endpoint() const { return m_endpoint; }
     GlobalHotKey *hotKey() const { return m_hotKey; }
     QAction *actClose() const { return m_actClose; }
+    QTimer *tmrTimeOutTask() const { return m_tmrTimeOutTask; }
+    // Two minutes after the start: the overdue items once, when there are any.
+    void tmrTimeOutTaskTimer();
 
     // The reminder engine whose schedule WM_RELOAD_REMINDERS rebuilds (not
     // owned; forgotten when it is destroyed).
@@ -156,6 +160,7 @@ private:
     IpcEndpoint *m_endpoint;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
+    QTimer *m_tmrTimeOutTask;
     IViewHost *m_previousHost;
     PasswordDialog m_passwordDialog;
     bool m_quitOnLastWindowClosed;

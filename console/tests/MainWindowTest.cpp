@@ -16,6 +16,7 @@
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
+#include "TFmTimeOutTask.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -389,3 +390,33 @@ TEST_F(MainWindowTest, TheReloadMessageRebuildsTheReminderSchedule)
 }
 
 #include "MainWindowTest.moc"
+
+TEST_F(MainWindowTest, OverdueItemsComeUpOnceTwoMinutesAfterTheStart)
+{
+    struct OverdueData : FakeDataInterface
+    {
+        TDynTimeOutTask overdue;
+        bool GetTimeOutTasks(TDynTimeOutTask &list, bool) override
+        {
+            list = overdue;
+            return !list.isEmpty();
+        }
+    };
+    for (const bool any : {false, true}) {
+        OverdueData overdueData;
+        if (any)
+            overdueData.overdue = {TTimeOutTask{QStringLiteral("A1"), 2, QStringLiteral("写周报"), 0, 0}};
+        LumaroApplication::setDataInterface(&overdueData);
+        TFmOperatotMain main(&overdueData);
+        ASSERT_TRUE(main.tmrTimeOutTask()->isActive());
+        EXPECT_EQ(main.tmrTimeOutTask()->interval(), 120000);
+
+        main.tmrTimeOutTaskTimer();
+        EXPECT_FALSE(main.tmrTimeOutTask()->isActive()) << "once only";
+        ASSERT_NE(TFmTimeOutTask::instance(), nullptr);
+        EXPECT_EQ(TFmTimeOutTask::instance()->isVisible(), any);
+        EXPECT_EQ(TFmTimeOutTask::instance()->parentWidget(), &main);
+        delete TFmTimeOutTask::instance();
+        LumaroApplication::setDataInterface(nullptr);
+    }
+}

@@ -10,6 +10,7 @@
 #include "TDMRemind.h"
 #include "IRemindDisplay.h"
 #include "TFmOperatotMain.h"
+#include "TFmShowRemind.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,6 +43,7 @@ protected:
             remindEngineWaiting = engine && engine->tmrInit().isActive() && !engine->scheduler().IsLoaded()
                 && engine->display() == createdDisplay;
             operatorRunning = NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex));
+            previewHostSeen = TFmShowRemind::previewHost() != nullptr;
         };
         env.startProgram = [this](const QString &program) {
             started << program;
@@ -74,6 +76,7 @@ protected:
     bool remindEngineWaiting = false;
     bool mainWindowSeen = false;
     bool operatorRunning = false;
+    bool previewHostSeen = false;
     int runningWindowShown = 0;
     QStringList started;
 };
@@ -111,6 +114,8 @@ TEST_F(StartupTest, ALoggedInRunMarksTheAccountOpenThenCleanlyClosed)
     // The reminder engine runs beside the window, with its own display host,
     // and loads nothing before its first timer.
     EXPECT_TRUE(remindEngineWaiting);
+    EXPECT_TRUE(previewHostSeen) << "the reminder dialogs' previews have their host while the program runs";
+    EXPECT_EQ(TFmShowRemind::previewHost(), nullptr);
     EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
