@@ -5,12 +5,9 @@
 #include "ExportTexts.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
+#include "TExportExcel.h"
 #include "WaitCursor.h"
 #include "XlsxWorkbook.h"
-
-#include <QDir>
-
-#include <cmath>
 
 namespace {
 
@@ -34,7 +31,6 @@ const ProjectColumn kColumns[] = {
     {"实现该目标我应该采取那些积极行动", 40},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
-constexpr quint32 kHeaderFill = 0x99CCFF; // Excel's colour index 37
 
 QString dateText(TDateTime value)
 {
@@ -71,7 +67,7 @@ bool ExportProjectWorkbook(const TDynProject &Projects, const QString &FileName,
     cell.border = true;
     cell.wrap = true;
     XlsxFormat header = cell;
-    header.fill = kHeaderFill;
+    header.fill = TExportExcel::kHeaderFill;
     for (int column = 0; column < kColumnCount; ++column) {
         sheet.setColumnWidth(column, column, kColumns[column].width);
         sheet.writeText(0, column, QString::fromUtf8(kColumns[column].header), header);
