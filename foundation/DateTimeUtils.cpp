@@ -194,6 +194,13 @@ bool DateTimeUtils::isNoDate(TDateTime value)
     return value == kNoDate;
 }
 
+QString DateTimeUtils::toDefaultText(TDateTime value)
+{
+    const QDateTime dt = toQDateTime(value);
+    return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-M-d"))
+                                    : dt.toString(QStringLiteral("yyyy-M-d H:mm:ss"));
+}
+
 QString DateTimeUtils::toIsoText(TDateTime value)
 {
     const QDateTime dt = toQDateTime(value);

@@ -53,6 +53,10 @@ public:
     static bool sameDay(TDateTime a, TDateTime b);
     static bool isNoDate(TDateTime value);
 
+    // The default date-time text of lists and exports: the short date, then
+    // the long time unless it is midnight ("2024-5-1 9:30:00", "2024-5-1").
+    static QString toDefaultText(TDateTime value);
+
     // ISO 8601 "yyyy-MM-ddTHH:mm:ss"; a date without a time part when it has none.
     static QString toIsoText(TDateTime value);
     static bool fromIsoText(const QString &text, TDateTime &value);

@@ -68,6 +68,22 @@ TEST(DateTimeUtils, IsoTextRoundTripAndNoDate)
     EXPECT_TRUE(DateTimeUtils::isNoDate(DateTimeUtils::fromDate(QDate())));
 }
 
+TEST(DateTimeUtils, DefaultTextLeavesOutMidnight)
+{
+    const struct
+    {
+        TDateTime value;
+        const char *expected;
+    } table[] = {
+        {DateTimeUtils::encodeDateTime(2024, 5, 1, 9, 30), "2024-5-1 9:30:00"},
+        {DateTimeUtils::encodeDateTime(2024, 12, 31, 23, 59, 59), "2024-12-31 23:59:59"},
+        {DateTimeUtils::encodeDate(2024, 5, 1), "2024-5-1"},
+        {DateTimeUtils::encodeDateTime(2024, 5, 1, 0, 0, 1), "2024-5-1 0:00:01"},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(DateTimeUtils::toDefaultText(row.value), QLatin1String(row.expected));
+}
+
 TEST(DateTimeUtils, LocalTimeOfAnInstantFollowsTheRulesOfItsDate)
 {
     const struct

@@ -2,17 +2,10 @@
 
 #include "GridModel.h"
 #include "GridTexts.h"
-#include "TempFiles.h"
+#include "XlsxWorkbook.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
-
-#include <xlsxwriter.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -30,14 +23,6 @@ bool saveText(const QString &path, const QString &content, QString *error)
     if (error)
         *error = GridTexts::kWriteFailed.arg(QDir::toNativeSeparators(path), file.errorString());
     return false;
-}
-
-// A longer text does not fit an Excel cell and would leave the cell empty.
-constexpr qsizetype kMaxCellText = 32767;
-
-QByteArray utf8(const QString &text)
-{
-    return text.left(kMaxCellText).toUtf8();
 }
 
 } // namespace
@@ -109,43 +94,26 @@ bool GridExporter::writeHtml(const QString &path, QString *error) const
 
 bool GridExporter::writeXlsx(const QString &path, QString *error) const
 {
-    const QFileInfo target(path);
-    QString tempError;
-    const QString temp = TempFiles::createUniqueIn(target.absolutePath(), QStringLiteral(".~"), QStringLiteral(".xlsx"),
-                                                   &tempError);
-    if (temp.isEmpty()) {
-        if (error)
-            *error = tempError;
-        return false;
-    }
-
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(temp).constData());
-    if (!workbook) {
-        QFile::remove(temp);
-        if (error)
-            *error = GridTexts::kWriteFailed.arg(QDir::toNativeSeparators(path), QStringLiteral("无法创建工作簿"));
-        return false;
-    }
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format *bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    lxw_format *dateTime = workbook_add_format(workbook);
-    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm");
-    lxw_format *date = workbook_add_format(workbook);
-    format_set_num_format(date, "yyyy-mm-dd");
+    XlsxWorkbook book(path);
+    XlsxSheet &sheet = book.addSheet();
+    XlsxFormat bold;
+    bold.bold = true;
+    XlsxFormat dateTime;
+    dateTime.numberFormat = QStringLiteral("yyyy-mm-dd hh:mm");
+    XlsxFormat date;
+    date.numberFormat = QStringLiteral("yyyy-mm-dd");
 
     const QList<int> &columns = m_snapshot.columns;
     for (int i = 0; i < columns.size(); ++i) {
         const GridColumn &column = m_model.column(columns[i]);
-        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), qMax(4.0, column.width / 7.0), nullptr);
-        worksheet_write_string(sheet, 0, lxw_col_t(i), utf8(column.caption).constData(), bold);
+        sheet.setColumnWidth(i, i, qMax(4.0, column.width / 7.0));
+        sheet.writeText(0, i, column.caption, bold);
     }
 
-    lxw_row_t row = 1;
+    int row = 1;
     for (const GridSnapshotLine &line : m_lines) {
         if (line.group) {
-            const QString text = kIndent.repeated(line.level) + line.group->rowText;
-            worksheet_write_string(sheet, row++, 0, utf8(text).constData(), bold);
+            sheet.writeText(row++, 0, kIndent.repeated(line.level) + line.group->rowText, bold);
             continue;
         }
         for (int i = 0; i < columns.size(); ++i) {
@@ -153,52 +121,31 @@ bool GridExporter::writeXlsx(const QString &path, QString *error) const
             const QString &text = line.row->cells[i];
             const QVariant value = m_model.value(line.row->record, columns[i]);
             if (!column.exportTextColumn.isEmpty() || column.isEmptyValue(value)) {
-                if (!text.isEmpty())
-                    worksheet_write_string(sheet, row, lxw_col_t(i), utf8(text).constData(), nullptr);
+                sheet.writeText(row, i, text);
                 continue;
             }
             switch (column.kind) {
             case GridColumnKind::Number:
             case GridColumnKind::Progress:
-                worksheet_write_number(sheet, row, lxw_col_t(i), GridColumn::numberOf(value), nullptr);
+                sheet.writeNumber(row, i, GridColumn::numberOf(value));
                 break;
             case GridColumnKind::DateTime:
-                // Both count days from 30 December 1899.
-                worksheet_write_number(sheet, row, lxw_col_t(i), GridColumn::numberOf(value), dateTime);
+                sheet.writeDate(row, i, GridColumn::numberOf(value), dateTime);
                 break;
             case GridColumnKind::Date:
-                worksheet_write_number(sheet, row, lxw_col_t(i), GridColumn::numberOf(value), date);
+                sheet.writeDate(row, i, GridColumn::numberOf(value), date);
                 break;
             case GridColumnKind::Check:
-                worksheet_write_boolean(sheet, row, lxw_col_t(i), value.toBool(), nullptr);
+                sheet.writeBoolean(row, i, value.toBool());
                 break;
             default:
-                if (!text.isEmpty())
-                    worksheet_write_string(sheet, row, lxw_col_t(i), utf8(text).constData(), nullptr);
+                sheet.writeText(row, i, text);
                 break;
             }
         }
         ++row;
         if (!line.row->preview.isEmpty())
-            worksheet_write_string(sheet, row++, 0, utf8(line.row->preview).constData(), nullptr);
+            sheet.writeText(row++, 0, line.row->preview);
     }
-
-    const lxw_error result = workbook_close(workbook);
-    if (result != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        if (error)
-            *error = GridTexts::kWriteFailed.arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(result)));
-        return false;
-    }
-    QFile::setPermissions(temp, target.exists() ? target.permissions()
-                                                : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                                      QFile::ReadOther);
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        if (error)
-            *error = GridTexts::kWriteFailed.arg(QDir::toNativeSeparators(path), reason);
-        return false;
-    }
-    return true;
+    return book.save(error);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OfficeTexts.h"
+
 #include <QString>
 
 // The grid's own texts, as the suite shows them.
@@ -32,6 +34,6 @@ inline const QString kPageNumber = QStringLiteral("第 %1 页，共 %2 页");
 inline const QString kYes = QStringLiteral("是");
 inline const QString kNo = QStringLiteral("否");
 
-inline const QString kWriteFailed = QStringLiteral("无法写入文件 %1：%2");
+inline const QString &kWriteFailed = OfficeTexts::kWriteFailed;
 
 } // namespace GridTexts
