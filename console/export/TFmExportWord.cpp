@@ -74,16 +74,24 @@ void TFmExportWord::ReportProgress(int step, int total)
     QCoreApplication::processEvents();
 }
 
+void TFmExportWord::reject()
+{
+    if (!m_working)
+        TFmModal::reject();
+}
+
 void TFmExportWord::tmrExportTimer()
 {
     tmrExport->stop();
     QString error;
     bool done = false;
+    m_working = true;
     try {
         done = m_work && m_work([this](int step, int total) { ReportProgress(step, total); }, error);
     } catch (const std::exception &e) {
-        error = QString::fromLocal8Bit(e.what());
+        error = QString::fromUtf8(e.what());
     }
+    m_working = false;
     if (done) {
         if (!FileName.isEmpty())
             documentOpener()(FileName);

@@ -37,10 +37,14 @@ public:
     // The desktop's default application for the file unless replaced (tests).
     static void setDocumentOpener(DocumentOpener opener);
 
+    // Escape does not close the window while the work runs.
+    void reject() override;
+
 private:
     void tmrExportTimer();
 
     Work m_work;
+    bool m_working = false;
 };
 
 // The entry procedures of the views. Each takes the name chosen in the

@@ -50,7 +50,12 @@ public:
     }
     void GetAwait(TAwait &await, const QString &id) override { read(awaits, await, id); }
     void GetTask(TTask &task, const QString &id) override { read(tasks, task, id); }
-    void GetCalendar(TCalendar &calendar, const QString &id) override { read(calendars, calendar, id); }
+    void GetCalendar(TCalendar &calendar, const QString &id) override
+    {
+        if (id == QStringLiteral("坏"))
+            throw DatabaseError(QStringLiteral("数据库已损坏"));
+        read(calendars, calendar, id);
+    }
 };
 
 class ExportWordTest : public ::testing::Test
@@ -287,6 +292,7 @@ TEST_F(ExportWordTest, WindowStartsTheWorkOnceShownAndClosesWhenDone)
     bool visibleDuringWork = false;
     int shownPosition = -1;
     form.setWork([&](const ExportProgress &progress, QString &) {
+        form.reject(); // Escape while the work runs
         visibleDuringWork = form.isVisible();
         progress(2, 3);
         shownPosition = form.pbExport->value();
@@ -326,4 +332,13 @@ TEST_F(ExportWordTest, EntryProceduresReportEmptyListsAndWriteFailures)
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(opened, QStringList{dir.filePath(QStringLiteral("报告.docx"))});
     EXPECT_EQ(outline(read(opened.value(0))), (QStringList{QStringLiteral("H:待办事项"), QStringLiteral("T:7")}));
+
+    messages.clear();
+    opened.clear();
+
+    // A failing read ends the export with its message; the window still closes.
+    ExportCalendarsToWord(QStringLiteral("坏"), dir.filePath(QStringLiteral("日程")), nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出到Office失败，下列信息供参考:数据库已损坏")});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("日程.docx"))));
 }

@@ -200,3 +200,23 @@ TEST(DocxDocument, FailedSaveNamesTheFileAndLeavesNothing)
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
+
+// Exporting twice to one name, or over a file that is no document, replaces it.
+TEST(DocxDocument, SaveReplacesAnExistingFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("导出.docx"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a zip at all");
+    old.close();
+    for (const QString &text : {QStringLiteral("第一次"), QStringLiteral("第二次")}) {
+        DocxDocument document;
+        document.addParagraph(text);
+        QString error;
+        ASSERT_TRUE(document.save(path, error)) << error.toStdString();
+        const QJsonObject dump = DocxDump::read(path, error);
+        ASSERT_FALSE(dump.isEmpty()) << error.toStdString();
+        EXPECT_EQ(DocxDump::blocks(dump, QStringLiteral("p")).at(0)[QLatin1String("text")].toString(), text);
+    }
+}
