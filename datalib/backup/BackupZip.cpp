@@ -5,7 +5,7 @@
 #include "IniDocument.h"
 #include "LegacyCodec.h"
 #include "backup/ZipReader.h"
-#include "backup/ZipWriter.h"
+#include "ZipWriter.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExportJovVisual.h"
+#include "TExportJovVisual.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "backup/ZipWriter.h"
+#include "ZipWriter.h"
 
 #include <QFile>
 
@@ -6,8 +6,9 @@
 
 #include <sys/stat.h>
 
-ZipWriter::ZipWriter(const QString &target)
+ZipWriter::ZipWriter(const QString &target, Access access)
     : m_target(target)
+    , m_access(access)
 {
 }
 
@@ -76,6 +77,7 @@ bool ZipWriter::commit(QString &error)
     }
     m_zip = nullptr;
     m_buffers.clear();
-    ::chmod(QFile::encodeName(m_target).constData(), 0600);
+    if (m_access == Access::OwnerOnly)
+        ::chmod(QFile::encodeName(m_target).constData(), 0600);
     return true;
 }

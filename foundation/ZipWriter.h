@@ -8,12 +8,16 @@ typedef struct zip zip_t;
 
 // Writes a new zip archive. Names are stored as UTF-8 with "/" between
 // folders. The archive is built in a temporary file beside the target, which
-// commit() puts in the target's place (owner-only) once it is complete: a
-// failed write leaves an earlier file of that name as it was.
+// commit() puts in the target's place once it is complete: a failed write
+// leaves an earlier file of that name as it was.
 class ZipWriter
 {
 public:
-    explicit ZipWriter(const QString &target);
+    // Account backups hold the user's data and are made owner-only; exported
+    // documents keep the access the user's umask gives them.
+    enum class Access { OwnerOnly, Default };
+
+    explicit ZipWriter(const QString &target, Access access = Access::OwnerOnly);
     ~ZipWriter();
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
@@ -29,6 +33,7 @@ private:
     QString lastError() const;
 
     QString m_target;
+    Access m_access;
     zip_t *m_zip = nullptr;
     QList<QByteArray> m_buffers; // kept alive until the archive is written
 };
