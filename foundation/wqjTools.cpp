@@ -296,6 +296,12 @@ bool MatchWildcard(const QString &text, const QString &mask)
     return mi == m.size();
 }
 
+bool MatchFindText(const QString &caption, const QString &text, Qt::CaseSensitivity containsCase)
+{
+    return MatchWildcard(caption, text) || caption.contains(text, containsCase)
+        || GetPinyinInitials(caption).contains(text);
+}
+
 QStringList SplitString(const QString &text, const QString &separator)
 {
     if (text.isEmpty())

@@ -21,6 +21,10 @@ QString GetPinyinInitials(const QString &text);
 // '*' any run of characters, '?' one character, everything else literal and
 // case-sensitive.
 bool MatchWildcard(const QString &text, const QString &mask);
+// The find boxes of the pickers: caption matches text as a mask, contains it
+// (letter case as containsCase says), or its pinyin initials contain it as
+// typed.
+bool MatchFindText(const QString &caption, const QString &text, Qt::CaseSensitivity containsCase);
 // Pieces between separators: "a;b;" gives a, b and an empty piece; the empty
 // text gives no piece; an empty separator gives the whole text.
 QStringList SplitString(const QString &text, const QString &separator);

@@ -3,12 +3,11 @@
 #include "DataInterface.h"
 #include "ImageList.h"
 #include "TIM.h"
+#include "TreeWidgetTools.h"
 
-#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -28,23 +27,6 @@ ProjectTreeItem *addNode(QTreeWidgetItem *parent, const QString &caption)
     item->setText(0, caption);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
-}
-
-void selectNode(QTreeWidget *tree, QTreeWidgetItem *item)
-{
-    tree->clearSelection();
-    for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
-        p->setExpanded(true);
-    tree->setCurrentItem(item);
-    item->setSelected(true);
-}
-
-void collectExpanded(QTreeWidgetItem *item, QSet<QTreeWidgetItem *> &expanded)
-{
-    if (item->isExpanded())
-        expanded << item;
-    for (int i = 0; i < item->childCount(); ++i)
-        collectExpanded(item->child(i), expanded);
 }
 
 void sortAll(QTreeWidgetItem *parent)
@@ -123,7 +105,7 @@ bool LoadProjectTree(IDataInterface &data, const QString &selectId, QTreeWidget 
         sortAll(tree->topLevelItem(i));
     if (expandFirst)
         first->setExpanded(true);
-    selectNode(tree, chosen);
+    SelectTreeNode(tree, chosen);
     tree->setUpdatesEnabled(true);
     return true;
 }
@@ -140,38 +122,11 @@ void CompareProjectNodes(const QTreeWidgetItem *node1, const QTreeWidgetItem *no
 
 void SortProjectChildren(QTreeWidgetItem *parent)
 {
-    if (!parent)
-        return;
-    QList<QTreeWidgetItem *> children;
-    for (int i = 0; i < parent->childCount(); ++i)
-        children << parent->child(i);
-    QList<QTreeWidgetItem *> sorted = children;
-    std::stable_sort(sorted.begin(), sorted.end(), [](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+    SortTreeChildren(parent, [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
         int compare = -1;
         CompareProjectNodes(b, a, compare);
         return compare == 1;
     });
-    if (sorted == children)
-        return;
-
-    // Taking children out drops the view's expansion and selection: keep them.
-    QTreeWidget *tree = parent->treeWidget();
-    QSet<QTreeWidgetItem *> expanded;
-    QTreeWidgetItem *current = tree ? tree->currentItem() : nullptr;
-    QList<QTreeWidgetItem *> selected = tree ? tree->selectedItems() : QList<QTreeWidgetItem *>();
-    for (QTreeWidgetItem *child : children)
-        collectExpanded(child, expanded);
-    const QSignalBlocker blocker(tree);
-    parent->takeChildren();
-    parent->addChildren(sorted);
-    for (QTreeWidgetItem *item : std::as_const(expanded))
-        item->setExpanded(true);
-    if (tree) {
-        if (current)
-            tree->setCurrentItem(current);
-        for (QTreeWidgetItem *item : std::as_const(selected))
-            item->setSelected(true);
-    }
 }
 
 bool AddProjectNode(IDataInterface &data, int orderIndex, const TIM *icons, QTreeWidgetItem *parentNode,

@@ -1,38 +1,27 @@
 #include "TFmSelProject.h"
 
 #include "DataInterface.h"
+#include "DataTransaction.h"
 #include "DragPanel.h"
+#include "EnterKeyAction.h"
 #include "LumaroApplication.h"
 #include "ProjectTree.h"
 #include "TIM.h"
+#include "TreeWidgetTools.h"
 #include "WaitCursor.h"
 #include "wqjTools.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <stdexcept>
-
-namespace {
-
-QList<QTreeWidgetItem *> allNodes(QTreeWidget *tree)
-{
-    QList<QTreeWidgetItem *> nodes;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        nodes << *it;
-    return nodes;
-}
-
-} // namespace
 
 TFmSelProject::TFmSelProject(IDataInterface *data, TIM *icons, QWidget *parentWindow)
     : TFmModal(parentWindow)
@@ -54,7 +43,7 @@ TFmSelProject::TFmSelProject(IDataInterface *data, TIM *icons, QWidget *parentWi
     findRow->addWidget(m_findNextButton);
     m_findButton->setAutoDefault(false);
     m_findNextButton->setAutoDefault(false);
-    m_find->installEventFilter(this);
+    SetEnterKeyAction(m_find, [this] { btnFindClick(); });
     connect(m_findButton, &QPushButton::clicked, this, &TFmSelProject::btnFindClick);
     connect(m_findNextButton, &QPushButton::clicked, this, &TFmSelProject::btnFindNextClick);
 
@@ -111,8 +100,7 @@ void TFmSelProject::LoadTree(const QString &selectId)
 
 QTreeWidgetItem *TFmSelProject::selectedNode() const
 {
-    const QList<QTreeWidgetItem *> selected = m_tree->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.constFirst();
+    return SelectedTreeNode(m_tree);
 }
 
 QString TFmSelProject::selectedProjectId() const
@@ -141,67 +129,36 @@ void TFmSelProject::accept()
 
 bool TFmSelProject::NodeMatches(const QString &caption, const QString &text, bool ignoreCase)
 {
-    if (MatchWildcard(caption, text))
-        return true;
-    if (ignoreCase ? caption.toUpper().contains(text.toUpper()) : caption.contains(text))
-        return true;
-    return GetPinyinInitials(caption).contains(text);
+    return MatchFindText(caption, text, ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 void TFmSelProject::btnFindClick()
 {
     const WaitCursor busy;
-    const QString text = m_find->text();
-    for (QTreeWidgetItem *node : allNodes(m_tree)) {
-        if (NodeMatches(node->text(0), text, true)) {
-            m_tree->clearSelection();
-            m_tree->setCurrentItem(node);
-            node->setSelected(true);
-            m_tree->scrollToItem(node);
-            return;
-        }
-    }
-    ShowInfo(QStringLiteral("没有找到匹配的项目"));
+    if (QTreeWidgetItem *found = FindTreeNode(m_tree, m_find->text(), 0, Qt::CaseInsensitive))
+        SelectTreeNode(m_tree, found);
+    else
+        ShowInfo(QStringLiteral("没有找到匹配的项目"));
 }
 
 void TFmSelProject::btnFindNextClick()
 {
     const WaitCursor busy;
-    const QString text = m_find->text();
-    const QList<QTreeWidgetItem *> nodes = allNodes(m_tree);
     const QTreeWidgetItem *selected = selectedNode();
-    const int from = (selected ? nodes.indexOf(selected) : 0) + 1;
-    for (int i = from; i < nodes.size(); ++i) {
-        if (NodeMatches(nodes.at(i)->text(0), text, false)) {
-            m_tree->clearSelection();
-            m_tree->setCurrentItem(nodes.at(i));
-            nodes.at(i)->setSelected(true);
-            m_tree->scrollToItem(nodes.at(i));
-            return;
-        }
-    }
-    ShowInfo(QStringLiteral("没有找到匹配的项目"));
+    const int from = (selected ? AllTreeNodes(m_tree).indexOf(selected) : 0) + 1;
+    if (QTreeWidgetItem *found = FindTreeNode(m_tree, m_find->text(), from, Qt::CaseSensitive))
+        SelectTreeNode(m_tree, found);
+    else
+        ShowInfo(QStringLiteral("没有找到匹配的项目"));
 }
 
 void TFmSelProject::runInTransaction(const std::function<void()> &work, const std::function<void()> &undo)
 {
-    bool begun = false;
-    try {
-        m_data->BeginTrans();
-        begun = true;
-        work();
-        m_data->CommitTrans();
-    } catch (const std::exception &e) {
-        if (begun) {
-            try {
-                m_data->RollbackTrans();
-            } catch (const std::exception &) {
-                // the failure shown below is the one that counts
-            }
-        }
-        undo();
-        ShowInfo(QString::fromStdString(e.what()));
-    }
+    const QString failure = RunInTransaction(*m_data, work);
+    if (failure.isEmpty())
+        return;
+    undo();
+    ShowInfo(failure);
 }
 
 void TFmSelProject::insertBeside(bool before)
@@ -319,18 +276,6 @@ void TFmSelProject::updateActions()
     m_insertBefore->setEnabled(project);
     m_insertAfter->setEnabled(project);
     m_rename->setEnabled(project);
-}
-
-bool TFmSelProject::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_find && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            btnFindClick();
-            return true; // not the dialog's OK
-        }
-    }
-    return TFmModal::eventFilter(watched, event);
 }
 
 bool ExecuteSelProject(QString &projectId, QString &projectName, QWidget *owner)

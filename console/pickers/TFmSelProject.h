@@ -55,9 +55,6 @@ public:
     QAction *insertAfterAction() const { return m_insertAfter; }
     QAction *renameAction() const { return m_rename; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void insertBeside(bool before);
     void startEditing(QTreeWidgetItem *item);

@@ -69,12 +69,13 @@ OkCancelPanel MakeOkCancelPanel(QDialog *dialog, std::initializer_list<QWidget *
     return {panel, row, ok, cancel};
 }
 
-void StackAbovePanel(QDialog *dialog, QLayout *rows, QWidget *panel)
+void StackAbovePanel(QDialog *dialog, QLayout *rows, QWidget *panel, bool rowsFill)
 {
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addLayout(rows);
-    layout->addStretch(1);
+    layout->addLayout(rows, rowsFill ? 1 : 0);
+    if (!rowsFill)
+        layout->addStretch(1);
     layout->addWidget(panel);
 }

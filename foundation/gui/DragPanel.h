@@ -41,4 +41,5 @@ struct OkCancelPanel
 OkCancelPanel MakeOkCancelPanel(QDialog *dialog, std::initializer_list<QWidget *> leading = {});
 
 // The dialog's layout: its rows at the top, the panel along the bottom edge.
-void StackAbovePanel(QDialog *dialog, QLayout *rows, QWidget *panel);
+// With rowsFill the rows (a list or tree) take the height the dialog gains.
+void StackAbovePanel(QDialog *dialog, QLayout *rows, QWidget *panel, bool rowsFill = false);
