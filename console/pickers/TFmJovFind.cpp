@@ -5,6 +5,7 @@
 #include "DragPanel.h"
 #include "LumaroApplication.h"
 #include "TFmSelProject.h"
+#include "TLinkmanEditor.h"
 #include "ValueCombo.h"
 #include "WaitCursor.h"
 #include "wqjTools.h"
@@ -34,6 +35,7 @@ TFmJovFind::TFmJovFind(QWidget *owner)
     , m_pages(new QTabWidget(this))
     , m_text(new QLineEdit)
     , m_project(new ButtonEdit)
+    , m_linkmen(new TLinkmanEditor(LumaroApplication::dataInterface(), LumaroApplication::icons()))
 {
     setObjectName(QStringLiteral("TFmJovFind"));
     setWindowTitle(QStringLiteral("查询"));
@@ -92,6 +94,8 @@ TFmJovFind::TFmJovFind(QWidget *owner)
     basicLayout->addLayout(criteria);
     basicLayout->addStretch();
     m_pages->addTab(basic, QStringLiteral("基本"));
+    m_linkmen->setObjectName(QStringLiteral("LinkmanEditor"));
+    m_pages->addTab(m_linkmen, QStringLiteral("联系人"));
 
     auto *rowsLayout = new QVBoxLayout;
     rowsLayout->setContentsMargins(8, 8, 8, 8);
@@ -125,6 +129,8 @@ void TFmJovFind::ResetCriteria()
         }
     }
     m_project->clear();
+    m_linkmen->SetLinkmanIDs(QString());
+    m_linkmen->SetLinkmanNames(QString());
 }
 
 TJovFind TFmJovFind::CollectFind() const
@@ -142,6 +148,7 @@ TJovFind TFmJovFind::CollectFind() const
     find.UseLabelTag = m_checks[LabelTag]->isChecked();
     find.LabelTag = combo(LabelTag)->currentText();
     find.UseProject = m_checks[Project]->isChecked();
+    m_linkmen->GetLinkmanIDs(find.LinkmanIDs);
     return find;
 }
 

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QTabWidget;
+class TLinkmanEditor;
 
 // "查询": the criteria of a search through the item lists. Each criterion
 // counts only while its box is ticked.
@@ -46,6 +47,7 @@ public:
     QWidget *editor(Criterion criterion) const { return m_editors[criterion]; }
     QComboBox *combo(Criterion criterion) const;
     ButtonEdit *edtProject() const { return m_project; }
+    TLinkmanEditor *linkmanEditor() const { return m_linkmen; }
 
     void accept() override;
 
@@ -55,6 +57,7 @@ private:
     QTabWidget *m_pages;
     QLineEdit *m_text;
     ButtonEdit *m_project;
+    TLinkmanEditor *m_linkmen;
     std::array<QCheckBox *, CriterionCount> m_checks{};
     std::array<QWidget *, CriterionCount> m_editors{};
     std::array<bool, CriterionCount> m_loaded{};

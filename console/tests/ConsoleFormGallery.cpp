@@ -17,6 +17,7 @@
 #include "TFmInputLabelEnergyEnvironment.h"
 #include "TFmInputPassword.h"
 #include "TFmJovFind.h"
+#include "TLinkmanEditor.h"
 #include "TFmSelDate.h"
 #include "TFmSelKnowledge.h"
 #include "TFmSelProject.h"
@@ -187,6 +188,18 @@ int main(int argc, char **argv)
     find.checkBox(C::Project)->setChecked(true);
     find.SelectProject();
     snap(&find, QStringLiteral("find_dialog"));
+    QStringList linkmanIds;
+    for (const char *name : {"张三", "李四", "王小明"}) {
+        TLinkman linkman;
+        data->InitLinkman(linkman);
+        linkman.Name = linkman.DisplayName = QString::fromUtf8(name);
+        linkman.Sex = 1;
+        data->SaveLinkman(linkman, error);
+        linkmanIds << linkman.LinkmanID;
+    }
+    find.linkmanEditor()->SetLinkmanIDs(linkmanIds.join(QStringLiteral("\r\n")));
+    find.pages()->setCurrentIndex(1);
+    snap(&find, QStringLiteral("find_dialog_contacts"));
     find.close();
 
     TFmSelDate selDate;

@@ -3,12 +3,14 @@
 #include "LumaroApplication.h"
 #include "ScriptedMessageService.h"
 #include "TFmJovFind.h"
+#include "TLinkmanEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -91,8 +93,9 @@ TEST_F(FindDialog, ShowsTheBasicPageWithItsRowsInOrderNothingTicked)
 {
     TFmJovFind dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("查询"));
-    ASSERT_EQ(dialog.pages()->count(), 1);
+    ASSERT_EQ(dialog.pages()->count(), 2);
     EXPECT_EQ(dialog.pages()->tabText(0), QStringLiteral("基本"));
+    EXPECT_EQ(dialog.pages()->tabText(1), QStringLiteral("联系人"));
     auto *form = dialog.findChild<QFormLayout *>();
     ASSERT_NE(form, nullptr);
     QStringList rows;
@@ -206,6 +209,12 @@ TEST_F(FindDialog, ControlsFillTheRecord)
         {"project",
          [](TFmJovFind &d) { d.checkBox(C::Project)->setChecked(true); d.SelectProject(); },
          [](TJovFind &f) { f.UseProject = true; f.ProjectID = QStringLiteral("P1"); f.Status = f.DegreeLevel = -1; }},
+        {"contacts",
+         [](TFmJovFind &d) {
+             d.linkmanEditor()->SetLinkmanIDs(QStringLiteral("L1\r\nL2"));
+             d.linkmanEditor()->SetLinkmanNames(QStringLiteral("张三\r\n李四"));
+         },
+         [](TJovFind &f) { f.LinkmanIDs = QStringLiteral("L1\r\nL2\r\n"); f.Status = f.DegreeLevel = -1; }},
         {"project picked, then its tick cleared",
          [](TFmJovFind &d) { d.checkBox(C::Project)->setChecked(true); d.SelectProject(); d.checkBox(C::Project)->setChecked(false); },
          [](TJovFind &f) { f.ProjectID = QStringLiteral("P1"); f.Status = f.DegreeLevel = -1; }},
@@ -217,7 +226,9 @@ TEST_F(FindDialog, ControlsFillTheRecord)
         given.LinkmanIDs = QStringLiteral("L1\r\nL2");
         dialog.SetFind(given);
         c.enter(dialog);
+        // The contacts come from the contacts page, which opens empty.
         TJovFind expected = given;
+        expected.LinkmanIDs.clear();
         c.expect(expected);
         EXPECT_TRUE(dialog.CollectFind() == expected) << c.name.toStdString();
     }
@@ -283,11 +294,14 @@ TEST_F(FindDialog, EachOpeningStartsWithoutCriteriaAndCancelLeavesTheRecord)
         dialog->combo(C::DegreeLevel)->setCurrentIndex(2);
         dialog->combo(C::Energy)->setEditText(QStringLiteral("集中"));
         dialog->SelectProject();
+        dialog->linkmanEditor()->SetLinkmanIDs(QStringLiteral("L1"));
+        dialog->linkmanEditor()->SetLinkmanNames(QStringLiteral("张三"));
         dialog->accept();
     });
     TJovFind find;
     ASSERT_TRUE(ExecuteJovFind(find, nullptr));
     EXPECT_TRUE(find.UseStatus && find.UseDegreeLevel && find.UseEnergy && find.UseProject);
+    EXPECT_EQ(find.LinkmanIDs, QStringLiteral("L1\r\n"));
 
     const TJovFind searched = find;
     const std::function<void(QDialog *)> closers[] = {
@@ -304,6 +318,7 @@ TEST_F(FindDialog, EachOpeningStartsWithoutCriteriaAndCancelLeavesTheRecord)
             EXPECT_EQ(dialog->combo(C::Status)->currentIndex(), -1);
             EXPECT_TRUE(dialog->combo(C::Energy)->currentText().isEmpty());
             EXPECT_TRUE(dialog->edtProject()->text().isEmpty());
+            EXPECT_EQ(dialog->linkmanEditor()->lvLinkman()->count(), 0);
             dialog->checkBox(C::LabelTag)->setChecked(true);
             dialog->combo(C::LabelTag)->setEditText(QStringLiteral("不要"));
             close(dialog);
