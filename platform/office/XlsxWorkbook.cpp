@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <xlsxwriter.h>
 
 namespace {
@@ -76,6 +78,8 @@ bool XlsxSheet::check(int result, int row, int column)
 
 void XlsxSheet::setColumnWidth(int firstColumn, int lastColumn, double width)
 {
+    for (int column = firstColumn; column <= lastColumn; ++column)
+        m_widths.insert(column, width);
     if (m_sheet)
         check(worksheet_set_column(m_sheet, lxw_col_t(firstColumn), lxw_col_t(lastColumn), width, nullptr), 0,
               firstColumn);
@@ -93,6 +97,7 @@ void XlsxSheet::writeText(int row, int column, const QString &text, const XlsxFo
     check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8(text).constData(),
                                  m_book.format(format)),
           row, column);
+    noteWrapped(row, column, column, text, format);
 }
 
 void XlsxSheet::writeNumber(int row, int column, double value, const XlsxFormat &format)
@@ -133,6 +138,46 @@ void XlsxSheet::mergeRange(int firstRow, int firstColumn, int lastRow, int lastC
     check(worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
                                 lxw_col_t(lastColumn), utf8(text).constData(), m_book.format(format)),
           firstRow, firstColumn);
+    if (firstRow == lastRow)
+        noteWrapped(firstRow, firstColumn, lastColumn, text, format);
+}
+
+void XlsxSheet::noteWrapped(int row, int firstColumn, int lastColumn, const QString &text, const XlsxFormat &format)
+{
+    if (format.wrap && !text.isEmpty())
+        m_wrapped.append({row, firstColumn, lastColumn, text});
+}
+
+int XlsxSheet::wrappedLines(const QString &text, double width)
+{
+    // A little of the width goes to the cell's margins.
+    const double usable = qMax(1.0, width - 1.0);
+    int lines = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        double used = 0;
+        for (const QChar ch : line)
+            used += ch.unicode() >= 0x2E80 ? 2 : 1;
+        lines += qMax(1, int(std::ceil(used / usable)));
+    }
+    return lines;
+}
+
+void XlsxSheet::fitRowHeights()
+{
+    constexpr double kDefaultWidth = 8.43;
+    constexpr double kLineHeight = 15;
+    QHash<int, int> lines;
+    for (const WrappedCell &cell : std::as_const(m_wrapped)) {
+        double width = 0;
+        for (int column = cell.firstColumn; column <= cell.lastColumn; ++column)
+            width += m_widths.value(column, kDefaultWidth);
+        int &most = lines[cell.row];
+        most = qMax(most, wrappedLines(cell.text, width));
+    }
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        if (it.value() > 1)
+            check(worksheet_set_row(m_sheet, lxw_row_t(it.key()), kLineHeight * it.value(), nullptr), it.key(), 0);
+    m_wrapped.clear();
 }
 
 XlsxWorkbook::XlsxWorkbook(const QString &path)
@@ -198,6 +243,9 @@ XlsxSheet &XlsxWorkbook::addSheet(const QString &name)
 bool XlsxWorkbook::save(QString *error)
 {
     if (m_workbook) {
+        for (XlsxSheet &sheet : m_sheets)
+            if (sheet.m_sheet)
+                sheet.fitRowHeights();
         const lxw_error closed = workbook_close(m_workbook);
         m_workbook = nullptr;
         if (closed != LXW_NO_ERROR)

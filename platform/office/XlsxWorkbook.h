@@ -47,13 +47,31 @@ public:
     void mergeRange(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,
                     const XlsxFormat &format = {});
 
+    // Lines a wrapped text takes in a cell width characters wide; characters
+    // of the East Asian scripts count twice.
+    static int wrappedLines(const QString &text, double width);
+
 private:
     friend class XlsxWorkbook;
     XlsxSheet(XlsxWorkbook &book, lxw_worksheet *sheet);
     bool check(int result, int row, int column);
+    void noteWrapped(int row, int firstColumn, int lastColumn, const QString &text, const XlsxFormat &format);
+    // Readers other than Excel keep the default row height for wrapped text,
+    // so rows are made tall enough for their longest wrapped cell.
+    void fitRowHeights();
+
+    struct WrappedCell
+    {
+        int row;
+        int firstColumn;
+        int lastColumn;
+        QString text;
+    };
 
     XlsxWorkbook &m_book;
     lxw_worksheet *m_sheet;
+    QHash<int, double> m_widths;
+    QList<WrappedCell> m_wrapped;
 };
 
 // An .xlsx workbook written to a temporary file beside its target and moved

@@ -27,6 +27,9 @@ QList<XlsxReadSheet> readXlsx(const QString &path)
         const QJsonObject widths = o.value(QLatin1String("widths")).toObject();
         for (auto it = widths.begin(); it != widths.end(); ++it)
             sheet.widths.insert(it.key(), it.value().toDouble());
+        const QJsonObject heights = o.value(QLatin1String("heights")).toObject();
+        for (auto it = heights.begin(); it != heights.end(); ++it)
+            sheet.heights.insert(it.key().toInt(), it.value().toDouble());
         for (const QJsonValue &m : o.value(QLatin1String("merges")).toArray())
             sheet.merges.append(m.toString());
         sheet.maxRow = o.value(QLatin1String("maxRow")).toInt();

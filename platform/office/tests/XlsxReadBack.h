@@ -24,6 +24,7 @@ struct XlsxReadSheet
 {
     QString name;
     QMap<QString, double> widths; // column letter to width, only the set ones
+    QMap<int, double> heights;    // row number from 1 to height, only the set ones
     QStringList merges;           // "A2:D2", sorted
     int maxRow = 0;
     QMap<QString, XlsxCell> cells;

@@ -97,6 +97,31 @@ TEST(XlsxWorkbookTest, TypedCellsFormatsMergesAndWidthsReadBack)
     EXPECT_EQ(strayFiles(currentTestHome(), {QStringLiteral("book.xlsx")}), QStringList());
 }
 
+// Readers that keep the default height for wrapped text would show only the
+// last line of a cell, so rows are made tall enough for their longest one.
+TEST(XlsxWorkbookTest, RowsAreTallEnoughForTheirWrappedText)
+{
+    const QString path = file("heights.xlsx");
+    XlsxFormat wrapped;
+    wrapped.wrap = true;
+    {
+        XlsxWorkbook book(path);
+        XlsxSheet &sheet = book.addSheet();
+        sheet.writeText(0, 0, QStringLiteral("2024-5-1 9:30:00"), wrapped);      // 16 wide in 10
+        sheet.writeText(1, 0, QStringLiteral("不紧急不重要"), wrapped);          // 12 wide in 10
+        sheet.writeText(2, 0, QStringLiteral("短"), wrapped);                    // fits
+        sheet.writeText(3, 0, QStringLiteral("第一行\n第二行\n第三行"), wrapped); // three lines
+        sheet.writeText(4, 0, QString(30, QLatin1Char('x')));                   // not wrapped
+        sheet.mergeRange(5, 0, 5, 1, QString(30, QLatin1Char('x')), wrapped);   // 30 wide in 10 + 20
+        sheet.setColumnWidth(0, 0, 10);
+        sheet.setColumnWidth(1, 1, 20);
+        ASSERT_TRUE(book.save());
+    }
+    const QList<XlsxReadSheet> sheets = readXlsx(path);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].heights, (QMap<int, double>{{1, 30}, {2, 30}, {4, 45}, {6, 30}}));
+}
+
 TEST(XlsxWorkbookTest, TextIsCutToWhatACellHolds)
 {
     const QString longText = QString(40000, QLatin1Char('x'));

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints an .xlsx file as JSON, as openpyxl reads it: per sheet its name,
-column widths, merged ranges and every cell with its value, type and looks."""
+column widths, row heights, merged ranges and every cell with its value, type and looks."""
 import datetime
 import json
 import sys
@@ -47,6 +47,8 @@ def dump(path):
             "widths": {key: dim.width for key, dim in sheet.column_dimensions.items()
                        if dim.customWidth},
             "merges": sorted(str(r) for r in sheet.merged_cells.ranges),
+            "heights": {str(key): dim.height for key, dim in sheet.row_dimensions.items()
+                        if dim.height is not None},
             "maxRow": sheet.max_row,
             "cells": cells,
         })
