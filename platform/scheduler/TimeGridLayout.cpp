@@ -1,14 +1,10 @@
 #include "TimeGridLayout.h"
 
-#include "LaneLayout.h"
-
 #include <algorithm>
-
-namespace {
-
-constexpr qint64 kMSecsPerDay = 24LL * 3600 * 1000;
-
-} // namespace
+#include <cmath>
+#include <numeric>
+#include <queue>
+#include <vector>
 
 TimeGridLayout::TimeGridLayout(const QDate &firstDay, int dayCount, int laneHeight)
     : m_firstDay(firstDay), m_dayCount(std::max(1, dayCount)), m_laneHeight(laneHeight)
@@ -25,54 +21,83 @@ QDateTime TimeGridLayout::rangeEnd() const
     return m_firstDay.addDays(m_dayCount).startOfDay();
 }
 
-double TimeGridLayout::xOf(const QDateTime &time) const
-{
-    // Days count as whole columns, so a day that is 23 or 25 hours long
-    // still fills its column.
-    const double days = double(m_firstDay.daysTo(time.date()))
-        + double(time.time().msecsSinceStartOfDay()) / double(kMSecsPerDay);
-    return days * kDayWidth;
-}
-
 QDate TimeGridLayout::dayAt(double x) const
 {
     const int day = std::clamp(int(std::floor(x / kDayWidth)), 0, m_dayCount - 1);
     return m_firstDay.addDays(day);
 }
 
+std::pair<qint64, qint64> TimeGridLayout::coveredDays(const SchedulerEvent &event) const
+{
+    const QDateTime finish = event.shownFinish();
+    const qint64 first = m_firstDay.daysTo(event.start.date());
+    const QDate finishDay = finish.date();
+    const qint64 last = m_firstDay.daysTo(finish.time() == QTime(0, 0) ? finishDay.addDays(-1) : finishDay);
+    return {first, std::max(first, last) + 1};
+}
+
+QList<int> TimeGridLayout::assignLanes(const QList<std::pair<qint64, qint64>> &spans)
+{
+    std::vector<int> order(spans.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (spans.at(a).first != spans.at(b).first)
+            return spans.at(a).first < spans.at(b).first;
+        if (spans.at(a).second != spans.at(b).second)
+            return spans.at(a).second > spans.at(b).second;
+        return a < b;
+    });
+    using Busy = std::pair<qint64, int>; // the day a lane becomes free, the lane
+    std::priority_queue<Busy, std::vector<Busy>, std::greater<Busy>> busy;
+    std::priority_queue<int, std::vector<int>, std::greater<int>> freeLanes;
+    int laneCount = 0;
+    QList<int> lanes(spans.size(), 0);
+    for (int index : order) {
+        const auto [first, last] = spans.at(index);
+        while (!busy.empty() && busy.top().first <= first) {
+            freeLanes.push(busy.top().second);
+            busy.pop();
+        }
+        int lane;
+        if (freeLanes.empty()) {
+            lane = laneCount++;
+        } else {
+            lane = freeLanes.top();
+            freeLanes.pop();
+        }
+        busy.push({last, lane});
+        lanes[index] = lane;
+    }
+    return lanes;
+}
+
 QList<TimeGridLayout::Bar> TimeGridLayout::arrange(const QList<SchedulerEvent> &events) const
 {
-    const QDateTime from = rangeStart();
-    const QDateTime to = rangeEnd();
-    const double minWidthMSecs = double(kMinBarWidth) * kMSecsPerDay / kDayWidth;
-
-    QList<LaneLayout::Item> items;
-    items.reserve(events.size());
-    for (const SchedulerEvent &event : events) {
-        QDateTime finish = event.shownFinish();
-        const QDateTime shortest = event.start.addMSecs(qint64(minWidthMSecs));
-        if (finish < shortest)
-            finish = shortest;
-        items.append({event.start, finish});
+    QList<std::pair<qint64, qint64>> spans;
+    QList<int> shown; // index of the event of each span
+    spans.reserve(events.size());
+    shown.reserve(events.size());
+    for (int i = 0; i < events.size(); ++i) {
+        const auto span = coveredDays(events.at(i));
+        if (span.first < m_dayCount && span.second > 0) {
+            spans.append(span);
+            shown.append(i);
+        }
     }
-
-    const QList<LaneLayout::Placement> placements = LaneLayout::arrange(items, from, to);
+    const QList<int> lanes = assignLanes(spans);
     QList<Bar> bars;
-    bars.reserve(placements.size());
-    const double right = width();
-    for (const LaneLayout::Placement &placement : placements) {
-        const SchedulerEvent &event = events.at(placement.item);
-        const double startX = xOf(event.start);
-        const double finishX = xOf(items.at(placement.item).finish);
+    bars.reserve(spans.size());
+    for (int k = 0; k < spans.size(); ++k) {
+        const auto [first, last] = spans.at(k);
         Bar bar;
-        bar.event = placement.item;
-        bar.lane = placement.lane;
-        bar.continuesLeft = startX < 0;
-        bar.continuesRight = finishX > right;
-        const double left = std::max(0.0, startX);
-        const double barRight = std::min(right, finishX);
-        bar.rect = QRectF(left, double(placement.lane) * m_laneHeight, std::max(0.0, barRight - left),
-                          m_laneHeight);
+        bar.event = shown.at(k);
+        bar.lane = lanes.at(k);
+        bar.continuesLeft = first < 0;
+        bar.continuesRight = last > m_dayCount;
+        const qint64 left = std::max<qint64>(0, first);
+        const qint64 right = std::min<qint64>(m_dayCount, last);
+        bar.rect = QRectF(double(left * kDayWidth), double(bar.lane) * m_laneHeight,
+                          double((right - left) * kDayWidth), m_laneHeight);
         bars.append(bar);
     }
     return bars;

@@ -7,16 +7,16 @@
 #include <QList>
 #include <QRectF>
 
+#include <utility>
+
 // Where the events of a time line go: one column of kDayWidth pixels per day
-// from the first day on, each event a bar at its exact times in the lowest
-// lane that is free where the bar starts. Bars too short to see are drawn
-// kMinBarWidth wide, and lanes are given by what is drawn, so two short bars
-// never cover each other.
+// from the first day on. Each event covers the whole days it touches, so that
+// an hour-long item still shows its caption, and takes the lowest lane that
+// is free on its first day.
 class TimeGridLayout
 {
 public:
     static constexpr int kDayWidth = 100;
-    static constexpr int kMinBarWidth = 8;
 
     struct Bar
     {
@@ -36,7 +36,14 @@ public:
     QDateTime rangeStart() const;
     QDateTime rangeEnd() const; // the midnight after the last day
 
-    double xOf(const QDateTime &time) const;
+    // The days an event covers, counted from the first day: from the day of
+    // its start to the day after its shown finish; a finish at midnight ends
+    // there.
+    std::pair<qint64, qint64> coveredDays(const SchedulerEvent &event) const;
+
+    // Lanes for spans of days [first, last): each span, by its first day and
+    // the longer of two first, takes the lowest lane free on its first day.
+    static QList<int> assignLanes(const QList<std::pair<qint64, qint64>> &spans);
     // The day whose column holds x, kept inside the range.
     QDate dayAt(double x) const;
 

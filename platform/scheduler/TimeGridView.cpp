@@ -378,8 +378,9 @@ void TimeGridView::paintHeader(QPainter &painter)
         painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
         painter.setPen(palette().buttonText().color());
         // The week's text stays in sight while the week is partly scrolled away.
-        QRect textRect = rect.intersected(header);
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, weekHeaderText(monday));
+        const QRect textRect = rect.intersected(header).adjusted(2, 0, -2, 0);
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(weekHeaderText(monday), Qt::ElideRight, textRect.width()));
     }
     const QDate today = QDate::currentDate();
     for (QDate day = firstVisible; day <= lastDate(); day = day.addDays(1)) {

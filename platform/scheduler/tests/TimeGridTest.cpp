@@ -40,16 +40,17 @@ TEST(TimeGridLayout, EventsTakeTheLowestFreeLane)
     };
     const Case cases[] = {
         {"one event", {{at(0, 9), at(0, 17)}}, {0}},
-        {"apart on one day", {{at(0, 0), at(0, 6)}, {at(0, 12), at(0, 18)}}, {0, 0}},
+        // An hour-long item covers its whole day, so two on one day need two lanes.
+        {"apart on one day", {{at(0, 0), at(0, 6)}, {at(0, 12), at(0, 18)}}, {0, 1}},
+        {"on following days", {{at(0, 9), at(0, 10)}, {at(1, 9), at(1, 10)}}, {0, 0}},
         {"overlapping", {{at(0, 9), at(2, 9)}, {at(1, 9), at(3, 9)}}, {0, 1}},
-        {"touching share a lane", {{at(0, 0), at(1, 0)}, {at(1, 0), at(2, 0)}}, {0, 0}},
-        {"a freed lane is taken again",
+        {"ending at midnight leaves the next day free", {{at(0, 0), at(1, 0)}, {at(1, 0), at(2, 0)}}, {0, 0}},
+        {"ending after midnight takes the next day", {{at(0, 0), at(1, 0, 1)}, {at(1, 12), at(2, 0)}}, {0, 1}},
+        {"the longer of two starting on one day takes the lower lane; a freed lane is taken again",
          {{at(0, 0), at(5, 0)}, {at(1, 0), at(2, 0)}, {at(1, 12), at(3, 0)}, {at(3, 0), at(4, 0)}},
-         {0, 1, 2, 1}},
+         {0, 2, 1, 1}},
         {"three at once", {{at(0, 0), at(3, 0)}, {at(0, 0), at(2, 0)}, {at(0, 0), at(1, 0)}}, {0, 1, 2}},
-        // 8 pixels are about two hours: two one-minute events an hour apart would cover each other.
-        {"short events are laid out as drawn", {{at(0, 9), at(0, 9)}, {at(0, 10), at(0, 10, 1)}}, {0, 1}},
-        {"short events far apart", {{at(0, 9), at(0, 9)}, {at(0, 15), at(0, 15)}}, {0, 0}},
+        {"a one-minute event at midnight covers its day", {{at(2, 0), at(2, 0)}, {at(2, 23), at(2, 23)}}, {0, 1}},
         {"outside the range has no bar", {{at(-3, 0), at(-2, 0)}, {at(30, 0), at(31, 0)}, {at(1, 0), at(2, 0)}},
          {-1, -1, 0}},
         {"ending at the range start has no bar", {{at(-1, 0), at(0, 0)}}, {-1}},
@@ -66,7 +67,7 @@ TEST(TimeGridLayout, EventsTakeTheLowestFreeLane)
     }
 }
 
-TEST(TimeGridLayout, BarsLieAtTheirTimesInHundredPixelDays)
+TEST(TimeGridLayout, BarsCoverTheirDaysInHundredPixelColumns)
 {
     struct Case
     {
@@ -79,9 +80,9 @@ TEST(TimeGridLayout, BarsLieAtTheirTimesInHundredPixelDays)
     };
     const Case cases[] = {
         {"one whole day", at(1, 0), at(2, 0), QRectF(100, 0, 100, 20), false, false},
-        {"noon to noon", at(2, 12), at(3, 12), QRectF(250, 0, 100, 20), false, false},
-        {"six hours", at(0, 6), at(0, 12), QRectF(25, 0, 25, 20), false, false},
-        {"a one-minute event is drawn 8 pixels wide", at(3, 0), at(3, 0), QRectF(300, 0, 8, 20), false, false},
+        {"noon to noon covers both days", at(2, 12), at(3, 12), QRectF(200, 0, 200, 20), false, false},
+        {"six hours", at(0, 6), at(0, 12), QRectF(0, 0, 100, 20), false, false},
+        {"a one-minute event", at(3, 0), at(3, 0), QRectF(300, 0, 100, 20), false, false},
         {"clipped at the range start", at(-2, 0), at(1, 0), QRectF(0, 0, 100, 20), true, false},
         {"clipped at the range end", at(9, 0), at(12, 0), QRectF(900, 0, 100, 20), false, true},
     };
