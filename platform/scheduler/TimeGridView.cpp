@@ -276,10 +276,12 @@ int TimeGridView::deleteSelectedEvents()
     int deleted = 0;
     m_model->beginUpdate();
     for (auto it = selected.crbegin(); it != selected.crend(); ++it) {
+        // An occurrence is not stored on its own, and deleting it must not take its series.
+        if (it->id.isEmpty())
+            continue;
         if (m_beforeDelete && !m_beforeDelete(*it))
             continue;
-        // An occurrence is not stored on its own; its series stays.
-        if (!it->id.isEmpty() && m_model->remove(it->id))
+        if (m_model->remove(it->id))
             ++deleted;
     }
     m_model->endUpdate();

@@ -84,7 +84,8 @@ public:
     TimeGridHit hitTest(const QPoint &viewportPos) const;
 
     // Deletes the selected events, the last selected first, each when the
-    // before-delete hook allows it. Returns how many were deleted.
+    // before-delete hook allows it; occurrences of a series are left alone.
+    // Returns how many were deleted.
     int deleteSelectedEvents();
 
     // Reads the events of the range from the model again.

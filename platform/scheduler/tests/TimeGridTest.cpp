@@ -275,3 +275,28 @@ TEST_F(TimeGridViewTest, StyleHookSeesEachDrawnEvent)
     styled.sort();
     EXPECT_EQ(styled, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
+
+TEST_F(TimeGridViewTest, EachOccurrenceOfASeriesIsSelectedOnItsOwn)
+{
+    SchedulerEvent pattern = event(QStringLiteral("P"), at(8, 9), at(8, 10));
+    pattern.type = SchedulerEventType::Pattern;
+    pattern.recurrenceInfo = QStringLiteral("RRULE:FREQ=DAILY;COUNT=3");
+    m_model.post(pattern);
+
+    QList<int> occurrences;
+    for (int i = 0; i < m_view.shownEvents().size(); ++i) {
+        if (m_view.shownEvents().at(i).parentId == QStringLiteral("P"))
+            occurrences.append(i);
+    }
+    ASSERT_EQ(occurrences.size(), 3);
+    m_view.selectEvent(occurrences.at(1));
+    ASSERT_EQ(m_view.selectedEvents().size(), 1);
+    EXPECT_EQ(m_view.selectedEvents().first().start, at(9, 9));
+
+    // Deleting an occurrence leaves the series alone and asks nobody.
+    bool asked = false;
+    m_view.setBeforeDelete([&](const SchedulerEvent &) { return asked = true; });
+    EXPECT_EQ(m_view.deleteSelectedEvents(), 0);
+    EXPECT_FALSE(asked);
+    EXPECT_NE(m_model.find(QStringLiteral("P")), nullptr);
+}
