@@ -1,0 +1,428 @@
+#include "SchedulerDayView.h"
+
+#include "LaneLayout.h"
+#include "SchedulerControl.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QDateTime dayStart(const QDate &day)
+{
+    return QDateTime(day, QTime(0, 0));
+}
+
+bool showsAllDay(const SchedulerEvent &e)
+{
+    return e.allDay || e.start.secsTo(e.shownFinish()) >= 24 * 3600;
+}
+
+} // namespace
+
+SchedulerDayView::SchedulerDayView(SchedulerControl *control)
+    : SchedulerViewBase(control)
+{
+}
+
+QSize SchedulerDayView::sizeHint() const
+{
+    return QSize(kRulerWidth + 7 * 120, timeTop() + rowCount() * kRowHeight);
+}
+
+int SchedulerDayView::rowCount() const
+{
+    const SchedulerOptions &o = m_control->options();
+    return (o.lastShownMinute() - o.firstShownMinute()) / o.timeScale;
+}
+
+double SchedulerDayView::columnWidth() const
+{
+    return m_days.isEmpty() ? 0.0 : double(width() - kRulerWidth) / m_days.size();
+}
+
+int SchedulerDayView::columnLeft(int column) const
+{
+    return kRulerWidth + int(std::lround(column * columnWidth()));
+}
+
+int SchedulerDayView::columnAt(int x) const
+{
+    if (m_days.isEmpty() || x < kRulerWidth)
+        return -1;
+    return std::min(int((x - kRulerWidth) / columnWidth()), int(m_days.size()) - 1);
+}
+
+QDateTime SchedulerDayView::stepAt(int column, int y) const
+{
+    const SchedulerOptions &o = m_control->options();
+    const int row = std::clamp((y - timeTop()) / kRowHeight, 0, std::max(0, rowCount() - 1));
+    return dayStart(m_days.at(column)).addSecs(qint64(o.firstShownMinute() + row * o.timeScale) * 60);
+}
+
+int SchedulerDayView::yOf(const QDateTime &time, const QDate &day) const
+{
+    const SchedulerOptions &o = m_control->options();
+    const double minutes = dayStart(day).secsTo(time) / 60.0 - o.firstShownMinute();
+    const double y = timeTop() + minutes * kRowHeight / o.timeScale;
+    return int(std::lround(std::clamp(y, double(timeTop()), double(timeTop() + rowCount() * kRowHeight))));
+}
+
+QPoint SchedulerDayView::pointOf(const QDateTime &time) const
+{
+    const int column = int(m_days.indexOf(time.date()));
+    if (column < 0)
+        return {};
+    const SchedulerOptions &o = m_control->options();
+    const int minute = time.time().hour() * 60 + time.time().minute();
+    const int row = (minute - o.firstShownMinute()) / o.timeScale;
+    const int x = (columnLeft(column) + columnLeft(column + 1)) / 2;
+    return QPoint(x, timeTop() + row * kRowHeight + kRowHeight / 2);
+}
+
+void SchedulerDayView::rebuild()
+{
+    m_days = m_control->columnDays();
+    m_boxes.clear();
+    if (m_days.isEmpty()) {
+        update();
+        return;
+    }
+    const QDateTime from = dayStart(m_days.first());
+    const QDateTime to = dayStart(m_days.last().addDays(1));
+    const QList<SchedulerEvent> events = m_control->model()->eventsIn(from, to);
+
+    // All-day events take the first line that is free over all their days.
+    QList<QList<bool>> lines;
+    QList<SchedulerEvent> timed;
+    QList<std::tuple<SchedulerEvent, int, int, int>> allDay; // event, first column, last column, line
+    for (const SchedulerEvent &e : events) {
+        if (!showsAllDay(e)) {
+            timed.append(e);
+            continue;
+        }
+        int first = -1;
+        int last = -1;
+        for (int c = 0; c < m_days.size(); ++c) {
+            if (e.start < dayStart(m_days.at(c).addDays(1)) && e.shownFinish() > dayStart(m_days.at(c))) {
+                if (first < 0)
+                    first = c;
+                last = c;
+            }
+        }
+        if (first < 0)
+            continue;
+        int line = 0;
+        for (;; ++line) {
+            if (line == lines.size())
+                lines.append(QList<bool>(m_days.size(), false));
+            bool free = true;
+            for (int c = first; c <= last; ++c)
+                free = free && !lines[line][c];
+            if (free)
+                break;
+        }
+        for (int c = first; c <= last; ++c)
+            lines[line][c] = true;
+        allDay.append({e, first, last, line});
+    }
+    m_allDayHeight = std::max<int>(1, lines.size()) * kAllDayLine + 4;
+    for (const auto &[e, first, last, line] : allDay) {
+        const int left = columnLeft(first) + 2;
+        m_boxes.append({e, QRect(left, kHeaderHeight + 2 + line * kAllDayLine, columnLeft(last + 1) - left - 2,
+                                 kAllDayLine - 2)});
+    }
+    m_timedFrom = int(m_boxes.size());
+
+    QList<LaneLayout::Item> items;
+    items.reserve(timed.size());
+    for (const SchedulerEvent &e : timed)
+        items.append({e.start, e.shownFinish()});
+    const SchedulerOptions &o = m_control->options();
+    for (int c = 0; c < m_days.size(); ++c) {
+        const QDate day = m_days.at(c);
+        const QDateTime shownFrom = dayStart(day).addSecs(qint64(o.firstShownMinute()) * 60);
+        const QDateTime shownTo = dayStart(day).addSecs(qint64(o.lastShownMinute()) * 60);
+        const double width = columnWidth() - 6;
+        for (const LaneLayout::Placement &p : LaneLayout::arrange(items, dayStart(day), dayStart(day.addDays(1)))) {
+            const SchedulerEvent &e = timed.at(p.item);
+            if (e.start >= shownTo || e.shownFinish() <= shownFrom)
+                continue;
+            const int top = yOf(e.start, day);
+            const int bottom = std::max(yOf(e.shownFinish(), day), top + 6);
+            const int left = columnLeft(c) + 2 + int(p.left * width);
+            m_boxes.append({e, QRect(left, top, std::max(4, int(p.width * width)), bottom - top)});
+        }
+    }
+    setMinimumHeight(timeTop() + rowCount() * kRowHeight);
+    update();
+}
+
+SchedulerHit SchedulerDayView::hitAt(const QPoint &point) const
+{
+    SchedulerHit hit;
+    const int column = columnAt(point.x());
+    if (column < 0)
+        return hit;
+    hit.date = m_days.at(column);
+    if (point.y() < kHeaderHeight) {
+        hit.area = SchedulerHit::Area::DayHeader;
+        return hit;
+    }
+    const bool inAllDay = point.y() < timeTop();
+    hit.time = inAllDay ? dayStart(hit.date) : stepAt(column, point.y());
+    for (int i = int(m_boxes.size()) - 1; i >= 0; --i) {
+        const QRect &r = m_boxes.at(i).rect;
+        if (!r.contains(point))
+            continue;
+        hit.event = i;
+        hit.area = SchedulerHit::Area::Event;
+        if (i >= m_timedFrom) {
+            // Only the box that shows the event's true start or finish can resize it.
+            const SchedulerEvent &e = m_boxes.at(i).event;
+            if (point.y() < r.top() + kEdge && e.start.date() == hit.date)
+                hit.area = SchedulerHit::Area::EventStart;
+            else if (point.y() > r.bottom() - kEdge && e.shownFinish() <= dayStart(hit.date.addDays(1)))
+                hit.area = SchedulerHit::Area::EventFinish;
+        }
+        return hit;
+    }
+    hit.area = inAllDay ? SchedulerHit::Area::AllDayCell : SchedulerHit::Area::TimeCell;
+    return hit;
+}
+
+SchedulerRange SchedulerDayView::rangeAt(const SchedulerHit &hit) const
+{
+    if (hit.area == SchedulerHit::Area::AllDayCell)
+        return {dayStart(hit.date), dayStart(hit.date.addDays(1)), true};
+    if (hit.area == SchedulerHit::Area::TimeCell)
+        return {hit.time, hit.time.addSecs(qint64(m_control->options().timeScale) * 60), false};
+    return {};
+}
+
+QRect SchedulerDayView::rangeRect() const
+{
+    const SchedulerRange range = m_control->selectedRange();
+    const int column = std::max(0, int(m_days.indexOf(range.start.date())));
+    if (range.allDay)
+        return QRect(columnLeft(column) + 2, kHeaderHeight + 2, columnLeft(column + 1) - columnLeft(column) - 4,
+                     kAllDayLine - 2);
+    const int top = yOf(range.start, range.start.date());
+    const int bottom = range.finish.date() == range.start.date() ? yOf(range.finish, range.start.date())
+                                                                  : timeTop() + rowCount() * kRowHeight;
+    return QRect(columnLeft(column) + 2, top, columnLeft(column + 1) - columnLeft(column) - 4,
+                 std::max(bottom - top, kRowHeight));
+}
+
+std::pair<QDateTime, QDateTime> SchedulerDayView::dragged(const QPoint &point) const
+{
+    const SchedulerEvent &e = m_boxes.at(m_dragBox).event;
+    const int column = std::clamp(columnAt(std::max(point.x(), kRulerWidth)), 0, int(m_days.size()) - 1);
+    qint64 secs = 0;
+    if (m_dragBox < m_timedFrom)
+        secs = qint64(m_days.at(std::max(0, int(m_days.indexOf(m_pressHit.date)))).daysTo(m_days.at(column))) * 86400;
+    else
+        secs = m_pressHit.time.secsTo(stepAt(column, point.y()));
+    QDateTime start = e.start;
+    QDateTime finish = e.finish;
+    const qint64 step = qint64(m_control->options().timeScale) * 60;
+    switch (m_drag) {
+    case Drag::Move:
+        start = start.addSecs(secs);
+        finish = finish.addSecs(secs);
+        break;
+    case Drag::ResizeStart:
+        start = start.addSecs(secs);
+        if (start >= e.shownFinish())
+            start = e.shownFinish().addSecs(-step);
+        break;
+    case Drag::ResizeFinish:
+        finish = e.shownFinish().addSecs(secs);
+        if (finish <= start)
+            finish = start.addSecs(step);
+        break;
+    default:
+        break;
+    }
+    return {start, finish};
+}
+
+void SchedulerDayView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressPoint = event->position().toPoint();
+    m_pressHit = hitAt(m_pressPoint);
+    m_dragStarted = false;
+    m_dragBox = m_pressHit.event;
+    selectAt(m_pressHit, event->modifiers());
+    switch (m_pressHit.area) {
+    case SchedulerHit::Area::Event:
+        m_drag = Drag::Move;
+        break;
+    case SchedulerHit::Area::EventStart:
+        m_drag = Drag::ResizeStart;
+        break;
+    case SchedulerHit::Area::EventFinish:
+        m_drag = Drag::ResizeFinish;
+        break;
+    case SchedulerHit::Area::TimeCell:
+    case SchedulerHit::Area::AllDayCell:
+        m_drag = m_pressHit.area == SchedulerHit::Area::TimeCell ? Drag::Range : Drag::AllDayRange;
+        m_control->setSelectedRange(rangeAt(m_pressHit));
+        break;
+    default:
+        m_drag = Drag::None;
+    }
+}
+
+void SchedulerDayView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_drag == Drag::None) {
+        const SchedulerHit hit = hitAt(point);
+        const bool edge = hit.area == SchedulerHit::Area::EventStart || hit.area == SchedulerHit::Area::EventFinish;
+        setCursor(edge ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        return;
+    }
+    if (!m_dragStarted && (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragStarted = true;
+    const int column = std::clamp(columnAt(std::max(point.x(), kRulerWidth)), 0, int(m_days.size()) - 1);
+    if (m_drag == Drag::Range || m_drag == Drag::AllDayRange) {
+        SchedulerHit here = m_pressHit;
+        here.date = m_days.at(column);
+        here.time = m_drag == Drag::Range ? stepAt(column, point.y()) : dayStart(here.date);
+        const SchedulerRange a = rangeAt(m_pressHit);
+        const SchedulerRange b = rangeAt(here);
+        m_control->setSelectedRange({std::min(a.start, b.start), std::max(a.finish, b.finish), a.allDay});
+        return;
+    }
+    const auto [start, finish] = dragged(point);
+    const SchedulerEvent &e = m_boxes.at(m_dragBox).event;
+    QRect r = m_boxes.at(m_dragBox).rect;
+    const int dayShift = int(e.start.date().daysTo(start.date()));
+    const int pressColumn = int(m_days.indexOf(m_pressHit.date));
+    const int target = std::clamp(pressColumn + dayShift, 0, int(m_days.size()) - 1);
+    r.moveLeft(r.left() + columnLeft(target) - columnLeft(std::max(0, pressColumn)));
+    if (m_dragBox >= m_timedFrom) {
+        r.setTop(yOf(start, start.date()));
+        r.setBottom(std::max(yOf(finish, start.date()), r.top() + 6));
+    }
+    m_preview = r;
+    update();
+}
+
+void SchedulerDayView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Drag drag = m_drag;
+    m_drag = Drag::None;
+    m_preview = QRect();
+    if (!m_dragStarted || (drag != Drag::Move && drag != Drag::ResizeStart && drag != Drag::ResizeFinish)) {
+        update();
+        return;
+    }
+    m_drag = drag;
+    const auto [start, finish] = dragged(event->position().toPoint());
+    m_drag = Drag::None;
+    const SchedulerEvent e = m_boxes.at(m_dragBox).event;
+    if (start != e.start || finish != e.finish)
+        m_control->moveEvent(e, start, finish);
+    update();
+}
+
+void SchedulerDayView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void SchedulerDayView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const SchedulerOptions &o = m_control->options();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QColor line(0xd5, 0xdd, 0xe6);
+    const int rows = rowCount();
+    const int bottom = timeTop() + rows * kRowHeight;
+
+    // Work time in white, the rest shaded.
+    for (int c = 0; c < m_days.size(); ++c) {
+        const QDate day = m_days.at(c);
+        const QRect column(columnLeft(c), timeTop(), columnLeft(c + 1) - columnLeft(c), bottom - timeTop());
+        painter.fillRect(column, QColor(0xf3, 0xf5, 0xf8));
+        if (o.isWorkDay(day.dayOfWeek())) {
+            const int top = yOf(QDateTime(day, o.workStart), day);
+            const int end = yOf(QDateTime(day, o.workFinish), day);
+            painter.fillRect(QRect(column.left(), top, column.width(), end - top), Qt::white);
+        }
+    }
+    const SchedulerRange range = m_control->selectedRange();
+    if (range.isValid()) {
+        for (int c = 0; c < m_days.size(); ++c) {
+            const QDate day = m_days.at(c);
+            if (range.allDay) {
+                if (range.start.date() <= day && dayStart(day) < range.finish)
+                    painter.fillRect(QRect(columnLeft(c), kHeaderHeight, columnLeft(c + 1) - columnLeft(c),
+                                           m_allDayHeight),
+                                     palette().color(QPalette::Highlight).lighter(170));
+                continue;
+            }
+            if (range.finish <= dayStart(day) || range.start >= dayStart(day.addDays(1)))
+                continue;
+            const int top = yOf(std::max(range.start, dayStart(day)), day);
+            const int end = yOf(std::min(range.finish, dayStart(day.addDays(1))), day);
+            painter.fillRect(QRect(columnLeft(c), top, columnLeft(c + 1) - columnLeft(c), end - top),
+                             palette().color(QPalette::Highlight).lighter(170));
+        }
+    }
+
+    painter.setPen(line);
+    for (int r = 0; r <= rows; ++r) {
+        const int y = timeTop() + r * kRowHeight;
+        const int minute = o.firstShownMinute() + r * o.timeScale;
+        painter.drawLine(minute % 60 == 0 ? 0 : kRulerWidth - 12, y, width(), y);
+    }
+    for (int c = 0; c <= m_days.size(); ++c)
+        painter.drawLine(columnLeft(c), 0, columnLeft(c), bottom);
+    painter.drawLine(0, kHeaderHeight, width(), kHeaderHeight);
+    painter.drawLine(0, timeTop(), width(), timeTop());
+
+    painter.setPen(QColor(0x33, 0x33, 0x33));
+    for (int r = 0; r < rows; ++r) {
+        const int minute = o.firstShownMinute() + r * o.timeScale;
+        const int y = timeTop() + r * kRowHeight;
+        if (minute % 60 == 0) {
+            painter.drawText(QRect(0, y, kRulerWidth - 14, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("%1:00").arg(minute / 60));
+        } else if (o.showRulerMinutes) {
+            painter.drawText(QRect(0, y, kRulerWidth - 4, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("%1").arg(minute % 60, 2, 10, QLatin1Char('0')));
+        }
+    }
+    const SchedulerDrawHooks &hooks = m_control->drawHooks();
+    for (int c = 0; c < m_days.size(); ++c) {
+        const QDate day = m_days.at(c);
+        QString text = chinese.toString(day, QStringLiteral("M月d日 dddd"));
+        if (hooks.headerText)
+            text = hooks.headerText(day, text);
+        const QRect header(columnLeft(c), 0, columnLeft(c + 1) - columnLeft(c), kHeaderHeight);
+        if (day == QDate::currentDate())
+            painter.fillRect(header.adjusted(1, 0, 0, 0), QColor(0xff, 0xe9, 0xa8));
+        painter.drawText(header, Qt::AlignCenter, painter.fontMetrics().elidedText(text, Qt::ElideRight, header.width() - 4));
+    }
+
+    for (const SchedulerEventBox &box : m_boxes)
+        paintBox(painter, box);
+    if (m_preview.isValid()) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_preview.adjusted(0, 0, -1, -1));
+    }
+}
