@@ -7,11 +7,6 @@
 
 namespace {
 
-bool overlaps(const SchedulerEvent &event, const QDateTime &from, const QDateTime &to)
-{
-    return event.start < to && event.shownFinish() > from;
-}
-
 // Keeps endUpdate paired with beginUpdate on every return path.
 class UpdateScope
 {
@@ -136,12 +131,25 @@ void SchedulerEventModel::clear()
 
 QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const QDateTime &to) const
 {
+    // Each time is turned into an instant once: for local times every
+    // comparison would otherwise ask the C library for the zone again.
+    const qint64 fromMs = from.toMSecsSinceEpoch();
+    const qint64 toMs = to.toMSecsSinceEpoch();
     QList<SchedulerEvent> found;
+    std::vector<std::pair<qint64, qsizetype>> order;
     QList<Occurrence> occurrences;
     for (const SchedulerEvent &event : m_events) {
         if (event.type != SchedulerEventType::Pattern) {
-            if (event.type != SchedulerEventType::Occurrence && overlaps(event, from, to))
+            if (event.type == SchedulerEventType::Occurrence)
+                continue;
+            const qint64 startMs = event.start.toMSecsSinceEpoch();
+            const qint64 shortest = startMs + 60 * 1000;
+            const qint64 finishMs = event.finish.isValid() ? std::max(event.finish.toMSecsSinceEpoch(), shortest)
+                                                           : shortest;
+            if (startMs < toMs && finishMs > fromMs) {
+                order.emplace_back(startMs, found.size());
                 found.append(event);
+            }
             continue;
         }
         RecurrenceExpander::expand(RecurrenceInfo::fromText(event.recurrenceInfo), event.start, event.finish, from,
@@ -157,16 +165,12 @@ QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const
             item.recurrenceIndex = occurrence.index;
             item.start = occurrence.start;
             item.finish = occurrence.finish;
+            order.emplace_back(occurrence.start.toMSecsSinceEpoch(), found.size());
             found.append(item);
         }
     }
     // Sorting keys and moving each event once is much cheaper than sorting the events.
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(found.size());
-    for (qsizetype i = 0; i < found.size(); ++i)
-        order.emplace_back(found.at(i).start.toMSecsSinceEpoch(), i);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<SchedulerEvent> shown;
     shown.reserve(found.size());
     for (const auto &key : order)

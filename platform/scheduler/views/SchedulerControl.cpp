@@ -33,6 +33,8 @@ SchedulerControl::SchedulerControl(QWidget *parent)
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_dayScroll);
     m_stack->addWidget(m_monthView);
+    connect(m_dayScroll->verticalScrollBar(), &QScrollBar::valueChanged, m_dayView,
+            &SchedulerDayView::setScrollOffset);
     connect(&m_model, &SchedulerEventModel::changed, this, &SchedulerControl::relayout);
     relayout();
 }
@@ -52,6 +54,7 @@ bool SchedulerControl::setViewKind(SchedulerViewKind kind)
     m_firstSelectedDay = m_lastSelectedDay = m_anchor;
     m_stack->setCurrentWidget(kind == SchedulerViewKind::Month ? static_cast<QWidget *>(m_monthView) : m_dayScroll);
     relayout();
+    showWorkStart();
     Q_EMIT viewKindChanged(kind);
     return true;
 }
@@ -63,6 +66,7 @@ void SchedulerControl::goToDate(const QDate &date)
     m_anchor = m_firstSelectedDay = m_lastSelectedDay = date;
     m_range = {};
     relayout();
+    showWorkStart();
 }
 
 void SchedulerControl::goToToday()
@@ -141,6 +145,20 @@ void SchedulerControl::setOptions(const SchedulerOptions &options)
 {
     m_options = options.sanitized();
     relayout();
+    showWorkStart();
+}
+
+void SchedulerControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showWorkStart();
+}
+
+void SchedulerControl::showWorkStart()
+{
+    if (m_kind == SchedulerViewKind::Month)
+        return;
+    m_dayScroll->verticalScrollBar()->setValue(m_dayView->workStartOffset());
 }
 
 void SchedulerControl::setDrawHooks(SchedulerDrawHooks hooks)

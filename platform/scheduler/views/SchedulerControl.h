@@ -112,8 +112,12 @@ Q_SIGNALS:
     // point is in global coordinates; hit.event indexes the boxes of the view.
     void contextMenuRequested(const SchedulerHit &hit, const SchedulerEvent &event, const QPoint &point);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void relayout();
+    void showWorkStart();
     bool removeOne(const SchedulerEvent &event);
 
     SchedulerEventModel m_model;

@@ -17,9 +17,11 @@ QDateTime dayStart(const QDate &day)
     return QDateTime(day, QTime(0, 0));
 }
 
-bool showsAllDay(const SchedulerEvent &e)
+// A day or longer on the wall clock.
+bool showsAllDay(const SchedulerEvent &e, const QDateTime &start, const QDateTime &finish)
 {
-    return e.allDay || e.start.secsTo(e.shownFinish()) >= 24 * 3600;
+    const QDate nextDay = start.date().addDays(1);
+    return e.allDay || finish.date() > nextDay || (finish.date() == nextDay && finish.time() >= start.time());
 }
 
 } // namespace
@@ -61,15 +63,30 @@ QDateTime SchedulerDayView::stepAt(int column, int y) const
 {
     const SchedulerOptions &o = m_control->options();
     const int row = std::clamp((y - timeTop()) / kRowHeight, 0, std::max(0, rowCount() - 1));
-    return dayStart(m_days.at(column)).addSecs(qint64(o.firstShownMinute() + row * o.timeScale) * 60);
+    return QDateTime(m_days.at(column), QTime(0, 0).addSecs((o.firstShownMinute() + row * o.timeScale) * 60));
 }
 
 int SchedulerDayView::yOf(const QDateTime &time, const QDate &day) const
 {
     const SchedulerOptions &o = m_control->options();
-    const double minutes = dayStart(day).secsTo(time) / 60.0 - o.firstShownMinute();
+    const QDateTime local = wall(time);
+    const double minutes = day.daysTo(local.date()) * 1440.0 + local.time().msecsSinceStartOfDay() / 60000.0
+                           - o.firstShownMinute();
     const double y = timeTop() + minutes * kRowHeight / o.timeScale;
     return int(std::lround(std::clamp(y, double(timeTop()), double(timeTop() + rowCount() * kRowHeight))));
+}
+
+void SchedulerDayView::setScrollOffset(int y)
+{
+    m_scroll = y;
+    update();
+}
+
+int SchedulerDayView::workStartOffset() const
+{
+    if (m_days.isEmpty())
+        return 0;
+    return yOf(QDateTime(m_days.first(), m_control->options().workStart), m_days.first()) - timeTop();
 }
 
 QPoint SchedulerDayView::pointOf(const QDateTime &time) const
@@ -96,19 +113,28 @@ void SchedulerDayView::rebuild()
     const QDateTime to = dayStart(m_days.last().addDays(1));
     const QList<SchedulerEvent> events = m_control->model()->eventsIn(from, to);
 
-    // All-day events take the first line that is free over all their days.
-    QList<QList<bool>> lines;
-    QList<SchedulerEvent> timed;
-    QList<std::tuple<SchedulerEvent, int, int, int>> allDay; // event, first column, last column, line
+    // Each event's wall-clock times are read once: converting a local time is
+    // dear, and a week may show thousands of events.
+    struct Shown
+    {
+        const SchedulerEvent *event;
+        QDateTime start;
+        QDateTime finish;
+    };
+    QList<Shown> timed;
+    QList<std::tuple<const SchedulerEvent *, int, int, int>> allDay; // event, first column, last column, line
+    QList<QList<bool>> lines; // all-day events take the first line free over all their days
     for (const SchedulerEvent &e : events) {
-        if (!showsAllDay(e)) {
-            timed.append(e);
+        const auto [start, finish] = wallTimes(e);
+        if (!showsAllDay(e, start, finish)) {
+            timed.append({&e, start, finish});
             continue;
         }
+        const QDate lastDay = finish.time() == QTime(0, 0) ? finish.date().addDays(-1) : finish.date();
         int first = -1;
         int last = -1;
         for (int c = 0; c < m_days.size(); ++c) {
-            if (e.start < dayStart(m_days.at(c).addDays(1)) && e.shownFinish() > dayStart(m_days.at(c))) {
+            if (start.date() <= m_days.at(c) && m_days.at(c) <= lastDay) {
                 if (first < 0)
                     first = c;
                 last = c;
@@ -128,34 +154,44 @@ void SchedulerDayView::rebuild()
         }
         for (int c = first; c <= last; ++c)
             lines[line][c] = true;
-        allDay.append({e, first, last, line});
+        allDay.append({&e, first, last, line});
     }
     m_allDayHeight = std::max<int>(1, lines.size()) * kAllDayLine + 4;
     for (const auto &[e, first, last, line] : allDay) {
         const int left = columnLeft(first) + 2;
-        m_boxes.append({e, QRect(left, kHeaderHeight + 2 + line * kAllDayLine, columnLeft(last + 1) - left - 2,
-                                 kAllDayLine - 2)});
+        m_boxes.append({*e, QRect(left, kHeaderHeight + 2 + line * kAllDayLine, columnLeft(last + 1) - left - 2,
+                                  kAllDayLine - 2)});
     }
     m_timedFrom = int(m_boxes.size());
 
-    QList<LaneLayout::Item> items;
-    items.reserve(timed.size());
-    for (const SchedulerEvent &e : timed)
-        items.append({e.start, e.shownFinish()});
     const SchedulerOptions &o = m_control->options();
+    const double width = columnWidth() - 6;
     for (int c = 0; c < m_days.size(); ++c) {
         const QDate day = m_days.at(c);
-        const QDateTime shownFrom = dayStart(day).addSecs(qint64(o.firstShownMinute()) * 60);
-        const QDateTime shownTo = dayStart(day).addSecs(qint64(o.lastShownMinute()) * 60);
-        const double width = columnWidth() - 6;
-        for (const LaneLayout::Placement &p : LaneLayout::arrange(items, dayStart(day), dayStart(day.addDays(1)))) {
-            const SchedulerEvent &e = timed.at(p.item);
-            if (e.start >= shownTo || e.shownFinish() <= shownFrom)
+        const QDateTime from = dayStart(day);
+        const QDateTime to = dayStart(day.addDays(1));
+        // Only the events of the day go to the lane layout.
+        QList<int> ofDay;
+        QList<LaneLayout::Item> items;
+        for (int i = 0; i < timed.size(); ++i) {
+            const Shown &t = timed.at(i);
+            if (t.start.date() <= day && (t.finish.date() > day || (t.finish.date() == day && t.finish.time() > QTime(0, 0)))) {
+                ofDay.append(i);
+                items.append({t.start, t.finish});
+            }
+        }
+        for (const LaneLayout::Placement &p : LaneLayout::arrange(items, from, to)) {
+            const Shown &t = timed.at(ofDay.at(p.item));
+            const auto minuteOf = [&](const QDateTime &time) {
+                return day.daysTo(time.date()) * 1440 + time.time().msecsSinceStartOfDay() / 60000;
+            };
+            // Outside the work time when only that is shown.
+            if (minuteOf(t.start) >= o.lastShownMinute() || minuteOf(t.finish) <= o.firstShownMinute())
                 continue;
-            const int top = yOf(e.start, day);
-            const int bottom = std::max(yOf(e.shownFinish(), day), top + 6);
+            const int top = yOf(t.start, day);
+            const int bottom = std::max(yOf(t.finish, day), top + 6);
             const int left = columnLeft(c) + 2 + int(p.left * width);
-            m_boxes.append({e, QRect(left, top, std::max(4, int(p.width * width)), bottom - top)});
+            m_boxes.append({*t.event, QRect(left, top, std::max(4, int(p.width * width)), bottom - top)});
         }
     }
     setMinimumHeight(timeTop() + rowCount() * kRowHeight);
@@ -169,15 +205,16 @@ SchedulerHit SchedulerDayView::hitAt(const QPoint &point) const
     if (column < 0)
         return hit;
     hit.date = m_days.at(column);
-    if (point.y() < kHeaderHeight) {
+    if (point.y() - m_scroll < kHeaderHeight) {
         hit.area = SchedulerHit::Area::DayHeader;
         return hit;
     }
-    const bool inAllDay = point.y() < timeTop();
+    const bool inAllDay = point.y() - m_scroll < timeTop();
     hit.time = inAllDay ? dayStart(hit.date) : stepAt(column, point.y());
+    const QPoint onTop = point - QPoint(0, m_scroll);
     for (int i = int(m_boxes.size()) - 1; i >= 0; --i) {
         const QRect &r = m_boxes.at(i).rect;
-        if (!r.contains(point))
+        if ((i < m_timedFrom) != inAllDay || !r.contains(inAllDay ? onTop : point))
             continue;
         hit.event = i;
         hit.area = SchedulerHit::Area::Event;
@@ -209,7 +246,7 @@ QRect SchedulerDayView::rangeRect() const
     const SchedulerRange range = m_control->selectedRange();
     const int column = std::max(0, int(m_days.indexOf(range.start.date())));
     if (range.allDay)
-        return QRect(columnLeft(column) + 2, kHeaderHeight + 2, columnLeft(column + 1) - columnLeft(column) - 4,
+        return QRect(columnLeft(column) + 2, m_scroll + kHeaderHeight + 2, columnLeft(column + 1) - columnLeft(column) - 4,
                      kAllDayLine - 2);
     const int top = yOf(range.start, range.start.date());
     const int bottom = range.finish.date() == range.start.date() ? yOf(range.finish, range.start.date())
@@ -363,26 +400,16 @@ void SchedulerDayView::paintEvent(QPaintEvent *)
             painter.fillRect(QRect(column.left(), top, column.width(), end - top), Qt::white);
         }
     }
+    const QColor highlight = palette().color(QPalette::Highlight).lighter(170);
     const SchedulerRange range = m_control->selectedRange();
-    if (range.isValid()) {
-        for (int c = 0; c < m_days.size(); ++c) {
-            const QDate day = m_days.at(c);
-            if (range.allDay) {
-                if (range.start.date() <= day && dayStart(day) < range.finish)
-                    painter.fillRect(QRect(columnLeft(c), kHeaderHeight, columnLeft(c + 1) - columnLeft(c),
-                                           m_allDayHeight),
-                                     palette().color(QPalette::Highlight).lighter(170));
-                continue;
-            }
-            if (range.finish <= dayStart(day) || range.start >= dayStart(day.addDays(1)))
-                continue;
-            const int top = yOf(std::max(range.start, dayStart(day)), day);
-            const int end = yOf(std::min(range.finish, dayStart(day.addDays(1))), day);
-            painter.fillRect(QRect(columnLeft(c), top, columnLeft(c + 1) - columnLeft(c), end - top),
-                             palette().color(QPalette::Highlight).lighter(170));
-        }
+    for (int c = 0; range.isValid() && !range.allDay && c < m_days.size(); ++c) {
+        const QDate day = m_days.at(c);
+        if (range.finish <= dayStart(day) || range.start >= dayStart(day.addDays(1)))
+            continue;
+        const int top = yOf(std::max(range.start, dayStart(day)), day);
+        const int end = yOf(std::min(range.finish, dayStart(day.addDays(1))), day);
+        painter.fillRect(QRect(columnLeft(c), top, columnLeft(c + 1) - columnLeft(c), end - top), highlight);
     }
-
     painter.setPen(line);
     for (int r = 0; r <= rows; ++r) {
         const int y = timeTop() + r * kRowHeight;
@@ -390,10 +417,7 @@ void SchedulerDayView::paintEvent(QPaintEvent *)
         painter.drawLine(minute % 60 == 0 ? 0 : kRulerWidth - 12, y, width(), y);
     }
     for (int c = 0; c <= m_days.size(); ++c)
-        painter.drawLine(columnLeft(c), 0, columnLeft(c), bottom);
-    painter.drawLine(0, kHeaderHeight, width(), kHeaderHeight);
-    painter.drawLine(0, timeTop(), width(), timeTop());
-
+        painter.drawLine(columnLeft(c), timeTop(), columnLeft(c), bottom);
     painter.setPen(QColor(0x33, 0x33, 0x33));
     for (int r = 0; r < rows; ++r) {
         const int minute = o.firstShownMinute() + r * o.timeScale;
@@ -406,6 +430,29 @@ void SchedulerDayView::paintEvent(QPaintEvent *)
                              QStringLiteral("%1").arg(minute % 60, 2, 10, QLatin1Char('0')));
         }
     }
+    for (int i = m_timedFrom; i < m_boxes.size(); ++i)
+        paintBox(painter, m_boxes.at(i));
+    const bool allDayDrag = m_dragBox >= 0 && m_dragBox < m_timedFrom;
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    if (m_preview.isValid() && !allDayDrag)
+        painter.drawRect(m_preview.adjusted(0, 0, -1, -1));
+
+    // The headers and the all-day row, drawn last over the scrolled hours.
+    painter.translate(0, m_scroll);
+    painter.fillRect(QRect(0, 0, width(), timeTop()), Qt::white);
+    for (int c = 0; range.isValid() && range.allDay && c < m_days.size(); ++c) {
+        const QDate day = m_days.at(c);
+        if (range.start.date() <= day && dayStart(day) < range.finish)
+            painter.fillRect(QRect(columnLeft(c), kHeaderHeight, columnLeft(c + 1) - columnLeft(c), m_allDayHeight),
+                             highlight);
+    }
+    painter.setPen(line);
+    for (int c = 0; c <= m_days.size(); ++c)
+        painter.drawLine(columnLeft(c), 0, columnLeft(c), timeTop());
+    painter.drawLine(0, kHeaderHeight, width(), kHeaderHeight);
+    painter.drawLine(0, timeTop(), width(), timeTop());
+    painter.setPen(QColor(0x33, 0x33, 0x33));
     const SchedulerDrawHooks &hooks = m_control->drawHooks();
     for (int c = 0; c < m_days.size(); ++c) {
         const QDate day = m_days.at(c);
@@ -415,14 +462,13 @@ void SchedulerDayView::paintEvent(QPaintEvent *)
         const QRect header(columnLeft(c), 0, columnLeft(c + 1) - columnLeft(c), kHeaderHeight);
         if (day == QDate::currentDate())
             painter.fillRect(header.adjusted(1, 0, 0, 0), QColor(0xff, 0xe9, 0xa8));
-        painter.drawText(header, Qt::AlignCenter, painter.fontMetrics().elidedText(text, Qt::ElideRight, header.width() - 4));
+        painter.drawText(header, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, header.width() - 4));
     }
-
-    for (const SchedulerEventBox &box : m_boxes)
-        paintBox(painter, box);
-    if (m_preview.isValid()) {
-        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        painter.setBrush(Qt::NoBrush);
+    for (int i = 0; i < m_timedFrom; ++i)
+        paintBox(painter, m_boxes.at(i));
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    if (m_preview.isValid() && allDayDrag)
         painter.drawRect(m_preview.adjusted(0, 0, -1, -1));
-    }
 }

@@ -20,6 +20,10 @@ public:
     // The middle of the ruler step that holds time, in its day's column.
     QPoint pointOf(const QDateTime &time) const;
     QSize sizeHint() const override;
+    // The day headers and the all-day row stay on top while the hours scroll.
+    void setScrollOffset(int y);
+    // How far to scroll for the work time to start at the top.
+    int workStartOffset() const;
 
 protected:
     SchedulerRange rangeAt(const SchedulerHit &hit) const override;
@@ -55,4 +59,5 @@ private:
     QPoint m_pressPoint;
     SchedulerHit m_pressHit;
     QRect m_preview;
+    int m_scroll = 0;
 };

@@ -55,10 +55,11 @@ void SchedulerMonthView::rebuild()
     // several days is listed in each of its days.
     QList<int> used(int(m_first.daysTo(m_last) + 1), 0);
     for (const SchedulerEvent &e : events) {
-        const QDate firstDay = std::max(e.start.date(), m_first);
-        QDate lastDay = std::min(e.shownFinish().date(), m_last);
-        if (e.shownFinish().time() == QTime(0, 0) && e.shownFinish().date() > e.start.date())
-            lastDay = std::min(lastDay, e.shownFinish().date().addDays(-1));
+        const auto [start, finish] = wallTimes(e);
+        const QDate firstDay = std::max(start.date(), m_first);
+        QDate lastDay = std::min(finish.date(), m_last);
+        if (finish.time() == QTime(0, 0) && finish.date() > start.date())
+            lastDay = std::min(lastDay, finish.date().addDays(-1));
         for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
             const QRect cell = cellRect(day);
             int &n = used[int(m_first.daysTo(day))];

@@ -15,6 +15,24 @@ SchedulerViewBase::SchedulerViewBase(SchedulerControl *control)
     setMouseTracking(true);
 }
 
+QDateTime SchedulerViewBase::wall(const QDateTime &time)
+{
+    return time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
+}
+
+std::pair<QDateTime, QDateTime> SchedulerViewBase::wallTimes(const SchedulerEvent &event)
+{
+    // Local times are compared as they are: converting them is dear, and a
+    // view may show thousands of events.
+    const QDateTime start = wall(event.start);
+    const QDateTime finish = event.finish.isValid() ? wall(event.finish) : QDateTime();
+    if (finish.isValid()
+        && (finish.date() > start.date()
+            || (finish.date() == start.date() && start.time().secsTo(finish.time()) >= 60)))
+        return {start, finish};
+    return {start, wall(event.shownFinish())};
+}
+
 void SchedulerViewBase::selectAt(const SchedulerHit &hit, Qt::KeyboardModifiers modifiers)
 {
     if (!hit.onEvent()) {

@@ -27,6 +27,12 @@ public:
     // The typed caption of a new event while it is being entered.
     QLineEdit *inPlaceEditor() const { return m_inPlace; }
 
+    // The event's start and shown finish on the wall clock of the local zone,
+    // which the rows and cells follow: a 9:00 event sits on the 9:00 row on a
+    // day that changes to or from daylight-saving time too.
+    static std::pair<QDateTime, QDateTime> wallTimes(const SchedulerEvent &event);
+    static QDateTime wall(const QDateTime &time);
+
 protected:
     // Where a range selection starting at the hit begins.
     virtual SchedulerRange rangeAt(const SchedulerHit &hit) const = 0;

@@ -8,6 +8,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+void PrintTo(const QDateTime &time, std::ostream *os)
+{
+    *os << time.toString(Qt::ISODate).toStdString();
+}
+
 namespace {
 
 const QDate kDay(2024, 2, 15); // a Thursday
@@ -23,7 +28,8 @@ struct Fixture
 
     explicit Fixture(SchedulerViewKind kind, int scale = 30)
     {
-        control.resize(900, 700);
+        // Tall enough that the hours do not scroll under the headers.
+        control.resize(900, 1100);
         SchedulerOptions options;
         options.timeScale = scale;
         control.setOptions(options);
@@ -137,8 +143,9 @@ TEST(SchedulerDayView, HitTestingFindsEdgesOfEvents)
     for (const Case &c : cases) {
         const SchedulerHit hit = view->hitAt(c.point);
         EXPECT_EQ(hit.area, c.area) << c.point.x() << "," << c.point.y();
-        if (c.time.isValid())
+        if (c.time.isValid()) {
             EXPECT_EQ(hit.time, c.time);
+        }
     }
 }
 
@@ -182,6 +189,48 @@ TEST(SchedulerDayView, DraggingMovesAndResizesByWholeSteps)
         EXPECT_EQ(e->start, c.start) << c.name;
         EXPECT_EQ(e->finish, c.finish) << c.name;
     }
+}
+
+TEST(SchedulerDayView, AllDayEventsMoveByWholeDays)
+{
+    Fixture f(SchedulerViewKind::Week);
+    SchedulerEvent e;
+    e.caption = QStringLiteral("出差");
+    e.start = at(kDay, 0);
+    e.finish = at(kDay.addDays(2), 0);
+    e.allDay = true;
+    ASSERT_TRUE(f.control.model()->post(e));
+    SchedulerDayView *view = f.control.dayView();
+    const QRect r = f.box(QStringLiteral("出差")).rect;
+    EXPECT_LT(r.bottom(), view->pointOf(at(kDay, 0)).y());
+    const QPoint press(r.left() + 10, r.center().y());
+    const QPoint release(view->pointOf(at(kDay.addDays(-2), 0)).x(), press.y());
+    f.drag(view, press, release);
+    const SchedulerEvent *moved = f.control.model()->find(e.id);
+    EXPECT_EQ(moved->start, at(kDay.addDays(-2), 0));
+    EXPECT_EQ(moved->finish, at(kDay, 0));
+}
+
+TEST(SchedulerDayView, WorkTimeOnlyShowsTheWorkHours)
+{
+    Fixture f(SchedulerViewKind::Day);
+    f.add(QStringLiteral("早起"), at(kDay, 6), at(kDay, 7));
+    f.add(QStringLiteral("会议"), at(kDay, 7, 30), at(kDay, 9));
+    SchedulerOptions options;
+    options.workTimeOnly = true;
+    options.workStart = QTime(8, 10);
+    options.workFinish = QTime(17, 0);
+    f.control.setOptions(options);
+    SchedulerDayView *view = f.control.dayView();
+    QStringList shown;
+    for (const SchedulerEventBox &b : view->boxes())
+        shown.append(b.event.caption);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("会议")});
+    // The ruler starts at the step holding the work start.
+    const SchedulerHit top = view->hitAt(QPoint(view->pointOf(at(kDay, 12)).x(), SchedulerDayView::kHeaderHeight
+                                                    + SchedulerDayView::kAllDayLine + 4 + 1));
+    EXPECT_EQ(top.time, at(kDay, 8));
+    EXPECT_EQ(f.box(QStringLiteral("会议")).rect.top(), SchedulerDayView::kHeaderHeight + SchedulerDayView::kAllDayLine + 4);
 }
 
 TEST(SchedulerDayView, RefusedPostKeepsTheEvent)
@@ -343,7 +392,8 @@ TEST(SchedulerMonthView, OpensAndDeletesLikeTheDayViews)
                          EXPECT_EQ(hit.date, QDate(2024, 2, 14));
                          EXPECT_EQ(e.id, id);
                      });
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, view->boxes().first().rect.center());
+    const QPoint onEvent = view->boxes().first().rect.center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, onEvent, view->mapToGlobal(onEvent));
     QCoreApplication::sendEvent(view, &menu);
     EXPECT_EQ(menus, 1);
     QTest::keyClick(view, Qt::Key_Delete);

@@ -52,6 +52,20 @@ void BM_MonthViewLayout(benchmark::State &state)
 }
 BENCHMARK(BM_MonthViewLayout)->Unit(benchmark::kMillisecond);
 
+// What of the month view's time goes to reading the events of the shown weeks.
+void BM_EventsOfTheShownWeeks(benchmark::State &state)
+{
+    SchedulerControl control;
+    control.setViewKind(SchedulerViewKind::Month);
+    control.goToDate(kMonth);
+    fill(*control.model());
+    const QDateTime from(control.firstShownDate(), QTime(0, 0));
+    const QDateTime to(control.lastShownDate().addDays(1), QTime(0, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(control.model()->eventsIn(from, to).size());
+}
+BENCHMARK(BM_EventsOfTheShownWeeks)->Unit(benchmark::kMillisecond);
+
 void BM_WeekViewLayout(benchmark::State &state)
 {
     SchedulerControl control;

@@ -48,8 +48,8 @@ int main(int argc, char **argv)
     SchedulerDrawHooks hooks;
     hooks.eventTextColor = [](const SchedulerEvent &e, bool) { return e.state == 4 ? QColor(Qt::gray) : QColor(Qt::black); };
     hooks.strikeOut = [](const SchedulerEvent &e, bool) { return e.state == 4; };
-    hooks.headerText = [](const QDate &, const QString &text) { return text + QStringLiteral(",正月初六"); };
-    hooks.monthCellText = [](const QDate &d, const QString &text) {
+    hooks.headerText = [](const QDate &, const QString &text) -> QString { return text + QStringLiteral(",正月初六"); };
+    hooks.monthCellText = [](const QDate &d, const QString &text) -> QString {
         return text + QStringLiteral(",") + (d.day() == 10 ? QStringLiteral("正月") : QStringLiteral("初六"));
     };
     control.setDrawHooks(hooks);
