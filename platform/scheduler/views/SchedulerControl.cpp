@@ -212,7 +212,17 @@ bool SchedulerControl::openEvent(const SchedulerEvent &event)
     SchedulerEvent edited = stored ? *stored : event;
     if (!m_editor(edited, false))
         return false;
-    return m_model.post(edited);
+    if (event.type != SchedulerEventType::Occurrence)
+        return m_model.post(edited);
+    // An occurrence is not stored: what was edited stands in for it, split off its series.
+    return replaceOccurrence(event, [&](SchedulerEvent &exception) {
+        const QString id = exception.id;
+        const SchedulerEventType type = edited.type == SchedulerEventType::Occurrence ? exception.type : edited.type;
+        exception = edited;
+        exception.id = id;
+        exception.parentId = event.parentId;
+        exception.type = type;
+    });
 }
 
 bool SchedulerControl::newEvent(bool allDay)
@@ -291,18 +301,27 @@ bool SchedulerControl::moveEvent(const SchedulerEvent &event, const QDateTime &s
         moved.finish = finish;
         return m_model.post(moved);
     }
-    const SchedulerEvent *pattern = m_model.find(event.parentId);
+    return replaceOccurrence(event, [&](SchedulerEvent &exception) {
+        exception.start = start;
+        exception.finish = finish;
+    });
+}
+
+bool SchedulerControl::replaceOccurrence(const SchedulerEvent &occurrence,
+                                         const std::function<void(SchedulerEvent &)> &change)
+{
+    const SchedulerEvent *pattern = m_model.find(occurrence.parentId);
     if (!pattern)
         return false;
     const SchedulerEvent before = *pattern;
     m_model.beginUpdate();
-    std::optional<SchedulerEvent> split =
-        m_model.splitOccurrence(event.parentId, Occurrence{event.recurrenceIndex, event.start, event.finish});
+    std::optional<SchedulerEvent> split = m_model.splitOccurrence(
+        occurrence.parentId, Occurrence{occurrence.recurrenceIndex, occurrence.start, occurrence.finish});
     bool done = false;
     if (split) {
-        split->start = start;
-        split->finish = finish;
-        done = m_model.post(*split);
+        SchedulerEvent changed = *split;
+        change(changed);
+        done = m_model.post(changed);
         if (!done) {
             // The series gets its occurrence back.
             m_model.remove(split->id);

@@ -119,6 +119,9 @@ private:
     void relayout();
     void showWorkStart();
     bool removeOne(const SchedulerEvent &event);
+    // Splits the occurrence off its series and posts the exception as change
+    // leaves it; when that post is refused the series is as it was.
+    bool replaceOccurrence(const SchedulerEvent &occurrence, const std::function<void(SchedulerEvent &)> &change);
 
     SchedulerEventModel m_model;
     SchedulerViewKind m_kind = SchedulerViewKind::Day;

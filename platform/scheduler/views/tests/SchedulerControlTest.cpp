@@ -267,6 +267,27 @@ TEST(SchedulerDayView, MovingAnOccurrenceSplitsItOff)
     EXPECT_EQ(f.control.model()->eventsIn(at(kDay, 0), at(kDay.addDays(1), 0)).size(), 1);
 }
 
+TEST(SchedulerDayView, AnEditedOccurrenceStandsInForItsDay)
+{
+    Fixture f(SchedulerViewKind::Day);
+    const QString series = f.add(QStringLiteral("晨会"), at(kDay.addDays(-3), 8), at(kDay.addDays(-3), 9),
+                                 QStringLiteral("RRULE:FREQ=DAILY"));
+    f.control.setEventEditor([](SchedulerEvent &e, bool) {
+        e.caption = QStringLiteral("晨会（改）");
+        return true;
+    });
+    QTest::mouseDClick(f.control.dayView(), Qt::LeftButton, {}, f.box(QStringLiteral("晨会")).rect.center());
+    const QList<SchedulerEvent> today = f.control.model()->eventsIn(at(kDay, 0), at(kDay.addDays(1), 0));
+    ASSERT_EQ(today.size(), 1);
+    EXPECT_EQ(today.first().caption, QStringLiteral("晨会（改）"));
+    EXPECT_EQ(today.first().type, SchedulerEventType::Exception);
+    EXPECT_EQ(today.first().parentId, series);
+    const QList<SchedulerEvent> tomorrow =
+        f.control.model()->eventsIn(at(kDay.addDays(1), 0), at(kDay.addDays(2), 0));
+    ASSERT_EQ(tomorrow.size(), 1);
+    EXPECT_EQ(tomorrow.first().caption, QStringLiteral("晨会"));
+}
+
 TEST(SchedulerDayView, DraggingOverFreeTimeSelectsARange)
 {
     struct Case
