@@ -257,10 +257,10 @@ QRect SchedulerDayView::rangeRect() const
 
 std::pair<QDateTime, QDateTime> SchedulerDayView::dragged(const QPoint &point) const
 {
-    const SchedulerEvent &e = m_boxes.at(m_dragBox).event;
+    const SchedulerEvent &e = m_dragged.event;
     const int column = std::clamp(columnAt(std::max(point.x(), kRulerWidth)), 0, int(m_days.size()) - 1);
     qint64 secs = 0;
-    if (m_dragBox < m_timedFrom)
+    if (m_draggedAllDay)
         secs = qint64(m_days.at(std::max(0, int(m_days.indexOf(m_pressHit.date)))).daysTo(m_days.at(column))) * 86400;
     else
         secs = m_pressHit.time.secsTo(stepAt(column, point.y()));
@@ -296,7 +296,10 @@ void SchedulerDayView::mousePressEvent(QMouseEvent *event)
     m_pressPoint = event->position().toPoint();
     m_pressHit = hitAt(m_pressPoint);
     m_dragStarted = false;
-    m_dragBox = m_pressHit.event;
+    if (m_pressHit.onEvent()) {
+        m_dragged = m_boxes.at(m_pressHit.event);
+        m_draggedAllDay = m_pressHit.event < m_timedFrom;
+    }
     selectAt(m_pressHit, event->modifiers());
     switch (m_pressHit.area) {
     case SchedulerHit::Area::Event:
@@ -341,13 +344,13 @@ void SchedulerDayView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const auto [start, finish] = dragged(point);
-    const SchedulerEvent &e = m_boxes.at(m_dragBox).event;
-    QRect r = m_boxes.at(m_dragBox).rect;
+    const SchedulerEvent &e = m_dragged.event;
+    QRect r = m_dragged.rect;
     const int dayShift = int(e.start.date().daysTo(start.date()));
     const int pressColumn = int(m_days.indexOf(m_pressHit.date));
     const int target = std::clamp(pressColumn + dayShift, 0, int(m_days.size()) - 1);
     r.moveLeft(r.left() + columnLeft(target) - columnLeft(std::max(0, pressColumn)));
-    if (m_dragBox >= m_timedFrom) {
+    if (!m_draggedAllDay) {
         r.setTop(yOf(start, start.date()));
         r.setBottom(std::max(yOf(finish, start.date()), r.top() + 6));
     }
@@ -367,7 +370,7 @@ void SchedulerDayView::mouseReleaseEvent(QMouseEvent *event)
     m_drag = drag;
     const auto [start, finish] = dragged(event->position().toPoint());
     m_drag = Drag::None;
-    const SchedulerEvent e = m_boxes.at(m_dragBox).event;
+    const SchedulerEvent e = m_dragged.event;
     if (start != e.start || finish != e.finish)
         m_control->moveEvent(e, start, finish);
     update();
@@ -432,7 +435,7 @@ void SchedulerDayView::paintEvent(QPaintEvent *)
     }
     for (int i = m_timedFrom; i < m_boxes.size(); ++i)
         paintBox(painter, m_boxes.at(i));
-    const bool allDayDrag = m_dragBox >= 0 && m_dragBox < m_timedFrom;
+    const bool allDayDrag = m_draggedAllDay;
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
     if (m_preview.isValid() && !allDayDrag)

@@ -55,7 +55,10 @@ private:
 
     Drag m_drag = Drag::None;
     bool m_dragStarted = false;
-    int m_dragBox = -1;
+    // The dragged event as it was pressed: the boxes are laid out again
+    // whenever the model changes, also in the middle of a drag.
+    SchedulerEventBox m_dragged;
+    bool m_draggedAllDay = false;
     QPoint m_pressPoint;
     SchedulerHit m_pressHit;
     QRect m_preview;
