@@ -119,6 +119,36 @@ TEST(SchedulerControl, OptionsOutsideTheRulerAreCorrected)
     EXPECT_EQ(s.lastShownMinute(), 24 * 60);
 }
 
+TEST(SchedulerControl, DrawHooksSeeTheShownDaysAndTheSelection)
+{
+    for (const SchedulerViewKind kind : {SchedulerViewKind::Week, SchedulerViewKind::Month}) {
+        Fixture f(kind);
+        f.add(QStringLiteral("会议"), at(kDay, 10), at(kDay, 11));
+        f.add(QStringLiteral("午餐"), at(kDay, 12), at(kDay, 13));
+        QList<QDate> headed;
+        QStringList coloured;
+        SchedulerDrawHooks hooks;
+        const auto note = [&](const QDate &day, const QString &text) -> QString {
+            headed.append(day);
+            return text;
+        };
+        (kind == SchedulerViewKind::Month ? hooks.monthCellText : hooks.headerText) = note;
+        hooks.eventTextColor = [&](const SchedulerEvent &e, bool selected) {
+            coloured.append(e.caption + (selected ? QStringLiteral("*") : QString()));
+            return QColor(Qt::red);
+        };
+        f.control.setDrawHooks(hooks);
+        SchedulerViewBase *view = kind == SchedulerViewKind::Month ? static_cast<SchedulerViewBase *>(f.control.monthView())
+                                                                   : f.control.dayView();
+        f.control.setSelectedEvents({view->boxes().first().event});
+        view->grab();
+        EXPECT_EQ(headed.first(), f.control.firstShownDate());
+        EXPECT_EQ(headed.last(), f.control.lastShownDate());
+        EXPECT_EQ(headed.size(), f.control.firstShownDate().daysTo(f.control.lastShownDate()) + 1);
+        EXPECT_EQ(coloured, (QStringList{QStringLiteral("会议*"), QStringLiteral("午餐")}));
+    }
+}
+
 TEST(SchedulerDayView, HitTestingFindsEdgesOfEvents)
 {
     Fixture f(SchedulerViewKind::Day);
