@@ -7,11 +7,6 @@
 
 namespace {
 
-bool overlaps(const SchedulerEvent &event, const QDateTime &from, const QDateTime &to)
-{
-    return event.start < to && event.shownFinish() > from;
-}
-
 // Keeps endUpdate paired with beginUpdate on every return path.
 class UpdateScope
 {
@@ -66,6 +61,13 @@ const SchedulerEvent *SchedulerEventModel::find(const QString &id) const
     return it == m_index.cend() ? nullptr : &m_events.at(*it);
 }
 
+SchedulerEventModel::Span SchedulerEventModel::spanOf(const SchedulerEvent &event)
+{
+    const qint64 start = event.start.toMSecsSinceEpoch();
+    const qint64 shortest = start + 60 * 1000;
+    return {start, event.finish.isValid() ? std::max(event.finish.toMSecsSinceEpoch(), shortest) : shortest};
+}
+
 bool SchedulerEventModel::post(SchedulerEvent &event)
 {
     SchedulerEvent candidate = event;
@@ -85,12 +87,14 @@ bool SchedulerEventModel::post(SchedulerEvent &event)
     if (row < 0) {
         m_index.insert(candidate.id, m_events.size());
         m_events.append(candidate);
+        m_spans.append(spanOf(candidate));
     } else {
         if (m_events.at(row).id != candidate.id) {
             m_index.remove(m_events.at(row).id);
             m_index.insert(candidate.id, row);
         }
         m_events[row] = candidate;
+        m_spans[row] = spanOf(candidate);
     }
     event = candidate;
     touch();
@@ -119,6 +123,7 @@ bool SchedulerEventModel::remove(const QString &id)
     if (row == m_index.cend())
         return false;
     m_events.removeAt(*row);
+    m_spans.removeAt(*row);
     reindex();
     Q_EMIT eventDeleted(event);
     touch();
@@ -130,18 +135,28 @@ void SchedulerEventModel::clear()
     if (m_events.isEmpty())
         return;
     m_events.clear();
+    m_spans.clear();
     m_index.clear();
     touch();
 }
 
 QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const QDateTime &to) const
 {
+    const qint64 fromMs = from.toMSecsSinceEpoch();
+    const qint64 toMs = to.toMSecsSinceEpoch();
     QList<SchedulerEvent> found;
+    std::vector<std::pair<qint64, qsizetype>> order;
     QList<Occurrence> occurrences;
-    for (const SchedulerEvent &event : m_events) {
+    for (qsizetype i = 0; i < m_events.size(); ++i) {
+        const SchedulerEvent &event = m_events.at(i);
         if (event.type != SchedulerEventType::Pattern) {
-            if (event.type != SchedulerEventType::Occurrence && overlaps(event, from, to))
+            if (event.type == SchedulerEventType::Occurrence)
+                continue;
+            const Span &span = m_spans.at(i);
+            if (span.start < toMs && span.finish > fromMs) {
+                order.emplace_back(span.start, found.size());
                 found.append(event);
+            }
             continue;
         }
         RecurrenceExpander::expand(RecurrenceInfo::fromText(event.recurrenceInfo), event.start, event.finish, from,
@@ -157,16 +172,12 @@ QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const
             item.recurrenceIndex = occurrence.index;
             item.start = occurrence.start;
             item.finish = occurrence.finish;
+            order.emplace_back(occurrence.start.toMSecsSinceEpoch(), found.size());
             found.append(item);
         }
     }
     // Sorting keys and moving each event once is much cheaper than sorting the events.
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(found.size());
-    for (qsizetype i = 0; i < found.size(); ++i)
-        order.emplace_back(found.at(i).start.toMSecsSinceEpoch(), i);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<SchedulerEvent> shown;
     shown.reserve(found.size());
     for (const auto &key : order)

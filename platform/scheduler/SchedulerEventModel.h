@@ -55,7 +55,18 @@ private:
     void touch();
     void reindex();
 
+    // The instants of each event's start and shown finish, kept beside the
+    // events: a view asks for thousands of them, and turning a local time
+    // into an instant asks the C library for the zone every time.
+    struct Span
+    {
+        qint64 start = 0;
+        qint64 finish = 0;
+    };
+    static Span spanOf(const SchedulerEvent &event);
+
     QList<SchedulerEvent> m_events;
+    QList<Span> m_spans;
     QHash<QString, qsizetype> m_index;
     BeforePost m_beforePost;
     int m_updateDepth = 0;
