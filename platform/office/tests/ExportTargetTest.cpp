@@ -38,6 +38,8 @@ TEST(ExportTargetTest, EndingIsAddedOrCompleted)
         {"报告.txt", ExportFormat::Excel, "报告.txt.xlsx"},
         {"报告.doc", ExportFormat::Word, "报告.docx"},
         {"报告.Doc", ExportFormat::Word, "报告.Docx"},
+        {"报告.DOCX", ExportFormat::Word, "报告.DOCX"},
+        {"报告.txt", ExportFormat::Word, "报告.txt.docx"},
         {"报告", ExportFormat::Word, "报告.docx"},
         {"报告.xls", ExportFormat::Word, "报告.xls.docx"},
     };
