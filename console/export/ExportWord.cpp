@@ -1,20 +1,10 @@
 #include "ExportWord.h"
 
 #include "DataInterface.h"
+#include "ExportTexts.h"
 
 #include <QFile>
 #include <QRegularExpression>
-
-const QString kNothingToExport = QStringLiteral("没有可导出的记录。");
-
-QString WordFileName(const QString &chosen)
-{
-    if (chosen.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive))
-        return chosen;
-    if (chosen.endsWith(QLatin1String(".doc"), Qt::CaseInsensitive))
-        return chosen.chopped(4) + QLatin1String(".docx");
-    return chosen + QLatin1String(".docx");
-}
 
 QStringList IdList(const QString &text)
 {
@@ -35,12 +25,12 @@ QString CheckItemReport(WordReport report, const ExportItemLists &lists)
         count = int(lists.AwaitIDs.size());
     else if (report == WordReport::Calendars)
         count = int(lists.CalendarIDs.size());
-    return count == 0 ? kNothingToExport : QString();
+    return count == 0 ? ExportTexts::kNothingToExport : QString();
 }
 
 QString CheckGridReport(const TExportJovVisual &visual)
 {
-    return visual.Captions.isEmpty() || visual.rowCount() == 0 ? kNothingToExport : QString();
+    return visual.isEmpty() ? ExportTexts::kNothingToExport : QString();
 }
 
 namespace {

@@ -10,10 +10,6 @@ class IDataInterface;
 // The Word exports below their progress window: the file name is chosen,
 // the window shows the progress; these write the file.
 
-// The name a Word export is saved under: a typed ".doc" becomes ".docx", a
-// name without ".docx" (in any letter case) gets it added.
-QString WordFileName(const QString &chosen);
-
 // Ids given as text, one per line.
 QStringList IdList(const QString &text);
 
@@ -33,8 +29,6 @@ struct ExportItemLists
 // Which item report: to-do items only, calendar items only, or all four
 // lists under their headings.
 enum class WordReport { Awaits, Calendars, ItemLists };
-
-extern const QString kNothingToExport;
 
 // The first reason not to start, empty when there is something to write.
 QString CheckItemReport(WordReport report, const ExportItemLists &lists);

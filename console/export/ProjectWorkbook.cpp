@@ -1,7 +1,7 @@
 #include "ProjectWorkbook.h"
 
 #include "CodeTexts.h"
-#include "ExportTarget.h"
+#include "ExportFileDialog.h"
 #include "ExportTexts.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
@@ -93,7 +93,7 @@ bool ExportProjectWorkbook(const TDynProject &Projects, const QString &FileName,
     return book.save(&error);
 }
 
-void ExportProjectsToExcel(IDataInterface &data, QWidget *owner, ExportPrompts &prompts)
+void ExportProjectsToExcel(IDataInterface &data, QWidget *owner, ExportPrompts *given)
 {
     TDynProject projects;
     data.GetAllProjects(projects);
@@ -101,6 +101,8 @@ void ExportProjectsToExcel(IDataInterface &data, QWidget *owner, ExportPrompts &
         LumaroApplication::messages().info(owner, ExportTexts::kNoProjects);
         return;
     }
+    ExportFileDialog dialog(owner);
+    ExportPrompts &prompts = given ? *given : dialog;
     const QString path = ExportTarget::choose(prompts, ExportFormat::Excel);
     if (path.isEmpty())
         return;

@@ -18,5 +18,6 @@ bool ExportProjectWorkbook(const TDynProject &Projects, const QString &FileName,
 QString IndentProjectName(const QString &Name, int CodeLength, int ShortestCodeLength);
 
 // The project view's export command below the view: says so when there is no
-// project, else asks for the file, writes it and shows it.
-void ExportProjectsToExcel(IDataInterface &data, QWidget *owner, ExportPrompts &prompts);
+// project, else asks for the file through ExportTarget (without prompts: the
+// suite's save dialog and replace question), writes it and shows it.
+void ExportProjectsToExcel(IDataInterface &data, QWidget *owner, ExportPrompts *prompts = nullptr);

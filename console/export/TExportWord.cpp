@@ -117,12 +117,7 @@ TExportWord::TExportWord(const QString &fileName)
 
 QString TExportWord::dateTimeText(double value)
 {
-    if (!(value > 0))
-        return QString();
-    const QDateTime at = DateTimeUtils::toQDateTime(value);
-    if (at.time() == QTime(0, 0))
-        return at.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return value > 0 ? DateTimeUtils::toDefaultText(value) : QString();
 }
 
 void TExportWord::StartWord()

@@ -33,7 +33,8 @@ public:
     // False with a text naming the file when it cannot be written.
     bool FinishWord(QString &error);
 
-    // "yyyy-MM-dd HH:mm:ss", the time left out at midnight; empty for no date.
+    // The suite's default date-time text, as in the project workbook; empty
+    // for no date.
     static QString dateTimeText(double value);
 
     static const QString kHeaderText;

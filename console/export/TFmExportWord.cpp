@@ -1,9 +1,11 @@
 #include "TFmExportWord.h"
 
-#include "AttachLauncher.h"
+#include "ExportFileDialog.h"
+#include "ExportTexts.h"
 #include "ExportWord.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
+#include "TExportExcel.h"
 #include "TFmProgress.h"
 
 #include <QCoreApplication>
@@ -13,29 +15,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-
-namespace {
-
-TFmExportWord::DocumentOpener &documentOpener()
-{
-    static TFmExportWord::DocumentOpener opener = [](const QString &fileName) {
-        qint64 pid = 0;
-        QString error;
-        AttachLauncher::system()->launch(fileName, pid, error);
-    };
-    return opener;
-}
-
-void runExport(QWidget *owner, const QString &fileName, TFmExportWord::Work work)
-{
-    TFmExportWord form(owner);
-    form.FileName = fileName;
-    form.setWork(std::move(work));
-    form.tmrExport->start();
-    form.exec();
-}
-
-} // namespace
 
 TFmExportWord::TFmExportWord(QWidget *owner)
     : TFmModal(owner)
@@ -63,11 +42,6 @@ TFmExportWord::TFmExportWord(QWidget *owner)
     connect(tmrExport, &QTimer::timeout, this, &TFmExportWord::tmrExportTimer);
 }
 
-void TFmExportWord::setDocumentOpener(DocumentOpener opener)
-{
-    documentOpener() = std::move(opener);
-}
-
 void TFmExportWord::ReportProgress(int step, int total)
 {
     pbExport->setValue(TFmProgress::percentFor(step, total));
@@ -93,65 +67,86 @@ void TFmExportWord::tmrExportTimer()
     }
     m_working = false;
     if (done) {
-        if (!FileName.isEmpty())
-            documentOpener()(FileName);
+        if (m_prompts && !FileName.isEmpty())
+            ExportTarget::finished(*m_prompts, FileName);
     } else {
-        ShowInfo(QStringLiteral("导出到Office失败，下列信息供参考:%1").arg(error));
+        ShowInfo(ExportTexts::kOfficeFailed.arg(error));
     }
     accept();
 }
 
 namespace {
 
-void exportItems(WordReport report, const ExportItemLists &lists, const QString &fileName, QWidget *owner)
+using Writer = std::function<bool(const QString &path, const ExportProgress &progress, QString &error)>;
+
+// The path every entry shares: nothing to export is said before any dialog,
+// a cancelled dialog ends quietly, the file is written behind the window.
+void runExport(QWidget *owner, ExportPrompts *given, const QString &check, ExportFormat format, const Writer &write)
 {
-    const QString check = CheckItemReport(report, lists);
     if (!check.isEmpty()) {
         LumaroApplication::messages().info(owner, check);
         return;
     }
-    const QString target = WordFileName(fileName);
-    runExport(owner, target, [report, lists, target](const ExportProgress &progress, QString &error) {
-        return WriteItemReport(*LumaroApplication::dataInterface(), report, lists, target, progress, error);
-    });
+    ExportFileDialog dialog(owner);
+    ExportPrompts &prompts = given ? *given : dialog;
+    const QString path = ExportTarget::choose(prompts, format);
+    if (path.isEmpty())
+        return;
+    TFmExportWord form(owner);
+    form.FileName = path;
+    form.setPrompts(&prompts);
+    form.setWork([&](const ExportProgress &progress, QString &error) { return write(path, progress, error); });
+    form.tmrExport->start();
+    form.exec();
+}
+
+void exportItems(WordReport report, const ExportItemLists &lists, QWidget *owner, ExportPrompts *prompts)
+{
+    runExport(owner, prompts, CheckItemReport(report, lists), ExportFormat::Word,
+              [&](const QString &path, const ExportProgress &progress, QString &error) {
+                  return WriteItemReport(*LumaroApplication::dataInterface(), report, lists, path, progress, error);
+              });
 }
 
 } // namespace
 
-void ExportAwaitsToWord(const QString &awaitIds, const QString &fileName, QWidget *owner)
+void ExportAwaitsToWord(const QString &awaitIds, QWidget *owner, ExportPrompts *prompts)
 {
     ExportItemLists lists;
     lists.AwaitIDs = IdList(awaitIds);
-    exportItems(WordReport::Awaits, lists, fileName, owner);
+    exportItems(WordReport::Awaits, lists, owner, prompts);
 }
 
-void ExportCalendarsToWord(const QString &calendarIds, const QString &fileName, QWidget *owner)
+void ExportCalendarsToWord(const QString &calendarIds, QWidget *owner, ExportPrompts *prompts)
 {
     ExportItemLists lists;
     lists.CalendarIDs = IdList(calendarIds);
-    exportItems(WordReport::Calendars, lists, fileName, owner);
+    exportItems(WordReport::Calendars, lists, owner, prompts);
 }
 
 void ExportItemListsToWord(const QString &awaitIds, const QString &workTaskIds, const QString &delegatedIds,
-                           const QString &calendarIds, const QString &fileName, QWidget *owner)
+                           const QString &calendarIds, QWidget *owner, ExportPrompts *prompts)
 {
     ExportItemLists lists;
     lists.AwaitIDs = IdList(awaitIds);
     lists.WorkTaskIDs = IdList(workTaskIds);
     lists.DelegatedIDs = IdList(delegatedIds);
     lists.CalendarIDs = IdList(calendarIds);
-    exportItems(WordReport::ItemLists, lists, fileName, owner);
+    exportItems(WordReport::ItemLists, lists, owner, prompts);
 }
 
-void ExportGridToWord(const TExportJovVisual &visual, const QString &fileName, QWidget *owner)
+void ExportGridToWord(const TExportJovVisual &visual, QWidget *owner, ExportPrompts *prompts)
 {
-    const QString check = CheckGridReport(visual);
-    if (!check.isEmpty()) {
-        LumaroApplication::messages().info(owner, check);
-        return;
-    }
-    const QString target = WordFileName(fileName);
-    runExport(owner, target, [&visual, target](const ExportProgress &progress, QString &error) {
-        return WriteGridReport(visual, target, progress, error);
-    });
+    runExport(owner, prompts, CheckGridReport(visual), ExportFormat::Word,
+              [&](const QString &path, const ExportProgress &progress, QString &error) {
+                  return WriteGridReport(visual, path, progress, error);
+              });
+}
+
+void ExportGridToExcel(const TExportJovVisual &visual, QWidget *owner, ExportPrompts *prompts)
+{
+    runExport(owner, prompts, CheckGridReport(visual), ExportFormat::Excel,
+              [&](const QString &path, const ExportProgress &progress, QString &error) {
+                  return WriteGridWorkbook(visual, path, progress, error);
+              });
 }

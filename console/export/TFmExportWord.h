@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ExportPrompts;
 class QProgressBar;
 class QTimer;
 
@@ -19,23 +20,19 @@ class TFmExportWord : public TFmModal
 public:
     // The export itself; false with the reason in error.
     using Work = std::function<bool(const ExportProgress &progress, QString &error)>;
-    // Shows a written document to the user.
-    using DocumentOpener = std::function<void(const QString &fileName)>;
 
     explicit TFmExportWord(QWidget *owner = nullptr);
 
     void setWork(Work work) { m_work = std::move(work); }
-    // The document shown to the user once the work has written it.
+    // The file shown to the user through prompts once the work has written it.
     QString FileName;
+    void setPrompts(ExportPrompts *prompts) { m_prompts = prompts; }
 
     // Bar position := Step × 100 / Total, rounded; pending events run.
     void ReportProgress(int step, int total);
 
     QProgressBar *pbExport;
     QTimer *tmrExport;
-
-    // The desktop's default application for the file unless replaced (tests).
-    static void setDocumentOpener(DocumentOpener opener);
 
     // Escape does not close the window while the work runs.
     void reject() override;
@@ -44,16 +41,17 @@ private:
     void tmrExportTimer();
 
     Work m_work;
+    ExportPrompts *m_prompts = nullptr;
     bool m_working = false;
 };
 
-// The entry procedures of the views. Each takes the name chosen in the
-// view's save dialog, makes it a .docx name, shows the progress window owned
-// by owner while the document is written, and then shows the document. An
-// empty list is answered with a message instead of an empty document.
-// Ids are given one per line.
-void ExportAwaitsToWord(const QString &awaitIds, const QString &fileName, QWidget *owner);
-void ExportCalendarsToWord(const QString &calendarIds, const QString &fileName, QWidget *owner);
+// The entry procedures of the views. Each says so when there is nothing to
+// export, else asks for the file through ExportTarget (without prompts: the
+// suite's save dialog and replace question), writes it behind the progress
+// window owned by owner and then shows it. Ids are given one per line.
+void ExportAwaitsToWord(const QString &awaitIds, QWidget *owner, ExportPrompts *prompts = nullptr);
+void ExportCalendarsToWord(const QString &calendarIds, QWidget *owner, ExportPrompts *prompts = nullptr);
 void ExportItemListsToWord(const QString &awaitIds, const QString &workTaskIds, const QString &delegatedIds,
-                           const QString &calendarIds, const QString &fileName, QWidget *owner);
-void ExportGridToWord(const TExportJovVisual &visual, const QString &fileName, QWidget *owner);
+                           const QString &calendarIds, QWidget *owner, ExportPrompts *prompts = nullptr);
+void ExportGridToWord(const TExportJovVisual &visual, QWidget *owner, ExportPrompts *prompts = nullptr);
+void ExportGridToExcel(const TExportJovVisual &visual, QWidget *owner, ExportPrompts *prompts = nullptr);

@@ -1,9 +1,10 @@
 #include "DataInterfaceStub.h"
-#include "ExportGridToExcel.h"
 #include "ExportTarget.h"
 #include "ExportTexts.h"
 #include "ProjectWorkbook.h"
+#include "ScriptedExportPrompts.h"
 #include "ScriptedMessageService.h"
+#include "TFmExportWord.h"
 #include "TestHome.h"
 #include "XlsxReadBack.h"
 
@@ -19,22 +20,6 @@ class ProjectsOnly : public DataInterfaceStub
 public:
     TDynProject projects;
     void GetAllProjects(TDynProject &list) override { list = projects; }
-};
-
-class ScriptedPrompts : public ExportPrompts
-{
-public:
-    QStringList names;
-    QStringList opened;
-    int dialogs = 0;
-
-    QString chooseFile(ExportFormat, const QString &) override
-    {
-        ++dialogs;
-        return names.isEmpty() ? QString() : names.takeFirst();
-    }
-    bool confirmReplace(const QString &) override { return true; }
-    void openFile(const QString &path) override { opened.append(path); }
 };
 
 QString file(const QString &name)
@@ -165,9 +150,9 @@ TEST(ProjectWorkbookTest, EmptyListsAndWriteErrorsAreReported)
         messages.clear();
         ProjectsOnly data;
         data.projects = row.projects;
-        ScriptedPrompts prompts;
+        ScriptedExportPrompts prompts;
         prompts.names = row.names;
-        ExportProjectsToExcel(data, nullptr, prompts);
+        ExportProjectsToExcel(data, nullptr, &prompts);
         EXPECT_EQ(prompts.dialogs, row.dialogs);
         if (row.expectedMessage.isEmpty()) {
             EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
@@ -192,9 +177,9 @@ TEST(GridExcelExportTest, EmptyGridsAreReportedBeforeAnyFileIsAsked)
     noRows.Groups = {{QStringLiteral("组"), {}}};
     for (const TExportJovVisual &visual : {TExportJovVisual(), noColumns, noRows}) {
         messages.clear();
-        ScriptedPrompts prompts;
+        ScriptedExportPrompts prompts;
         prompts.names = {file("grid")};
-        ExportVisualToExcel(visual, nullptr, prompts);
+        ExportGridToExcel(visual, nullptr, &prompts);
         EXPECT_EQ(prompts.dialogs, 0);
         EXPECT_EQ(messages.texts(), QStringList{ExportTexts::kNothingToExport});
         EXPECT_FALSE(QFile::exists(file("grid.xlsx")));
@@ -208,15 +193,17 @@ TEST(GridExcelExportTest, WriteErrorsReachTheUserWithTheFileName)
     visual.Captions = {QStringLiteral("标题")};
     visual.Groups = {{QStringLiteral("组"), {{{QStringLiteral("写周报")}, QString()}}}};
     ExportTarget::setOpenWhenDone(false);
-    ExportGridToExcel(visual, file("missing/grid.xlsx"), nullptr);
+    ScriptedExportPrompts missing;
+    missing.names = {file("missing/grid.xlsx")};
+    ExportGridToExcel(visual, nullptr, &missing);
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("导出到Office失败，下列信息供参考:无法写入文件 ")));
     EXPECT_TRUE(messages.texts()[0].contains(QDir::toNativeSeparators(file("missing/grid.xlsx"))));
 
     messages.clear();
-    ScriptedPrompts prompts;
+    ScriptedExportPrompts prompts;
     prompts.names = {file("周报.XLS")};
-    ExportVisualToExcel(visual, nullptr, prompts);
+    ExportGridToExcel(visual, nullptr, &prompts);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_TRUE(QFile::exists(file("周报.XLSX")));
 }

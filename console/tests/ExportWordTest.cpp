@@ -1,8 +1,10 @@
 #include "CodeTexts.h"
 #include "DataInterfaceStub.h"
 #include "DocxDump.h"
+#include "ExportTexts.h"
 #include "ExportWord.h"
 #include "LumaroApplication.h"
+#include "ScriptedExportPrompts.h"
 #include "ScriptedMessageService.h"
 #include "TFmExportWord.h"
 
@@ -65,12 +67,13 @@ protected:
     {
         data.folder = dir.path();
         LumaroApplication::setDataInterface(&data);
-        TFmExportWord::setDocumentOpener([this](const QString &fileName) { opened << fileName; });
+        openBefore = ExportTarget::openWhenDone();
+        ExportTarget::setOpenWhenDone(true);
     }
     void TearDown() override
     {
         LumaroApplication::setDataInterface(nullptr);
-        TFmExportWord::setDocumentOpener([](const QString &) {});
+        ExportTarget::setOpenWhenDone(openBefore);
     }
 
     QJsonObject read(const QString &path)
@@ -100,7 +103,7 @@ protected:
 
     QTemporaryDir dir;
     ItemData data;
-    QStringList opened;
+    bool openBefore = false;
 };
 
 TAwait await(const QString &title)
@@ -148,8 +151,8 @@ TEST_F(ExportWordTest, ThreeToDoItemsGiveOneHeadingAndThreeTablesWithNotes)
     const QJsonObject table = DocxDump::blocks(dump, QStringLiteral("table")).at(1).toObject();
     const QList<QStringList> expected = {
         {QStringLiteral("主题"), QStringLiteral("待办<2>")},
-        {QStringLiteral("开始时间"), QStringLiteral("2026-03-05 09:30:00"), QStringLiteral("完成时间"),
-         QStringLiteral("2026-03-06")},
+        {QStringLiteral("开始时间"), QStringLiteral("2026-3-5 9:30:00"), QStringLiteral("完成时间"),
+         QStringLiteral("2026-3-6")},
         {QStringLiteral("环境"), QStringLiteral("办公室"), QStringLiteral("精力"), QStringLiteral("高")},
         {QStringLiteral("轻重缓急"), GetDegreeLevelText(0), QStringLiteral("标签"), QStringLiteral("季度")},
         {QStringLiteral("项目"), QStringLiteral("年度计划")},
@@ -210,7 +213,7 @@ TEST_F(ExportWordTest, CombinedReportKeepsEveryHeadingAndTaskFields)
     EXPECT_EQ(taskRows[2], (QStringList{QStringLiteral("状态"), GetStatusText(1), QStringLiteral("完成率"),
                                         QStringLiteral("40%")}));
     EXPECT_EQ(taskRows[5], (QStringList{QStringLiteral("项目"), QString(), QStringLiteral("预计完成时间"),
-                                        QStringLiteral("2026-04-01 18:00:00")}));
+                                        QStringLiteral("2026-4-1 18:00:00")}));
     // An id without an item still gets its table, with empty fields.
     const QList<QStringList> missing = DocxDump::cellTexts(tables.at(2).toObject());
     EXPECT_EQ(missing[0], (QStringList{QStringLiteral("主题"), QString()}));
@@ -266,19 +269,6 @@ TEST_F(ExportWordTest, GridGivesGroupAndDetailRowsOnALandscapePage)
     EXPECT_EQ(widths.at(0).toInt(), widths.at(4).toInt());
 }
 
-TEST(WordFileName, DocxEndingIsAddedOrReplacesDoc)
-{
-    const QList<QPair<QString, QString>> cases = {
-        {QStringLiteral("/tmp/报告"), QStringLiteral("/tmp/报告.docx")},
-        {QStringLiteral("/tmp/a.doc"), QStringLiteral("/tmp/a.docx")},
-        {QStringLiteral("/tmp/a.DOC"), QStringLiteral("/tmp/a.docx")},
-        {QStringLiteral("/tmp/a.DOCX"), QStringLiteral("/tmp/a.DOCX")},
-        {QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/a.txt.docx")},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(WordFileName(c.first), c.second) << c.first.toStdString();
-}
-
 TEST(IdList, OneIdPerLine)
 {
     EXPECT_EQ(IdList(QStringLiteral("a\r\nb\r\n\r\nc\n")), (QStringList{QStringLiteral("a"), QStringLiteral("b"),
@@ -307,38 +297,144 @@ TEST_F(ExportWordTest, WindowStartsTheWorkOnceShownAndClosesWhenDone)
     EXPECT_FALSE(form.isVisible());
 }
 
-// Entry procedures as the views call them: the typed name, the message for
-// nothing to export, the failure text naming the file, the document shown.
+// Entry procedures as the views call them: the message for nothing to
+// export, the failure text naming the file, the document shown.
 TEST_F(ExportWordTest, EntryProceduresReportEmptyListsAndWriteFailures)
 {
     data.awaits.insert(QStringLiteral("A1"), await(QStringLiteral("买票")));
     ScriptedMessageService messages;
+    ScriptedExportPrompts prompts;
 
-    ExportItemListsToWord(QString(), QStringLiteral("\r\n"), QString(), QString(), dir.filePath(QStringLiteral("空")), nullptr);
-    ExportGridToWord(TExportJovVisual{{QStringLiteral("标题")}, 1, {}}, dir.filePath(QStringLiteral("空表")), nullptr);
-    EXPECT_EQ(messages.texts(), (QStringList{kNothingToExport, kNothingToExport}));
+    prompts.names = {dir.filePath(QStringLiteral("空")), dir.filePath(QStringLiteral("空表"))};
+    ExportItemListsToWord(QString(), QStringLiteral("\r\n"), QString(), QString(), nullptr, &prompts);
+    ExportGridToWord(TExportJovVisual{{QStringLiteral("标题")}, 1, {}}, nullptr, &prompts);
+    EXPECT_EQ(messages.texts(), (QStringList{ExportTexts::kNothingToExport, ExportTexts::kNothingToExport}));
+    EXPECT_EQ(prompts.dialogs, 0);
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.docx")}).isEmpty());
     messages.clear();
 
-    const QString missingFolder = dir.filePath(QStringLiteral("没有/报告.doc"));
-    ExportAwaitsToWord(QStringLiteral("A1\r\n"), missingFolder, nullptr);
+    prompts.names = {dir.filePath(QStringLiteral("没有/报告.doc"))};
+    ExportAwaitsToWord(QStringLiteral("A1\r\n"), nullptr, &prompts);
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts().at(0).startsWith(QStringLiteral("导出到Office失败，下列信息供参考:")));
     EXPECT_TRUE(messages.texts().at(0).contains(dir.filePath(QStringLiteral("没有/报告.docx"))));
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(prompts.opened.isEmpty());
     messages.clear();
 
-    ExportAwaitsToWord(QStringLiteral("A1\r\n"), dir.filePath(QStringLiteral("报告.doc")), nullptr);
+    prompts.names = {dir.filePath(QStringLiteral("报告.doc"))};
+    ExportAwaitsToWord(QStringLiteral("A1\r\n"), nullptr, &prompts);
     EXPECT_TRUE(messages.texts().isEmpty());
-    EXPECT_EQ(opened, QStringList{dir.filePath(QStringLiteral("报告.docx"))});
-    EXPECT_EQ(outline(read(opened.value(0))), (QStringList{QStringLiteral("H:待办事项"), QStringLiteral("T:7")}));
+    EXPECT_EQ(prompts.opened, QStringList{dir.filePath(QStringLiteral("报告.docx"))});
+    EXPECT_EQ(outline(read(prompts.opened.value(0))), (QStringList{QStringLiteral("H:待办事项"), QStringLiteral("T:7")}));
 
     messages.clear();
-    opened.clear();
+    prompts.opened.clear();
 
     // A failing read ends the export with its message; the window still closes.
-    ExportCalendarsToWord(QStringLiteral("坏"), dir.filePath(QStringLiteral("日程")), nullptr);
+    prompts.names = {dir.filePath(QStringLiteral("日程"))};
+    ExportCalendarsToWord(QStringLiteral("坏"), nullptr, &prompts);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("导出到Office失败，下列信息供参考:数据库已损坏")});
-    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(prompts.opened.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("日程.docx"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".~")).isEmpty());
+}
+
+// Every entry, Word or Excel, goes through one file step and one progress
+// window: nothing to export is said before any dialog, the ending is added
+// before the replace question, a refusal brings the dialog back, a write
+// error names the file and leaves the old one as it was.
+TEST_F(ExportWordTest, EveryEntryChoosesItsFileAndWritesBehindTheWindow)
+{
+    data.awaits.insert(QStringLiteral("A1"), await(QStringLiteral("买票")));
+    data.calendars.insert(QStringLiteral("C1"), TCalendar());
+    TExportJovVisual grid;
+    grid.Captions = {QStringLiteral("标题"), QStringLiteral("项目")};
+    grid.WideColumn = 1;
+    grid.Groups = {{QStringLiteral("今天"), {{{QStringLiteral("写周报"), QStringLiteral("年度计划")}, QStringLiteral("张三")}}}};
+    const TExportJovVisual noRows{grid.Captions, 1, {}};
+
+    using Entry = std::function<void(bool empty, ExportPrompts *prompts)>;
+    const struct
+    {
+        const char *name;
+        const char *ending;
+        Entry run;
+    } entries[] = {
+        {"to-do items", ".docx",
+         [](bool empty, ExportPrompts *p) { ExportAwaitsToWord(empty ? QString() : QStringLiteral("A1"), nullptr, p); }},
+        {"calendar items", ".docx",
+         [](bool empty, ExportPrompts *p) { ExportCalendarsToWord(empty ? QString() : QStringLiteral("C1"), nullptr, p); }},
+        {"four lists", ".docx",
+         [](bool empty, ExportPrompts *p) {
+             ExportItemListsToWord(empty ? QString() : QStringLiteral("A1"), QString(), QString(), QString(), nullptr, p);
+         }},
+        {"grid to Word", ".docx",
+         [&](bool empty, ExportPrompts *p) { ExportGridToWord(empty ? noRows : grid, nullptr, p); }},
+        {"grid to Excel", ".xlsx",
+         [&](bool empty, ExportPrompts *p) { ExportGridToExcel(empty ? noRows : grid, nullptr, p); }},
+    };
+    const struct
+    {
+        const char *name;
+        bool empty;
+        QStringList names;    // typed in the dialog, without ending
+        QList<bool> answers;  // to the replace question
+        int dialogs;
+        QStringList asked;    // replace questions, with ending
+        QString written;      // the file written and shown, with ending
+        bool failed;
+    } cases[] = {
+        {"nothing to export", true, {"旧"}, {}, 0, {}, {}, false},
+        {"ending added before the question", false, {"旧"}, {true}, 1, {"旧"}, "旧", false},
+        {"refusal asks again", false, {"旧", "新"}, {false}, 2, {"旧"}, "新", false},
+        {"cancelled", false, {}, {}, 1, {}, {}, false},
+        {"write error names the file", false, {"没有/报告"}, {}, 1, {}, {}, true},
+    };
+    ScriptedMessageService messages;
+    for (const auto &entry : entries) {
+        for (const auto &row : cases) {
+            SCOPED_TRACE(std::string(entry.name) + ", " + row.name);
+            QTemporaryDir folder;
+            const auto path = [&](const QString &name) { return folder.filePath(name + QLatin1String(entry.ending)); };
+            QFile old(path(QStringLiteral("旧")));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+
+            messages.clear();
+            ScriptedExportPrompts prompts;
+            for (const QString &name : row.names)
+                prompts.names << folder.filePath(name);
+            prompts.replaceAnswers = row.answers;
+            entry.run(row.empty, &prompts);
+
+            EXPECT_EQ(prompts.dialogs, row.dialogs);
+            QStringList asked;
+            for (const QString &name : row.asked)
+                asked << path(name);
+            EXPECT_EQ(prompts.replaceAsked, asked);
+            EXPECT_EQ(prompts.opened, row.written.isEmpty() ? QStringList() : QStringList{path(row.written)});
+            if (!row.written.isEmpty()) {
+                QFile written(path(row.written));
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_EQ(written.read(2), QByteArray("PK"));
+            }
+            if (row.written != QStringLiteral("旧")) {
+                QFile kept(path(QStringLiteral("旧")));
+                ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+                EXPECT_EQ(kept.readAll(), QByteArray("old"));
+            }
+            if (row.empty) {
+                EXPECT_EQ(messages.texts(), QStringList{ExportTexts::kNothingToExport});
+            } else if (row.failed) {
+                ASSERT_EQ(messages.texts().size(), 1);
+                EXPECT_TRUE(messages.texts()[0].startsWith(ExportTexts::kOfficeFailed.arg(QString())));
+                EXPECT_TRUE(messages.texts()[0].contains(QDir::toNativeSeparators(path(QStringLiteral("没有/报告")))))
+                    << messages.texts()[0].toStdString();
+            } else {
+                EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+            }
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), row.written == QStringLiteral("新") ? 2 : 1);
+        }
+    }
 }

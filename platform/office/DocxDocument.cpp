@@ -3,6 +3,7 @@
 #include "DocxRichText.h"
 #include "DocxTable.h"
 #include "DocxXml.h"
+#include "ReplacingFile.h"
 #include "ZipWriter.h"
 
 namespace {
@@ -215,14 +216,18 @@ QList<QPair<QString, QByteArray>> DocxDocument::parts() const
 
 bool DocxDocument::save(const QString &fileName, QString &error) const
 {
-    ZipWriter zip(fileName, ZipWriter::Access::Default);
-    if (!zip.open(error))
+    ReplacingFile file(fileName);
+    if (!file.open(&error))
         return false;
-    for (const auto &part : parts()) {
-        if (!zip.addData(part.first, part.second, error)) {
-            error = QStringLiteral("无法写入文件“%1”：%2").arg(fileName, error);
-            return false;
-        }
+    QString reason;
+    ZipWriter zip(file.tempPath(), ZipWriter::Access::Default);
+    bool written = zip.open(reason);
+    const auto packageParts = parts();
+    for (auto part = packageParts.cbegin(); written && part != packageParts.cend(); ++part)
+        written = zip.addData(part->first, part->second, reason);
+    if (!written || !zip.commit(reason)) {
+        error = file.failure(reason);
+        return false;
     }
-    return zip.commit(error);
+    return file.commit(&error);
 }

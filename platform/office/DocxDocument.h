@@ -32,8 +32,9 @@ public:
     // the document's), to go into a cell or the body.
     QString richText(const QTextDocument &document, int maxWidth);
 
-    // Writes the package to a temporary file beside fileName, which takes
-    // the name's place once complete. On failure the error names the file.
+    // Writes the package through a ReplacingFile: an earlier file of that
+    // name stays as it was unless the whole package was written. On failure
+    // the error names the file.
     bool save(const QString &fileName, QString &error) const;
 
     // The parts of the package by name, as save() writes them.

@@ -1,4 +1,5 @@
 #include "ExportTarget.h"
+#include "ScriptedExportPrompts.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -7,29 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the dialog with the names given, one per call; records every question.
-class ScriptedPrompts : public ExportPrompts
-{
-public:
-    QStringList names;
-    QList<bool> replaceAnswers;
-    QStringList proposed;
-    QStringList replaceAsked;
-    QStringList opened;
-
-    QString chooseFile(ExportFormat, const QString &p) override
-    {
-        proposed.append(p);
-        return names.isEmpty() ? QString() : names.takeFirst();
-    }
-    bool confirmReplace(const QString &path) override
-    {
-        replaceAsked.append(path);
-        return !replaceAnswers.isEmpty() && replaceAnswers.takeFirst();
-    }
-    void openFile(const QString &path) override { opened.append(path); }
-};
 
 QString file(const QString &name)
 {
@@ -60,6 +38,8 @@ TEST(ExportTargetTest, EndingIsAddedOrCompleted)
         {"报告.txt", ExportFormat::Excel, "报告.txt.xlsx"},
         {"报告.doc", ExportFormat::Word, "报告.docx"},
         {"报告.Doc", ExportFormat::Word, "报告.Docx"},
+        {"报告.DOCX", ExportFormat::Word, "报告.DOCX"},
+        {"报告.txt", ExportFormat::Word, "报告.txt.docx"},
         {"报告", ExportFormat::Word, "报告.docx"},
         {"报告.xls", ExportFormat::Word, "报告.xls.docx"},
     };
@@ -93,7 +73,7 @@ TEST(ExportTargetTest, ReplacingAnExistingFileIsAskedAfterTheEndingIsAdded)
     QDir(currentTestHome()).mkdir(QStringLiteral(".xlsx"));
     for (const auto &row : table) {
         SCOPED_TRACE(row.name);
-        ScriptedPrompts prompts;
+        ScriptedExportPrompts prompts;
         prompts.names = row.names;
         prompts.replaceAnswers = row.answers;
         EXPECT_EQ(ExportTarget::choose(prompts, ExportFormat::Excel, QStringLiteral("待办事项")), row.expected);
@@ -111,7 +91,7 @@ TEST(ExportTargetTest, FinishedOpensTheFileOnlyWhenTheSettingSaysSo)
     const bool before = ExportTarget::openWhenDone();
     for (const bool open : {true, false}) {
         ExportTarget::setOpenWhenDone(open);
-        ScriptedPrompts prompts;
+        ScriptedExportPrompts prompts;
         ExportTarget::finished(prompts, file(QStringLiteral("周报.xlsx")));
         EXPECT_EQ(prompts.opened.size(), open ? 1 : 0);
     }

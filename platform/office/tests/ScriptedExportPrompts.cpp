@@ -1,0 +1,19 @@
+#include "ScriptedExportPrompts.h"
+
+QString ScriptedExportPrompts::chooseFile(ExportFormat, const QString &proposedName)
+{
+    ++dialogs;
+    proposed.append(proposedName);
+    return names.isEmpty() ? QString() : names.takeFirst();
+}
+
+bool ScriptedExportPrompts::confirmReplace(const QString &path)
+{
+    replaceAsked.append(path);
+    return !replaceAnswers.isEmpty() && replaceAnswers.takeFirst();
+}
+
+void ScriptedExportPrompts::openFile(const QString &path)
+{
+    opened.append(path);
+}
