@@ -51,3 +51,8 @@ void DiaryModule::SetSaveEnabled(bool enabled)
 {
     m_save->setEnabled(enabled);
 }
+
+TFmDiary *DiaryModule::view() const
+{
+    return m_view;
+}

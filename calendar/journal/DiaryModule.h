@@ -28,7 +28,7 @@ public:
     void SetSaveEnabled(bool enabled);
 
     TFmDiaryView *frame() const { return m_frame; }
-    TFmDiary *view() const { return m_view; }
+    TFmDiary *view() const;
     QAction *actDiaryNew() const { return m_new; }
     QAction *actDiarySave() const { return m_save; }
     QAction *actDiaryDelete() const { return m_delete; }

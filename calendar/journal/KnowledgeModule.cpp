@@ -71,3 +71,8 @@ void KnowledgeModule::SaveLastKnowledgeID() const
 {
     m_frame->SaveLastKnowledgeID();
 }
+
+TFmKnowledge *KnowledgeModule::view() const
+{
+    return m_view;
+}

@@ -34,7 +34,7 @@ public:
     void SaveLastKnowledgeID() const;
 
     TFmKnowledgeView *frame() const { return m_frame; }
-    TFmKnowledge *view() const { return m_view; }
+    TFmKnowledge *view() const;
     QAction *actKnowledgeSave() const { return m_save; }
     QAction *actKnowledgeRefresh() const { return m_refresh; }
     QAction *actKnowledgeDelete() const { return m_delete; }

@@ -23,6 +23,12 @@ void placeInGroupArea(QWidget *groupArea, QWidget *frame)
         return;
     if (!groupArea->layout())
         new QVBoxLayout(groupArea);
-    groupArea->layout()->setContentsMargins(0, 0, 0, 0);
-    groupArea->layout()->addWidget(frame);
+    QLayout *layout = groupArea->layout();
+    // The frame takes the whole area: the spacer kept under a list of links goes.
+    for (int i = layout->count() - 1; i >= 0; --i) {
+        if (layout->itemAt(i)->spacerItem())
+            delete layout->takeAt(i);
+    }
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
 }
