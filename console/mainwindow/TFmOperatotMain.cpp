@@ -3,10 +3,12 @@
 #include "AppFolders.h"
 #include "Clock.h"
 #include "DataInterface.h"
+#include "DiaryModule.h"
 #include "DateTimeUtils.h"
 #include "GlobalHotKey.h"
 #include "IniFile.h"
 #include "IpcEndpoint.h"
+#include "KnowledgeModule.h"
 #include "LastCondition.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
@@ -146,6 +148,13 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     }
     buildRibbon();
     buildNavigation();
+    m_knowledge = new KnowledgeModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpKnowledge")),
+                                      m_ribbon->toolBar(QStringLiteral("dxbKnowledgeEdit")), this);
+    SetModuleOpener(QStringLiteral("nbpKnowledge"), [this] { m_knowledge->OpenKnowledgeView(); },
+                    &KnowledgeModule::owns);
+    m_diary = new DiaryModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpDiary")),
+                              m_ribbon->toolBar(QStringLiteral("dxbDiaryEdit")), this);
+    SetModuleOpener(QStringLiteral("nbpDiary"), [this] { m_diary->OpenDiaryView(); }, &DiaryModule::owns);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);
@@ -459,9 +468,12 @@ void TFmOperatotMain::activeGroupChanged(const QString &group)
         {"nbpAlbum", &TFmOperatotMain::OpenAlbum},        {"nbpEarth", &TFmOperatotMain::OpenEarthMap},
     };
     if (group == QLatin1String("nbpKnowledge")) {
+        m_knowledge->GroupActivated();
         OpenKnowledge(QString());
         return;
     }
+    if (group == QLatin1String("nbpDiary"))
+        m_diary->GroupActivated();
     for (const auto &[name, open] : kOpeners) {
         if (group == QLatin1String(name)) {
             (this->*open)();
@@ -488,14 +500,32 @@ void TFmOperatotMain::OpenEarthMap() { OpenModule(QStringLiteral("nbpEarth")); }
 void TFmOperatotMain::OpenKnowledge(const QString &knowledgeId)
 {
     const QString group = QStringLiteral("nbpKnowledge");
-    const Module *module = moduleOfGroup(group);
-    const TFmMDIChildBase *view = activeView();
-    const bool active = view && module && module->viewClass == QLatin1String(view->metaObject()->className());
-    if (active && knowledgeId.isEmpty())
+    if (KnowledgeModule::owns(activeView())) {
+        if (!knowledgeId.isEmpty())
+            m_knowledge->SelectKnowledge(knowledgeId);
         return;
+    }
     OpenModule(group);
-    if (m_navigation->activeGroup() != group)
+    if (m_navigation->activeGroup() != group) {
         m_navigation->setActiveGroup(group);
+        if (!knowledgeId.isEmpty())
+            m_knowledge->SelectKnowledge(knowledgeId);
+    }
+}
+
+QString TFmOperatotMain::GetSelectedKnowledgeID() const
+{
+    return m_knowledge->GetSelectedKnowledgeID();
+}
+
+void TFmOperatotMain::SetDiarySaveEnabled(bool value)
+{
+    m_diary->SetSaveEnabled(value);
+}
+
+void TFmOperatotMain::SetKnowledgeSaveEnabled(bool value)
+{
+    m_knowledge->SetSaveEnabled(value);
 }
 
 // ---- messages from other programs, showing and hiding -----------------------
@@ -611,6 +641,7 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
         childClosed(view);
         view->close();
     }
+    m_knowledge->SaveLastKnowledgeID();
     SaveLayout();
     SaveNavBarLayout();
     m_endpoint->close();

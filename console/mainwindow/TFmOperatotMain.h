@@ -11,7 +11,9 @@
 
 class GlobalHotKey;
 class IDataInterface;
+class DiaryModule;
 class IpcEndpoint;
+class KnowledgeModule;
 class NavigationPane;
 class QAction;
 class QLabel;
@@ -82,6 +84,13 @@ public:
     void UpdateProjectActions() override;
     // WM_CHILD_CLOSED
     void childClosed(TFmMDIChildBase *view);
+
+    // From the knowledge module: its tree's selected document, and its ribbon save command.
+    QString GetSelectedKnowledgeID() const;
+    void SetKnowledgeSaveEnabled(bool value);
+    KnowledgeModule *knowledgeModule() const { return m_knowledge; }
+    void SetDiarySaveEnabled(bool value);
+    DiaryModule *diaryModule() const { return m_diary; }
 
     void OpenToday();
     void OpenHome();
@@ -158,6 +167,8 @@ private:
     QPointer<QWidget> m_activeView;
     QPointer<TDMRemind> m_remind;
     IpcEndpoint *m_endpoint;
+    KnowledgeModule *m_knowledge = nullptr;
+    DiaryModule *m_diary = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

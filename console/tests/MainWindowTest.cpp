@@ -149,9 +149,14 @@ TEST_F(MainWindowTest, ClosingWindowsInAnyOrderGivesBackTheHostFoundFirst)
 TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
 {
     window->AfterCreate();
-    for (const QString &group : window->navigation()->groupNames()) {
-        EXPECT_FALSE(window->navigation()->groupButton(group)->isEnabled()) << group.toStdString();
-        EXPECT_FALSE(window->navigation()->setActiveGroup(group));
+    for (const TFmOperatotMain::Module &module : window->modules()) {
+        const QString &group = module.group;
+        // The knowledge base and the diary are built.
+        const bool built = group == QLatin1String("nbpKnowledge") || group == QLatin1String("nbpDiary");
+        EXPECT_EQ(bool(module.open), built) << group.toStdString();
+        EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
+        if (!built)
+            EXPECT_FALSE(window->navigation()->setActiveGroup(group));
     }
     EXPECT_EQ(window->activeView(), nullptr);
     EXPECT_TRUE(window->visibleModuleBars().isEmpty());

@@ -1,0 +1,72 @@
+#include "ChangingTreeSelection.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+// QTreeWidget keeps itemFromIndex protected.
+class TreeAccess : public QTreeWidget
+{
+public:
+    static QTreeWidgetItem *item(QTreeWidget *tree, const QModelIndex &index)
+    {
+        return static_cast<TreeAccess *>(tree)->itemFromIndex(index);
+    }
+};
+
+} // namespace
+
+ChangingTreeSelection::ChangingTreeSelection(QTreeWidget *tree, Changing changing)
+    : QItemSelectionModel(tree->model(), tree)
+    , m_tree(tree)
+    , m_changing(std::move(changing))
+{
+    QItemSelectionModel *previous = tree->selectionModel();
+    tree->setSelectionModel(this);
+    delete previous;
+    // The tree told of current-node changes only through the model it was made with.
+    connect(this, &QItemSelectionModel::currentChanged, tree, [tree](const QModelIndex &now, const QModelIndex &before) {
+        Q_EMIT tree->currentItemChanged(TreeAccess::item(tree, now), TreeAccess::item(tree, before));
+    });
+}
+
+bool ChangingTreeSelection::allowed(const QModelIndex &index)
+{
+    if (m_suspended || !m_changing || !index.isValid() || index == currentIndex())
+        return true;
+    // A click sets the current node and then selects it: the answer for that
+    // node holds for the selection that follows.
+    if (m_refused.isValid() && m_refused == index)
+        return false;
+    if (m_asking)
+        return false;
+    m_asking = true;
+    const bool ok = m_changing(TreeAccess::item(m_tree, index));
+    m_asking = false;
+    m_refused = ok ? QPersistentModelIndex() : QPersistentModelIndex(index);
+    return ok;
+}
+
+void ChangingTreeSelection::setCurrentIndex(const QModelIndex &index, QItemSelectionModel::SelectionFlags command)
+{
+    m_refused = QPersistentModelIndex();
+    if (!allowed(index))
+        return;
+    QItemSelectionModel::setCurrentIndex(index, command);
+}
+
+void ChangingTreeSelection::select(const QModelIndex &index, QItemSelectionModel::SelectionFlags command)
+{
+    select(QItemSelection(index, index), command);
+}
+
+void ChangingTreeSelection::select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command)
+{
+    if (!m_suspended && (command & (QItemSelectionModel::Select | QItemSelectionModel::Toggle))) {
+        for (const QModelIndex &index : selection.indexes()) {
+            if (index.column() == 0 && !allowed(index))
+                return;
+        }
+    }
+    QItemSelectionModel::select(selection, command);
+}

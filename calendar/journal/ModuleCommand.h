@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QObject;
+class QToolBar;
+class QWidget;
+
+// A ribbon command of a module: an action owned by owner, named and shown on bar (when there is one).
+QAction *addModuleCommand(QToolBar *bar, QObject *owner, const char *name, const QString &caption, const char *icon);
+// Puts frame into a navigation group's area, filling it.
+void placeInGroupArea(QWidget *groupArea, QWidget *frame);

@@ -1,0 +1,126 @@
+// The main window with the knowledge and the diary module open on an account
+// with Chinese documents and entries; saves a picture of each to the folder
+// given on the command line:
+//   xvfb-run -a build/tests/journal_gallery <folder>
+#include "AccountFiles.h"
+#include "AppFolders.h"
+#include "ComponentTexts.h"
+#include "DataInterface.h"
+#include "DateTimeUtils.h"
+#include "DiaryModule.h"
+#include "KnowledgeModule.h"
+#include "LumaroApplication.h"
+#include "NavigationPane.h"
+#include "TFmDiary.h"
+#include "TFmKnowledge.h"
+#include "TFmOperatotMain.h"
+#include "TIM.h"
+#include "TRichEditor.h"
+#include "wqjTools.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QString g_folder;
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString richFile(const QString &text)
+{
+    TRichEditor editor;
+    editor.redtRecord()->setPlainText(text);
+    const QString file = GetUniqueTempFileName(QStringLiteral(".rtf"));
+    QString error;
+    editor.redtRecord()->SaveToFile(file, error);
+    return file;
+}
+
+QString addDocument(IDataInterface &data, const QString &title, const QString &parent, int order, const QString &text)
+{
+    TKnowledge k;
+    data.InitKnowledge(k);
+    k.Title = title;
+    k.ParentID = parent;
+    k.OrderIndex = order;
+    k.Content = text;
+    k.FormatContent = richFile(text);
+    QString error;
+    data.SaveKnowledge(k, error);
+    return k.KnowledgeID;
+}
+
+void addDiary(IDataInterface &data, const QString &title, const QDate &day, const QString &text)
+{
+    TDiary d;
+    data.InitDiary(d);
+    d.Title = title;
+    d.DiaryDT = DateTimeUtils::fromDate(day);
+    d.Content = text;
+    d.FormatContent = richFile(text);
+    QString error;
+    data.SaveDiary(d, error);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
+    LumaroApplication app(argc, argv);
+    ComponentTexts::install(&app);
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(g_folder);
+
+    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
+    QString error;
+    if (!AccountFiles::copyTemplates(folder, false, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    IDataInterface *data = nullptr;
+    CreateDM(data);
+    if (!data->OpenDataFolder(folder))
+        return 1;
+    LumaroApplication::setDataInterface(data);
+    TIM icons;
+    LumaroApplication::setIcons(&icons);
+
+    const QString book = addDocument(*data, QStringLiteral("读书笔记"), QString(), 1, QStringLiteral("每月读两本书。"));
+    addDocument(*data, QStringLiteral("工作经验"), QString(), 2, QStringLiteral("先做最重要的事。"));
+    addDocument(*data, QStringLiteral("名人名言"), QString(), 3, QStringLiteral("天行健，君子以自强不息。"));
+    const QString history = addDocument(*data, QStringLiteral("历史"), book, 1, QStringLiteral("以史为镜，可以知兴替。"));
+    addDocument(*data, QStringLiteral("管理学"), book, 2, QStringLiteral("管理就是决策。"));
+    const QString ming = addDocument(*data, QStringLiteral("明朝那些事儿"), history, 1,
+                QStringLiteral("洪武元年，朱元璋在应天称帝，国号大明。\n读后感：成事在人，也在时势。"));
+    const QDate today = QDate::currentDate();
+    addDiary(*data, QStringLiteral("日记") + QLocale().toString(today, QLocale::ShortFormat), today,
+             QStringLiteral("今天整理了知识库，把读书笔记分了类。\n明天继续写周报。"));
+    addDiary(*data, QStringLiteral("第10周周报"), today.addDays(-3), QStringLiteral("本周完成了三个任务。"));
+    addDiary(*data, QStringLiteral("年终总结"), QDate(today.year() - 1, 12, 31), QStringLiteral("一年的收获。"));
+
+    TFmOperatotMain window(data);
+    window.resize(1500, 850);
+    window.show();
+    settle();
+
+    window.navigation()->setActiveGroup(QStringLiteral("nbpKnowledge"));
+    settle();
+    window.knowledgeModule()->SelectKnowledge(ming);
+    settle();
+    window.grab().save(QDir(g_folder).filePath(QStringLiteral("knowledge_main.png")));
+
+    window.navigation()->setActiveGroup(QStringLiteral("nbpDiary"));
+    settle();
+    window.grab().save(QDir(g_folder).filePath(QStringLiteral("diary_main.png")));
+    return 0;
+}
