@@ -148,7 +148,12 @@ void TFmNewRemind::LoadReminders(quint8 kind, const QString &remindId, quint8 jo
     } else {
         m_titleBox->hide();
     }
-    setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
+    // The title box changes the height the rows need.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->invalidate();
+    layout()->activate();
+    setFixedSize(layout()->sizeHint().expandedTo(QSize(480, 0)));
 }
 
 quint8 TFmNewRemind::checkedKind() const
