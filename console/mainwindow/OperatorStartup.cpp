@@ -9,6 +9,8 @@
 #include "Messages.h"
 #include "NamedMutex.h"
 #include "PublicFunc.h"
+#include "RemindClickHandlers.h"
+#include "RemindSaveProcedures.h"
 #include "SecretServiceStore.h"
 #include "SysSet.h"
 #include "TDMRemind.h"
@@ -131,6 +133,8 @@ int OperatorStartup::Run(const QStringList &arguments)
         // Shows the previews of the reminder dialogs.
         TFmShowRemind previewHost;
         TFmShowRemind::setPreviewHost(&previewHost);
+        // A click on a reminder of no item opens the dialog of its kind.
+        RegisterRemindDialogs(RemindClickHandlers::standard());
         window.AfterCreate();
         // The single reminder engine, after the main window; destroyed before it.
         TDMRemind remind(*m_data, *LumaroApplication::settings(),
