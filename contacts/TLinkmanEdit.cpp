@@ -212,7 +212,7 @@ TLinkmanEdit::TLinkmanEdit(IDataInterface *data, TIM *icons, const TSysSet *sett
     };
     addRow(basicGrid, 0, 0, QStringLiteral("姓名"), m_name);
     addRow(basicGrid, 0, 1, QStringLiteral("显示"), m_displayName);
-    int basicCell = 2; // rows of two fields each, after name/display and sex/star
+    int basicCell = 4; // two fields a row, after the rows of name/display and sex/star
     addRow(basicGrid, 1, 0, QStringLiteral("性别"), m_sex);
     addRow(basicGrid, 1, 1, QStringLiteral("星级"), m_star);
 
