@@ -50,8 +50,8 @@ TFmLinkmanEdit::TFmLinkmanEdit(IDataInterface *data, QWidget *parentWindow)
     m_createTime = new NullableTimeEdit;
     m_updateDate = new NullableDateEdit;
     m_updateTime = new NullableTimeEdit;
-    m_createTime->setMinimumWidth(80);
-    m_updateTime->setMinimumWidth(80);
+    m_createTime->setMinimumWidth(100);
+    m_updateTime->setMinimumWidth(100);
     m_updateDate->setEnabled(false);
     m_updateTime->setEnabled(false);
 
