@@ -1,6 +1,7 @@
 #include "OperatorStartup.h"
 
 #include "AppFolders.h"
+#include "ContactRemindHandlers.h"
 #include "DataInterface.h"
 #include "IRemindDisplay.h"
 #include "IpcClient.h"
@@ -14,6 +15,7 @@
 #include "SecretServiceStore.h"
 #include "SysSet.h"
 #include "TDMRemind.h"
+#include "TFmLinkmanEdit.h"
 #include "TFmLoginSystem.h"
 #include "TFmOperatotMain.h"
 #include "TFmShowRemind.h"
@@ -106,6 +108,8 @@ int OperatorStartup::Run(const QStringList &arguments)
 
     m_data = m_env.createDataInterface();
     LumaroApplication::setDataInterface(m_data);
+    RegisterLinkmanEditor();
+    RegisterContactRemindHandlers(RemindClickHandlers::standard(), m_data);
 
     if (NamedMutex::isRunning(QString::fromLatin1(kSidebarMutex))) {
         // The sidebar has logged the user in already.

@@ -1,6 +1,15 @@
 // Shows one form of the contacts frames with sample data, for looking at it:
-//   xvfb-run -a build/tests/contacts_gallery tree|menu|picker|types|find
+//   xvfb-run -a build/tests/contacts_gallery tree|menu|picker|types|find|block|log|contact [page]
+#include "CityCode.h"
+#include "DropDownCombo.h"
+#include "LinkmanContactBlock.h"
 #include "LumaroApplication.h"
+#include "NullableDateEdit.h"
+#include "TFmConnectList.h"
+#include "TFmLinkmanEdit.h"
+#include "TLinkmanEdit.h"
+#include <QTabWidget>
+#include "TRichEditor.h"
 #include "TDM.h"
 #include "TFmLinkmanFind.h"
 #include "TFmSelLinkman.h"
@@ -113,6 +122,68 @@ int main(int argc, char **argv)
         picker->LoadTree({colleagues, key});
         picker->tvLinkman()->expandAll();
         shown = picker;
+    } else if (form == QStringLiteral("block")) {
+        static TLinkman sample;
+        sample.MobilePhone = QStringLiteral("13912345678");
+        sample.HomePhone = QStringLiteral("021-64001234");
+        sample.BusinessPhone = QStringLiteral("021-50805080");
+        sample.CompanyFax = QStringLiteral("021-50805081");
+        sample.PersonEmail = QStringLiteral("zhangsan@example.cn");
+        sample.HomeCountry = QStringLiteral("中国");
+        sample.HomeProvince = QStringLiteral("北京市");
+        sample.HomeCity = QStringLiteral("北京");
+        sample.HomeCounty = QStringLiteral("海淀区");
+        sample.HomeAddress = QStringLiteral("中关村大街27号");
+        auto *block = new LinkmanContactBlock(nullptr, CityCode::standard());
+        block->Load(&sample);
+        block->setWindowTitle(QStringLiteral("人脉"));
+        block->resize(560, 170);
+        if (argc > 2)
+            QTimer::singleShot(800, block, [block] { block->cbbCounty()->showPopup(); });
+        shown = block;
+    } else if (form == QStringLiteral("log")) {
+        TConnectList entry;
+        dm.InitConnectList(zhang, entry);
+        entry.ConnectType = QStringLiteral("年度合同续签");
+        entry.ImportLevel = QStringLiteral("重要");
+        entry.RemindType = 3;
+        auto *dialog = new TFmConnectList(&dm);
+        dialog->Load(entry, entry.ConnectDT + 7);
+        dialog->RichEditor()->redtRecord()->setPlainText(QStringLiteral("电话沟通了续签的价格，下周带合同上门。"));
+        shown = dialog;
+    } else if (form == QStringLiteral("contact")) {
+        TLinkman linkman;
+        dm.GetLinkman(linkman, zhang);
+        linkman.DisplayName = QStringLiteral("张三 (华信科技)");
+        linkman.CompanyName = QStringLiteral("华信科技");
+        linkman.DepartName = QStringLiteral("销售部");
+        linkman.HeadShip = QStringLiteral("部门经理");
+        linkman.Degree = QStringLiteral("硕士");
+        linkman.Folk = QStringLiteral("汉族");
+        linkman.Star = 4;
+        linkman.LabelTag = QStringLiteral("VIP");
+        linkman.QQ = QStringLiteral("800012345");
+        linkman.MobilePhone = QStringLiteral("13912345678");
+        linkman.HomePhone = QStringLiteral("010-62001234");
+        linkman.BusinessPhone = QStringLiteral("010-82001234");
+        linkman.PersonEmail = QStringLiteral("zhangsan@example.cn");
+        linkman.HomeCountry = QStringLiteral("中国");
+        linkman.HomeProvince = QStringLiteral("北京市");
+        linkman.HomeCity = QStringLiteral("北京");
+        linkman.HomeCounty = QStringLiteral("海淀区");
+        linkman.HomePostCode = QStringLiteral("100080");
+        linkman.HomeAddress = QStringLiteral("中关村大街27号");
+        linkman.Birthday = 30000;
+        linkman.BirthdayRemind = true;
+        linkman.Constellation = QStringLiteral("双鱼座");
+        linkman.TypeName = LineList::join({QStringLiteral("客户"), QStringLiteral("重点客户")});
+        dm.AddLinkmanCircle(zhang, li, QStringLiteral("李四"), error);
+        linkman.LinkmanCircleID = LineList::join({li});
+        auto *dialog = new TFmLinkmanEdit(&dm);
+        dialog->Load(linkman);
+        if (argc > 2)
+            dialog->LinkmanEdit()->pgcBar()->setCurrentIndex(QString::fromLocal8Bit(argv[2]).toInt());
+        shown = dialog;
     } else {
         auto *dialog = new TFmLinkmanFind;
         dialog->chkEmail()->setChecked(true);

@@ -124,6 +124,7 @@ constexpr ValueColumn kValueColumns[] = {
     {"Linkman", "CompanyKind", "CompanyKind"},
     {"Linkman", "CompanyIndustry", "CompanyIndustry"},
     {"Linkman", "LabelTag", "LabelTag"},
+    {"Linkman", "CertificateName", "CertificateName"},
     {"Linkman", "EmailName1", "PersonEmail"},
     {"Linkman", "EmailName2", "CompanyEmail"},
     {"Linkman", "EmailName3", "OtherEmail"},

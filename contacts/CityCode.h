@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One row of the division table.
+struct TCityCode
+{
+    QString Province;
+    QString City;
+    QString County;
+    QString PostCode;
+};
+
+struct TCnEnCountry
+{
+    QString EnName;
+    QString CnName;
+};
+
+// The division table of China (grouped by province, then city) and the
+// country list behind the contact editor's address block. Every list comes
+// back as a list control's text: one value a line, each ended by CRLF.
+class CityCode
+{
+public:
+    CityCode(QList<TCityCode> divisions, QList<TCnEnCountry> countries);
+
+    // The tables of the share folder (Address/Divisions.txt and
+    // Address/Countries.txt), read on first use and kept for the run.
+    static const CityCode &standard();
+    // Tab-separated rows; lines that are empty or start with "#" are skipped,
+    // and so are rows with too few fields.
+    static QList<TCityCode> readDivisions(const QString &fileName);
+    static QList<TCnEnCountry> readCountries(const QString &fileName);
+
+    const QList<TCityCode> &divisions() const { return m_divisions; }
+
+    void GetProvinces(QString &text) const;
+    void GetCities(const QString &province, QString &text) const;
+    void GetCounties(const QString &province, const QString &city, QString &text) const;
+    // postCode is left as it was when no row has the three names.
+    void GetPostCode(const QString &province, const QString &city, const QString &county,
+                     QString &postCode) const;
+    // The Chinese names, in the locale's order, ignoring letter case.
+    void GetCountries(QString &text) const;
+
+private:
+    QList<TCityCode> m_divisions;
+    QList<TCnEnCountry> m_countries;
+};

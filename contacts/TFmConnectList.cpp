@@ -1,0 +1,155 @@
+#include "TFmConnectList.h"
+
+#include "ButtonEdit.h"
+#include "DragPanel.h"
+#include "DropDownCombo.h"
+#include "LumaroApplication.h"
+#include "NullableDateEdit.h"
+#include "NullableTimeEdit.h"
+#include "RemindKindCaption.h"
+#include "TRichEditor.h"
+#include "wqjTools.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+// An empty date edit stands for no date at all, whatever the time edit holds.
+TDateTime dateAndTime(const NullableDateEdit *date, const NullableTimeEdit *time, TDateTime none)
+{
+    if (date->isEmpty())
+        return none;
+    return date->date() + (time->isEmpty() ? 0.0 : time->time());
+}
+
+void showDateAndTime(NullableDateEdit *date, NullableTimeEdit *time, TDateTime value)
+{
+    if (value > 0) {
+        date->setDate(std::floor(value));
+        time->setTime(value - std::floor(value));
+    } else {
+        date->clearValue();
+        time->clearValue();
+    }
+}
+
+} // namespace
+
+TFmConnectList::TFmConnectList(IDataInterface *data, QWidget *parentWindow)
+    : TFmModal(parentWindow)
+    , m_data(data)
+{
+    setWindowTitle(QStringLiteral("联系记录"));
+    setLoadSize(false);
+    m_connectType = new DropDownCombo;
+    m_importLevel = new DropDownCombo;
+    m_remind = new ButtonEdit;
+    m_remind->setReadOnly(true);
+    // Choosing a reminder needs the reminder dialog, which is not part of the suite yet.
+    m_remind->buttonAction()->setVisible(false);
+    m_connectDate = new NullableDateEdit;
+    m_connectTime = new NullableTimeEdit;
+    m_nextDate = new NullableDateEdit;
+    m_nextTime = new NullableTimeEdit;
+    m_rich = new TRichEditor;
+
+    FillOnFirstDropDown(m_connectType, [this](QString &values) {
+        if (m_data)
+            m_data->GetDistinctConnectType(values);
+    });
+    FillOnFirstDropDown(m_importLevel, [this](QString &values) {
+        if (m_data)
+            m_data->GetDistinctImportLevel(values);
+    });
+
+    auto *rows = new QGridLayout;
+    rows->setContentsMargins(12, 12, 12, 12);
+    rows->setColumnStretch(1, 1);
+    rows->setColumnStretch(3, 1);
+    rows->addWidget(new QLabel(QStringLiteral("联系主题")), 0, 0);
+    rows->addWidget(m_connectType, 0, 1);
+    rows->addWidget(new QLabel(QStringLiteral("重要程度")), 0, 2);
+    rows->addWidget(m_importLevel, 0, 3);
+    rows->addWidget(new QLabel(QStringLiteral("联系日期")), 1, 0);
+    auto *when = new QHBoxLayout;
+    when->addWidget(m_connectDate, 3);
+    when->addWidget(m_connectTime, 2);
+    rows->addLayout(when, 1, 1);
+    rows->addWidget(new QLabel(QStringLiteral("提醒")), 1, 2);
+    rows->addWidget(m_remind, 1, 3);
+    rows->addWidget(m_rich, 2, 0, 1, 4);
+    rows->setRowStretch(2, 1);
+    auto *next = new QHBoxLayout;
+    next->addWidget(new QLabel(QStringLiteral("下次联系日期")));
+    next->addWidget(m_nextDate, 3);
+    next->addWidget(m_nextTime, 2);
+    next->addStretch(4);
+    rows->addLayout(next, 3, 0, 1, 4);
+
+    const OkCancelPanel bottom = MakeOkCancelPanel(this);
+    m_ok = bottom.ok;
+    StackAbovePanel(this, rows, bottom.panel, true);
+    resize(620, 460);
+}
+
+void TFmConnectList::Load(const TConnectList &entry, TDateTime nextConnectDT)
+{
+    m_entry = entry;
+    m_next = nextConnectDT;
+    showDateAndTime(m_connectDate, m_connectTime, entry.ConnectDT);
+    m_connectType->setEditText(entry.ConnectType);
+    m_importLevel->setEditText(entry.ImportLevel);
+    m_rich->redtRecord()->clear();
+    if (!entry.FormatContent.isEmpty() && QFileInfo::exists(entry.FormatContent)) {
+        QString error;
+        m_rich->redtRecord()->LoadFromFile(entry.FormatContent, error);
+    }
+    m_remind->setText(RemindKindCaption(entry.RemindType));
+    showDateAndTime(m_nextDate, m_nextTime, nextConnectDT);
+}
+
+bool TFmConnectList::Store(TConnectList &entry, TDateTime &nextConnectDT, QString &error) const
+{
+    TConnectList stored = m_entry;
+    stored.ConnectDT = dateAndTime(m_connectDate, m_connectTime, 0);
+    stored.ConnectType = m_connectType->currentText();
+    stored.ImportLevel = m_importLevel->currentText();
+    stored.Content = m_rich->redtRecord()->toPlainText();
+    stored.FormatContent = GetUniqueTempFileName(QStringLiteral(".rtf"));
+    if (!m_rich->redtRecord()->SaveToFile(stored.FormatContent, error))
+        return false;
+    entry = stored;
+    nextConnectDT = dateAndTime(m_nextDate, m_nextTime, DateTimeUtils::kNoDate);
+    return true;
+}
+
+void TFmConnectList::accept()
+{
+    m_connectDate->commitText();
+    m_connectTime->commitText();
+    m_nextDate->commitText();
+    m_nextTime->commitText();
+    QString error;
+    if (!Store(m_entry, m_next, error)) {
+        ShowInfo(error);
+        return;
+    }
+    TFmModal::accept();
+}
+
+bool ExecuteConnectList(TConnectList &entry, TDateTime &nextConnectDT, QWidget *owner)
+{
+    TFmConnectList dialog(LumaroApplication::dataInterface(), owner);
+    dialog.Load(entry, nextConnectDT);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    entry = dialog.entry();
+    nextConnectDT = dialog.nextConnectDT();
+    return true;
+}
