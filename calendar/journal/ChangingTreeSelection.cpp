@@ -4,15 +4,20 @@
 
 namespace {
 
-// QTreeWidget keeps itemFromIndex protected.
-class TreeAccess : public QTreeWidget
+// The item of a tree widget's model index, found through the rows from the top
+// (the tree's own lookup is protected).
+QTreeWidgetItem *itemAt(const QTreeWidget *tree, const QModelIndex &index)
 {
-public:
-    static QTreeWidgetItem *item(QTreeWidget *tree, const QModelIndex &index)
-    {
-        return static_cast<TreeAccess *>(tree)->itemFromIndex(index);
-    }
-};
+    if (!index.isValid())
+        return nullptr;
+    QList<int> rows;
+    for (QModelIndex at = index; at.isValid(); at = at.parent())
+        rows.prepend(at.row());
+    QTreeWidgetItem *item = tree->topLevelItem(rows.first());
+    for (qsizetype depth = 1; item && depth < rows.size(); ++depth)
+        item = item->child(rows[depth]);
+    return item;
+}
 
 } // namespace
 
@@ -26,7 +31,7 @@ ChangingTreeSelection::ChangingTreeSelection(QTreeWidget *tree, Changing changin
     delete previous;
     // The tree told of current-node changes only through the model it was made with.
     connect(this, &QItemSelectionModel::currentChanged, tree, [tree](const QModelIndex &now, const QModelIndex &before) {
-        Q_EMIT tree->currentItemChanged(TreeAccess::item(tree, now), TreeAccess::item(tree, before));
+        Q_EMIT tree->currentItemChanged(itemAt(tree, now), itemAt(tree, before));
     });
 }
 
@@ -41,7 +46,7 @@ bool ChangingTreeSelection::allowed(const QModelIndex &index)
     if (m_asking)
         return false;
     m_asking = true;
-    const bool ok = m_changing(TreeAccess::item(m_tree, index));
+    const bool ok = m_changing(itemAt(m_tree, index));
     m_asking = false;
     m_refused = ok ? QPersistentModelIndex() : QPersistentModelIndex(index);
     return ok;
