@@ -16,30 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <cmath>
-
-namespace {
-
-// An empty date edit stands for no date at all, whatever the time edit holds.
-TDateTime dateAndTime(const NullableDateEdit *date, const NullableTimeEdit *time, TDateTime none)
-{
-    if (date->isEmpty())
-        return none;
-    return date->date() + (time->isEmpty() ? 0.0 : time->time());
-}
-
-void showDateAndTime(NullableDateEdit *date, NullableTimeEdit *time, TDateTime value)
-{
-    if (value > 0) {
-        date->setDate(std::floor(value));
-        time->setTime(value - std::floor(value));
-    } else {
-        date->clearValue();
-        time->clearValue();
-    }
-}
-
-} // namespace
 
 TFmConnectList::TFmConnectList(IDataInterface *data, QWidget *parentWindow)
     : TFmModal(parentWindow)
@@ -102,7 +78,7 @@ void TFmConnectList::Load(const TConnectList &entry, TDateTime nextConnectDT)
 {
     m_entry = entry;
     m_next = nextConnectDT;
-    showDateAndTime(m_connectDate, m_connectTime, entry.ConnectDT);
+    ShowDateAndTime(m_connectDate, m_connectTime, entry.ConnectDT);
     m_connectType->setEditText(entry.ConnectType);
     m_importLevel->setEditText(entry.ImportLevel);
     m_rich->redtRecord()->clear();
@@ -111,13 +87,13 @@ void TFmConnectList::Load(const TConnectList &entry, TDateTime nextConnectDT)
         m_rich->redtRecord()->LoadFromFile(entry.FormatContent, error);
     }
     m_remind->setText(RemindKindCaption(entry.RemindType));
-    showDateAndTime(m_nextDate, m_nextTime, nextConnectDT);
+    ShowDateAndTime(m_nextDate, m_nextTime, nextConnectDT);
 }
 
 bool TFmConnectList::Store(TConnectList &entry, TDateTime &nextConnectDT, QString &error) const
 {
     TConnectList stored = m_entry;
-    stored.ConnectDT = dateAndTime(m_connectDate, m_connectTime, 0);
+    stored.ConnectDT = DateAndTime(m_connectDate, m_connectTime, 0);
     stored.ConnectType = m_connectType->currentText();
     stored.ImportLevel = m_importLevel->currentText();
     stored.Content = m_rich->redtRecord()->toPlainText();
@@ -125,7 +101,7 @@ bool TFmConnectList::Store(TConnectList &entry, TDateTime &nextConnectDT, QStrin
     if (!m_rich->redtRecord()->SaveToFile(stored.FormatContent, error))
         return false;
     entry = stored;
-    nextConnectDT = dateAndTime(m_nextDate, m_nextTime, DateTimeUtils::kNoDate);
+    nextConnectDT = DateAndTime(m_nextDate, m_nextTime, DateTimeUtils::kNoDate);
     return true;
 }
 

@@ -19,22 +19,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-
-namespace {
-
-void showDateTime(NullableDateEdit *date, NullableTimeEdit *time, TDateTime value)
-{
-    if (value > 0) {
-        date->setDate(std::floor(value));
-        time->setTime(value - std::floor(value));
-    } else {
-        date->clearValue();
-        time->clearValue();
-    }
-}
-
-} // namespace
 
 TFmLinkmanEdit::TFmLinkmanEdit(IDataInterface *data, QWidget *parentWindow)
     : TFmModal(parentWindow)
@@ -84,8 +68,8 @@ void TFmLinkmanEdit::Load(const TLinkman &linkman)
         mk66Pages->setCurrentIndex(0);
     m_frame->Load(linkman);
     showTypes();
-    showDateTime(m_createDate, m_createTime, linkman.CreateDT);
-    showDateTime(m_updateDate, m_updateTime, linkman.UpdateDT);
+    ShowDateAndTime(m_createDate, m_createTime, linkman.CreateDT);
+    ShowDateAndTime(m_updateDate, m_updateTime, linkman.UpdateDT);
 }
 
 void TFmLinkmanEdit::showTypes()

@@ -1,7 +1,11 @@
 #include "NullableTimeEdit.h"
 
+#include "NullableDateEdit.h"
+
 #include <QAction>
 #include <QTime>
+
+#include <cmath>
 
 NullableTimeEdit::NullableTimeEdit(QWidget *parent)
     : NullableEdit(parent)
@@ -33,4 +37,22 @@ TDateTime NullableTimeEdit::normalized(TDateTime value) const
 {
     // Through QTime, so that equal times of day compare equal as doubles.
     return DateTimeUtils::fromTime(DateTimeUtils::toTime(value));
+}
+
+void ShowDateAndTime(NullableDateEdit *date, NullableTimeEdit *time, TDateTime value)
+{
+    if (value > 0) {
+        date->setDate(std::floor(value));
+        time->setTime(value - std::floor(value));
+    } else {
+        date->clearValue();
+        time->clearValue();
+    }
+}
+
+TDateTime DateAndTime(const NullableDateEdit *date, const NullableTimeEdit *time, TDateTime none)
+{
+    if (date->isEmpty())
+        return none;
+    return date->date() + (time->isEmpty() ? 0.0 : time->time());
 }

@@ -2,6 +2,8 @@
 
 #include "NullableEdit.h"
 
+class NullableDateEdit;
+
 // A time of day as "HH:mm"; empty for no time. Typing accepts "9:05",
 // "09:05:30" and "0905".
 class NullableTimeEdit : public NullableEdit
@@ -19,3 +21,10 @@ protected:
     QString formatValue(TDateTime value) const override;
     TDateTime normalized(TDateTime value) const override;
 };
+
+// A moment shown in a date edit beside a time edit: a value of 0 or below
+// leaves both empty.
+void ShowDateAndTime(NullableDateEdit *date, NullableTimeEdit *time, TDateTime value);
+// The moment the pair shows; an empty date edit stands for none, whatever the
+// time edit holds.
+TDateTime DateAndTime(const NullableDateEdit *date, const NullableTimeEdit *time, TDateTime none);
