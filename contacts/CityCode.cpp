@@ -3,8 +3,10 @@
 #include "AppFolders.h"
 
 #include <QCollator>
+#include <QDebug>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -12,22 +14,39 @@
 
 namespace {
 
-QList<QStringList> readRows(const QString &fileName, int fields)
+// Each row of the file split at tabs into exactly `fields` fields, checked by
+// `rowError` (empty when the row is sound).
+bool readRows(const QString &fileName, int fields, const std::function<QString(const QStringList &)> &rowError,
+              QList<QStringList> &rows, QString &error)
 {
-    QList<QStringList> rows;
+    rows.clear();
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return rows;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("无法读取地址表 %1").arg(fileName);
+        return false;
+    }
     QTextStream in(&file);
-    while (!in.atEnd()) {
+    for (int number = 1; !in.atEnd(); ++number) {
         const QString line = in.readLine();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList parts = line.split(QLatin1Char('\t'));
-        if (parts.size() >= fields)
-            rows << parts;
+        QString reason = parts.size() == fields ? rowError(parts)
+                                                : QStringLiteral("应有 %1 列，实有 %2 列").arg(fields).arg(parts.size());
+        if (!reason.isEmpty()) {
+            rows.clear();
+            error = QStringLiteral("地址表 %1 第 %2 行格式不正确：%3").arg(fileName).arg(number).arg(reason);
+            return false;
+        }
+        rows << parts;
     }
-    return rows;
+    return true;
+}
+
+QString &loadError()
+{
+    static QString error;
+    return error;
 }
 
 // The tables are grouped, so keeping a value only when it differs from the
@@ -61,25 +80,60 @@ CityCode::CityCode(QList<TCityCode> divisions, QList<TCnEnCountry> countries)
 
 const CityCode &CityCode::standard()
 {
-    static const CityCode tables(readDivisions(AppFolders::sharePath(QStringLiteral("Address/Divisions.txt"))),
-                                 readCountries(AppFolders::sharePath(QStringLiteral("Address/Countries.txt"))));
+    static const CityCode tables = [] {
+        QList<TCityCode> divisions;
+        QList<TCnEnCountry> countries;
+        QString error;
+        if (!readDivisions(AppFolders::sharePath(QStringLiteral("Address/Divisions.txt")), divisions, error))
+            loadError() = error;
+        if (!readCountries(AppFolders::sharePath(QStringLiteral("Address/Countries.txt")), countries, error))
+            loadError() = error;
+        if (!loadError().isEmpty())
+            qWarning().noquote() << loadError();
+        return CityCode(std::move(divisions), std::move(countries));
+    }();
     return tables;
 }
 
-QList<TCityCode> CityCode::readDivisions(const QString &fileName)
+QString CityCode::standardError()
 {
-    QList<TCityCode> divisions;
-    for (const QStringList &row : readRows(fileName, 4))
-        divisions << TCityCode{row[0], row[1], row[2], row[3]};
-    return divisions;
+    standard();
+    return loadError();
 }
 
-QList<TCnEnCountry> CityCode::readCountries(const QString &fileName)
+bool CityCode::readDivisions(const QString &fileName, QList<TCityCode> &rows, QString &error)
 {
-    QList<TCnEnCountry> countries;
-    for (const QStringList &row : readRows(fileName, 2))
-        countries << TCnEnCountry{row[0], row[1]};
-    return countries;
+    static const QRegularExpression postCode(QStringLiteral("^[0-9]*$"));
+    QList<QStringList> lines;
+    const bool read = readRows(
+        fileName, 4,
+        [](const QStringList &row) {
+            if (row[0].isEmpty() || row[1].isEmpty() || row[2].isEmpty())
+                return QStringLiteral("省、市、县不能为空");
+            if (!postCode.match(row[3]).hasMatch())
+                return QStringLiteral("邮编“%1”不是数字").arg(row[3]);
+            return QString();
+        },
+        lines, error);
+    rows.clear();
+    for (const QStringList &row : std::as_const(lines))
+        rows << TCityCode{row[0], row[1], row[2], row[3]};
+    return read;
+}
+
+bool CityCode::readCountries(const QString &fileName, QList<TCnEnCountry> &rows, QString &error)
+{
+    QList<QStringList> lines;
+    const bool read = readRows(
+        fileName, 2,
+        [](const QStringList &row) {
+            return row[0].isEmpty() || row[1].isEmpty() ? QStringLiteral("国家名称不能为空") : QString();
+        },
+        lines, error);
+    rows.clear();
+    for (const QStringList &row : std::as_const(lines))
+        rows << TCnEnCountry{row[0], row[1]};
+    return read;
 }
 
 void CityCode::GetProvinces(QString &text) const

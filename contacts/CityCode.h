@@ -27,12 +27,16 @@ public:
     CityCode(QList<TCityCode> divisions, QList<TCnEnCountry> countries);
 
     // The tables of the share folder (Address/Divisions.txt and
-    // Address/Countries.txt), read on first use and kept for the run.
+    // Address/Countries.txt), read on first use and kept for the run. A table
+    // that cannot be read stays empty; standardError() says why.
     static const CityCode &standard();
-    // Tab-separated rows; lines that are empty or start with "#" are skipped,
-    // and so are rows with too few fields.
-    static QList<TCityCode> readDivisions(const QString &fileName);
-    static QList<TCnEnCountry> readCountries(const QString &fileName);
+    static QString standardError();
+    // Tab-separated rows, four fields (province, city, county, post code) or
+    // two (English, Chinese name); lines that are empty or start with "#" are
+    // skipped. A missing file or a malformed row rejects the whole file:
+    // false, with the file, the line and the reason in error.
+    static bool readDivisions(const QString &fileName, QList<TCityCode> &rows, QString &error);
+    static bool readCountries(const QString &fileName, QList<TCnEnCountry> &rows, QString &error);
 
     const QList<TCityCode> &divisions() const { return m_divisions; }
 

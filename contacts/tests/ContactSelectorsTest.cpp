@@ -6,8 +6,11 @@
 #include "LinkmanContactBlock.h"
 #include "LinkmanValueLists.h"
 #include "SysSet.h"
+#include "TestHome.h"
 #include "items/LineList.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -106,6 +109,93 @@ TEST(CityCodeTest, ShippedTablesStartWithBeijingAndEndWithTianjin)
     EXPECT_EQ(LineList::split(text).value(0), QStringLiteral("北京"));
     tables.GetCountries(text);
     EXPECT_TRUE(LineList::split(text).contains(QStringLiteral("安哥拉")));
+}
+
+// The shipped tables: the whole division table of China with its post codes
+// and the country list, read without complaint.
+TEST(CityCodeTest, ShippedTablesCascadeFromProvinceToCounty)
+{
+    const CityCode &tables = CityCode::standard();
+    EXPECT_TRUE(CityCode::standardError().isEmpty()) << CityCode::standardError().toStdString();
+    EXPECT_GT(tables.divisions().size(), 3000);
+    QString text;
+    tables.GetCountries(text);
+    EXPECT_EQ(LineList::split(text).size(), 192);
+
+    const struct
+    {
+        const char *province, *city, *county, *postCode;
+    } rows[] = {
+        {"北京市", "北京", "东城区", "100010"},
+        {"广东省", "深圳市", "南山区", "518000"},
+        {"河北省", "石家庄市", "井陉县", "050300"}, // the leading 0 is kept
+        {"新疆维吾尔自治区", "乌鲁木齐市", "天山区", "830000"},
+        {"台湾", "台湾", "台中市", "400"},
+        {"山东省", "菏泽市", "曹县", "274000"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.county);
+        tables.GetCities(QString::fromUtf8(r.province), text);
+        EXPECT_TRUE(LineList::split(text).contains(QString::fromUtf8(r.city)));
+        tables.GetCounties(QString::fromUtf8(r.province), QString::fromUtf8(r.city), text);
+        EXPECT_TRUE(LineList::split(text).contains(QString::fromUtf8(r.county)));
+        QString postCode;
+        tables.GetPostCode(QString::fromUtf8(r.province), QString::fromUtf8(r.city), QString::fromUtf8(r.county), postCode);
+        EXPECT_EQ(postCode, QString::fromUtf8(r.postCode));
+    }
+    tables.GetCities(QStringLiteral("广东省"), text);
+    EXPECT_EQ(LineList::split(text).size(), 21);
+    tables.GetCities(QStringLiteral("北京市"), text);
+    EXPECT_EQ(text, lines({"北京"}));
+}
+
+TEST(CityCodeTest, MalformedTableIsRejectedWithItsLine)
+{
+    const struct
+    {
+        const char *name;
+        bool countries;
+        QByteArray content;
+        const char *error; // empty when the file is accepted
+    } cases[] = {
+        {"sound", false, "# 注释\n北京市\t北京\t东城区\t100010\n\n台湾\t台湾\t台中市\t400\n", ""},
+        {"too few fields", false, "北京市\t北京\t东城区\t100010\n北京市\t北京\t西城区\n", "第 2 行"},
+        {"too many fields", false, "北京市\t北京\t东城区\t100010\t多余\n", "第 1 行"},
+        {"empty county", false, "北京市\t北京\t\t100010\n", "第 1 行"},
+        {"post code not digits", false, "北京市\t北京\t东城区\t10001O\n", "10001O"},
+        {"country without Chinese name", true, "Angola\t安哥拉\nJapan\t\n", "第 2 行"},
+        {"missing file", false, QByteArray(), "无法读取"},
+    };
+    const QString folder = currentTestHome();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fileName = QDir(folder).filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
+        if (!c.content.isNull()) {
+            QFile file(fileName);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        QString error;
+        bool read = false;
+        qsizetype count = 0;
+        if (c.countries) {
+            QList<TCnEnCountry> rows;
+            read = CityCode::readCountries(fileName, rows, error);
+            count = rows.size();
+        } else {
+            QList<TCityCode> rows;
+            read = CityCode::readDivisions(fileName, rows, error);
+            count = rows.size();
+        }
+        const QString expected = QString::fromUtf8(c.error);
+        EXPECT_EQ(read, expected.isEmpty());
+        if (expected.isEmpty()) {
+            EXPECT_EQ(count, 2);
+        } else {
+            EXPECT_EQ(count, 0);
+            EXPECT_TRUE(error.contains(expected)) << error.toStdString();
+        }
+    }
 }
 
 class ContactBlockTest : public ContactsFixture
