@@ -3,6 +3,7 @@
 #include "ButtonEdit.h"
 #include "CityCode.h"
 #include "DropDownCombo.h"
+#include "LinkmanLinks.h"
 #include "SysSet.h"
 #include "items/LineList.h"
 
@@ -71,7 +72,9 @@ LinkmanContactBlock::LinkmanContactBlock(const TSysSet *settings, const CityCode
             m_linkman->*kEmailFields[item] = text;
     });
     connect(m_email, &ButtonEdit::buttonClicked, this, [this] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_email->text()));
+        const QUrl mailto = LinkmanLinks::mailtoUrl(LinkmanLinks::splitMailAddresses(m_email->text()));
+        if (!mailto.isEmpty())
+            QDesktopServices::openUrl(mailto);
     });
 
     for (int row = 0; row < kPhoneRows; ++row) {

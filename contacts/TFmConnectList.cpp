@@ -7,6 +7,7 @@
 #include "NullableDateEdit.h"
 #include "NullableTimeEdit.h"
 #include "RemindKindCaption.h"
+#include "TFmNewRemind.h"
 #include "TRichEditor.h"
 #include "wqjTools.h"
 
@@ -20,6 +21,7 @@
 TFmConnectList::TFmConnectList(IDataInterface *data, QWidget *parentWindow)
     : TFmModal(parentWindow)
     , m_data(data)
+    , m_transaction(data)
 {
     setWindowTitle(QStringLiteral("联系记录"));
     setLoadSize(false);
@@ -27,8 +29,7 @@ TFmConnectList::TFmConnectList(IDataInterface *data, QWidget *parentWindow)
     m_importLevel = new DropDownCombo;
     m_remind = new ButtonEdit;
     m_remind->setReadOnly(true);
-    // Choosing a reminder needs the reminder dialog, which is not part of the suite yet.
-    m_remind->buttonAction()->setVisible(false);
+    connect(m_remind, &ButtonEdit::buttonClicked, this, &TFmConnectList::btnRemindClick);
     m_connectDate = new NullableDateEdit;
     m_connectTime = new NullableTimeEdit;
     m_nextDate = new NullableDateEdit;
@@ -103,6 +104,33 @@ bool TFmConnectList::Store(TConnectList &entry, TDateTime &nextConnectDT, QStrin
     entry = stored;
     nextConnectDT = DateAndTime(m_nextDate, m_nextTime, DateTimeUtils::kNoDate);
     return true;
+}
+
+void TFmConnectList::btnRemindClick()
+{
+    QString error;
+    if (!m_transaction.join(error)) {
+        ShowInfo(error);
+        return;
+    }
+    quint8 kind = m_entry.RemindType;
+    QString remindId = m_entry.RemindID;
+    if (!ExecuteItemRemind(kind, remindId, JovType::kConnectList, m_entry.ConnectID, this,
+                           m_connectType->currentText(), m_rich->redtRecord()->toPlainText()))
+        return;
+    m_entry.RemindType = kind;
+    m_entry.RemindID = remindId;
+    m_remind->setText(RemindKindCaption(kind));
+}
+
+void TFmConnectList::done(int result)
+{
+    QString error;
+    if (!m_transaction.finish(result == QDialog::Accepted, error)) {
+        ShowInfo(error);
+        result = QDialog::Rejected;
+    }
+    TFmModal::done(result);
 }
 
 void TFmConnectList::accept()

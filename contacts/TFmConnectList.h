@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataInterface.h"
+#include "HeldTransaction.h"
 #include "TFmModal.h"
 
 class ButtonEdit;
@@ -11,7 +12,9 @@ class QPushButton;
 class TRichEditor;
 
 // "联系记录": one entry of a contact's log and the date of the next planned
-// contact. The caller stores both after OK.
+// contact. The caller stores both after OK; the entry's reminder is written
+// here, in a transaction of the dialog's own that OK commits and Cancel
+// rolls back.
 class TFmConnectList : public TFmModal
 {
     Q_OBJECT
@@ -22,7 +25,10 @@ public:
     // The entry and the date as the controls hold them; the note goes to a new
     // temporary .rtf file. False, with the reason, when that file cannot be written.
     bool Store(TConnectList &entry, TDateTime &nextConnectDT, QString &error) const;
+    // The reminder of the entry; on OK the entry points at the chosen one.
+    void btnRemindClick();
     void accept() override;
+    void done(int result) override;
 
     const TConnectList &entry() const { return m_entry; }
     TDateTime nextConnectDT() const { return m_next; }
@@ -39,6 +45,7 @@ public:
 
 private:
     IDataInterface *m_data;
+    HeldTransaction m_transaction;
     TConnectList m_entry;
     TDateTime m_next = 0;
     DropDownCombo *m_connectType;

@@ -23,10 +23,12 @@
 TFmLinkmanEdit::TFmLinkmanEdit(IDataInterface *data, QWidget *parentWindow)
     : TFmModal(parentWindow)
     , m_data(data)
+    , m_transaction(data)
 {
     setWindowTitle(QStringLiteral("人脉"));
     setLoadSize(true);
     m_frame = new TLinkmanEdit(data, LumaroApplication::icons(), LumaroApplication::settings());
+    m_frame->setTransaction(&m_transaction);
     m_type = new ButtonEdit;
     m_type->setReadOnly(true);
     connect(m_type, &ButtonEdit::buttonClicked, this, &TFmLinkmanEdit::btnLinkmanTypeClick);
@@ -102,15 +104,13 @@ bool TFmLinkmanEdit::Store(QString &error)
     m_createTime->commitText();
     stored.CreateDT = m_createDate->isEmpty() ? 0 : m_createDate->date() + (m_createTime->isEmpty() ? 0 : m_createTime->time());
     stored.UpdateDT = Clock::nowDateTime();
-    m_linkman = stored;
     if (m_frame->mk66Loaded() && m_data) {
         TDynMk66 items;
         m_frame->GetMk66Items(items);
-        QString mk66Error;
-        // The contact itself is fine; the user hears that its profile was not kept.
-        if (!m_data->SaveMk66s(items, stored.LinkmanID, mk66Error))
-            ShowInfo(mk66Error);
+        if (!m_transaction.join(error) || !m_data->SaveMk66s(items, stored.LinkmanID, error))
+            return false;
     }
+    m_linkman = stored;
     return true;
 }
 
@@ -128,6 +128,11 @@ void TFmLinkmanEdit::done(int result)
 {
     if (!m_frame->AttachEditor()->CanClose())
         return;
+    QString error;
+    if (!m_transaction.finish(result == QDialog::Accepted, error)) {
+        ShowInfo(error);
+        result = QDialog::Rejected;
+    }
     TFmModal::done(result);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataInterface.h"
+#include "HeldTransaction.h"
 #include "TFmModal.h"
 
 class ButtonEdit;
@@ -11,7 +12,9 @@ class TLinkmanEdit;
 
 // "人脉": one contact in the contact frame, with its categories and its
 // creation and update times. The caller stores the contact; the MK66 items
-// (once their page was opened) and the relations are written here.
+// (once their page was opened), the relations and the reminder are written
+// here, in a transaction of the dialog's own that OK commits and Cancel
+// rolls back.
 class TFmLinkmanEdit : public TFmModal
 {
     Q_OBJECT
@@ -21,7 +24,8 @@ public:
     void Load(const TLinkman &linkman);
     // The OK step: the frame's record with the dialog's categories and
     // times, and the MK66 items stored. False, with the reason, when the
-    // contact could not be taken from the controls.
+    // contact could not be taken from the controls or its MK66 items could
+    // not be stored.
     bool Store(QString &error);
     const TLinkman &linkman() const { return m_linkman; }
 
@@ -41,6 +45,7 @@ private:
     void showTypes();
 
     IDataInterface *m_data;
+    HeldTransaction m_transaction;
     TLinkman m_linkman;
     TLinkmanEdit *m_frame;
     ButtonEdit *m_type;

@@ -7,7 +7,9 @@
 #include "FileDialogs.h"
 #include "LinkmanCaption.h"
 #include "LinkmanContactBlock.h"
+#include "HeldTransaction.h"
 #include "LinkmanEditHook.h"
+#include "LinkmanLinks.h"
 #include "LinkmanValueLists.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
@@ -17,6 +19,7 @@
 #include "SuiteEvent.h"
 #include "SysSet.h"
 #include "TAttachEditor.h"
+#include "TFmNewRemind.h"
 #include "TFmSelLinkman.h"
 #include "TIM.h"
 #include "TRichEditor.h"
@@ -198,8 +201,7 @@ TLinkmanEdit::TLinkmanEdit(IDataInterface *data, TIM *icons, const TSysSet *sett
     m_web = new ButtonEdit;
     m_remind = new ButtonEdit;
     m_remind->setReadOnly(true);
-    // Choosing a reminder needs the reminder dialog, which is not part of the suite yet.
-    m_remind->buttonAction()->setVisible(false);
+    connect(m_remind, &ButtonEdit::buttonClicked, this, &TLinkmanEdit::btnRemindClick);
     m_picture = new QPushButton;
     m_picture->setFixedSize(96, 112);
     m_picture->setIconSize(QSize(90, 106));
@@ -336,7 +338,11 @@ TLinkmanEdit::TLinkmanEdit(IDataInterface *data, TIM *icons, const TSysSet *sett
     connect(m_pages, &QTabWidget::currentChanged, this, &TLinkmanEdit::pageChanged);
 
     connect(m_web, &ButtonEdit::buttonClicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromUserInput(m_web->text())); });
+            [this] {
+                const QUrl url = LinkmanLinks::personWebUrl(m_web->text());
+                if (!url.isEmpty())
+                    QDesktopServices::openUrl(url);
+            });
     connect(m_picture, &QPushButton::clicked, this, [this] {
         const QString file = FileDialogs::openFile(this, QStringLiteral("打开图片"),
                                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
@@ -543,6 +549,29 @@ void TLinkmanEdit::rebuildCircleLists()
     m_linkman.LinkmanCircleName = LineList::join(names);
 }
 
+bool TLinkmanEdit::joinTransaction()
+{
+    QString error;
+    if (!m_transaction || m_transaction->join(error))
+        return true;
+    LumaroApplication::messages().info(this, error);
+    return false;
+}
+
+void TLinkmanEdit::btnRemindClick()
+{
+    if (!joinTransaction())
+        return;
+    quint8 kind = m_linkman.RemindType;
+    QString remindId = m_linkman.RemindID;
+    if (!ExecuteItemRemind(kind, remindId, JovType::kLinkman, m_linkman.LinkmanID, window(),
+                           m_displayName->currentText(), m_rich->redtRecord()->toPlainText()))
+        return;
+    m_linkman.RemindType = kind;
+    m_linkman.RemindID = remindId;
+    m_remind->setText(RemindKindCaption(kind));
+}
+
 void TLinkmanEdit::btnSelLinkmanClick()
 {
     QStringList ids = LineList::split(m_linkman.LinkmanCircleID);
@@ -559,6 +588,8 @@ void TLinkmanEdit::btnSelLinkmanClick()
     }
     const QString self = m_displayName->currentText();
     QString error;
+    if (!ids.isEmpty() && !joinTransaction())
+        return;
     for (qsizetype i = 0; i < ids.size() && m_data; ++i) {
         m_data->AddLinkmanCircle(m_linkman.LinkmanID, ids.at(i), names.value(i), error);
         m_data->AddLinkmanCircle(ids.at(i), m_linkman.LinkmanID, self, error);
@@ -576,6 +607,8 @@ void TLinkmanEdit::btnDelLinkmanClick()
         return;
     const QListWidgetItem *item = m_circle->item(row);
     const QString otherId = item->data(Qt::UserRole).toString();
+    if (!joinTransaction())
+        return;
     if (m_data) {
         QString error;
         m_data->RemoveLinkmanCircle(m_linkman.LinkmanID, otherId, item->text(), error);
@@ -592,7 +625,7 @@ void TLinkmanEdit::OpenCircleEntry(int row)
     try {
         TLinkman other;
         m_data->GetLinkman(other, m_circle->item(row)->data(Qt::UserRole).toString());
-        if (!ExecuteLinkmanEdit(other, this))
+        if (!ExecuteLinkmanEdit(other, this) || !joinTransaction())
             return;
         QString error;
         if (!m_data->SaveLinkman(other, error))

@@ -7,6 +7,7 @@
 class ButtonEdit;
 class DisplayNameRule;
 class DropDownCombo;
+class HeldTransaction;
 class LinkmanContactBlock;
 class NullableDateEdit;
 class QCheckBox;
@@ -43,6 +44,11 @@ public:
     void GetMk66Items(TDynMk66 &items);
     bool mk66Loaded() const { return m_mk66Loaded; }
 
+    // The transaction the relation and reminder writes join (the dialog's).
+    void setTransaction(HeldTransaction *transaction) { m_transaction = transaction; }
+
+    // The reminder of the contact; on OK the record points at the chosen one.
+    void btnRemindClick();
     // 添加 / 移除 / open on the relations page.
     void btnSelLinkmanClick();
     void btnDelLinkmanClick();
@@ -54,6 +60,9 @@ public:
     LinkmanContactBlock *contactBlock() const { return m_contact; }
     QTableWidget *mk66Grid(int type) const { return m_mk66[type]; }
     QListWidget *lvLinkmanCircle() const { return m_circle; }
+    ButtonEdit *btnRemind() const { return m_remind; }
+    QComboBox *cbbSex() const { return m_sex; }
+    ButtonEdit *btnPersonWeb() const { return m_web; }
     TAttachEditor *AttachEditor() const { return m_attach; }
     TRichEditor *RichEditor() const { return m_rich; }
     QLabel *lblUser(int i) const { return m_userLabels[i]; }
@@ -67,10 +76,14 @@ private:
     void fillCircle(const QStringList &ids);
     void rebuildCircleLists();
     void showPicture();
+    // Joins the transaction before a write; false, with the reason shown,
+    // when it cannot be begun.
+    bool joinTransaction();
 
     IDataInterface *m_data;
     TIM *m_icons;
     const TSysSet *m_settings;
+    HeldTransaction *m_transaction = nullptr;
     TLinkman m_linkman;
     bool m_mk66Loaded = false;
     bool m_attachLoaded = false;

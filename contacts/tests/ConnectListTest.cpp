@@ -9,6 +9,7 @@
 #include "TRichEditor.h"
 #include "items/LineList.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
@@ -198,4 +199,37 @@ TEST_F(ConnectListTest, ReminderClickEditsAndStoresTheEntryAndNextDate)
     // A deleted entry opens nothing (no dialog is shown to close).
     EXPECT_FALSE((*open)(QStringLiteral("{00000000-0000-0000-0000-000000000000}"), nullptr, error));
     EXPECT_TRUE(error.isEmpty());
+}
+
+// The entry's reminder is written by the dialog: OK keeps it and points the
+// entry at it, Cancel undoes it.
+TEST_F(ConnectListTest, ReminderButtonWritesOnlyWithOk)
+{
+    const QString linkmanId = addLinkman(QStringLiteral("王五"));
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TConnectList entry;
+        dm.InitConnectList(linkmanId, entry);
+        TDateTime next = 0;
+        whenShown([ok](TFmConnectList &dialog) {
+            dialog.cbbConnectType()->setEditText(QStringLiteral("回访"));
+            chooseDailyReminderWhenShown();
+            dialog.btnRemind()->buttonAction()->trigger();
+            EXPECT_EQ(dialog.btnRemind()->text(), QStringLiteral("天天提醒"));
+            if (ok)
+                dialog.accept();
+            else
+                dialog.reject();
+        });
+        EXPECT_EQ(ExecuteConnectList(entry, next), ok);
+        TDynDayRemind reminds;
+        dm.GetDayReminds(reminds, true);
+        ASSERT_EQ(reminds.size(), ok ? 1 : 0);
+        EXPECT_EQ(entry.RemindType, ok ? RemindType::kDay : RemindType::kNone);
+        QString error;
+        if (ok) {
+            EXPECT_EQ(entry.RemindID, reminds.first().RemindID);
+            ASSERT_TRUE(dm.DeleteDayRemind(reminds.first().RemindID, error)) << error.toStdString();
+        }
+    }
 }

@@ -2,12 +2,15 @@
 
 #include "LinkmanTypeTree.h"
 #include "LumaroApplication.h"
+#include "TFmNewRemind.h"
 #include "TestHome.h"
 #include "account/DataFolders.h"
 #include "items/LineList.h"
 #include "schema/AccountSchema.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 void ContactsFixture::SetUp()
@@ -73,6 +76,18 @@ void ContactsFixture::failUpdatesOf(const QString &typeId)
         QStringLiteral("CREATE TEMP TRIGGER fail_update BEFORE UPDATE ON main.LinkmanType "
                        "WHEN OLD.TypeID = '%1' BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")
             .arg(typeId)));
+}
+
+void ContactsFixture::chooseDailyReminderWhenShown()
+{
+    QTimer::singleShot(0, [] {
+        auto *reminder = qobject_cast<TFmNewRemind *>(QApplication::activeModalWidget());
+        ASSERT_NE(reminder, nullptr);
+        reminder->checkKind(RemindType::kDay);
+        reminder->accept();
+        if (reminder->isVisible()) // refused: fail instead of waiting
+            reminder->reject();
+    });
 }
 
 QString ContactsFixture::shape(QTreeWidgetItem *item)

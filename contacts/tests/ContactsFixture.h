@@ -27,6 +27,8 @@ protected:
     QStringList storedTypes();
     // Makes the next update of the category's row fail inside the database.
     void failUpdatesOf(const QString &typeId);
+    // Chooses a daily reminder in the reminder dialog once it is shown.
+    static void chooseDailyReminderWhenShown();
 
     // "caption(child,child)" of a node and everything below it.
     static QString shape(QTreeWidgetItem *item);

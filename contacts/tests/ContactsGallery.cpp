@@ -176,6 +176,16 @@ int main(int argc, char **argv)
         linkman.Birthday = 30000;
         linkman.BirthdayRemind = true;
         linkman.Constellation = QStringLiteral("双鱼座");
+        linkman.RemindType = 2;
+        linkman.PersonWeb = QStringLiteral("www.huaxin.example.cn");
+        linkman.ShengXiao = QStringLiteral("龙");
+        linkman.BloodType = QStringLiteral("AB");
+        linkman.Politics = QStringLiteral("台湾民主自治同盟");
+        linkman.NativePlace = QStringLiteral("湖南长沙");
+        linkman.GraduateSchool = QStringLiteral("清华大学");
+        linkman.CompanyIndustry = QStringLiteral("通信设备");
+        linkman.CompanyBankName = QStringLiteral("中国工商银行北京分行");
+        linkman.Content = QStringLiteral("每季度回访一次。");
         linkman.TypeName = LineList::join({QStringLiteral("客户"), QStringLiteral("重点客户")});
         dm.AddLinkmanCircle(zhang, li, QStringLiteral("李四"), error);
         linkman.LinkmanCircleID = LineList::join({li});

@@ -2,6 +2,8 @@
 #include "ContactsFixture.h"
 #include "DropDownCombo.h"
 #include "LinkmanContactBlock.h"
+#include "LinkmanLinks.h"
+#include "LinkmanValueLists.h"
 #include "NullableDateEdit.h"
 #include "TFmLinkmanEdit.h"
 #include "TFmSelLinkman.h"
@@ -10,7 +12,9 @@
 #include "items/LineList.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,6 +103,32 @@ protected:
             step(*dialog);
         });
     }
+};
+
+// Takes the addresses the desktop is asked to open, in place of the browser
+// and the mail program.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QStringList &schemes)
+        : m_schemes(schemes)
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+
+private:
+    QStringList m_schemes;
 };
 
 } // namespace
@@ -280,3 +310,170 @@ TEST_F(LinkmanEditDialogTest, CancelKeepsTheCallersRecordAndEmptyFieldsAreAccept
     EXPECT_TRUE(ExecuteLinkmanEditDialog(linkman));
     EXPECT_TRUE(linkman.Name.isEmpty());
 }
+
+// The reminder and the relation writes belong to the editor: OK keeps them,
+// Cancel undoes them.
+TEST_F(LinkmanEditDialogTest, ReminderAndRelationWritesLastOnlyWithOk)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TLinkman zhang = newLinkman(QStringLiteral("张三"));
+        TLinkman li = newLinkman(QStringLiteral("李四"));
+        QString error;
+        ASSERT_TRUE(dm.SaveLinkman(zhang, error));
+        ASSERT_TRUE(dm.SaveLinkman(li, error));
+        ASSERT_TRUE(dm.AddLinkmanCircle(zhang.LinkmanID, li.LinkmanID, li.Name, error));
+        ASSERT_TRUE(dm.AddLinkmanCircle(li.LinkmanID, zhang.LinkmanID, zhang.Name, error));
+        const QString zhangId = zhang.LinkmanID;
+        dm.GetLinkman(zhang, zhangId);
+
+        whenShown([ok](TFmLinkmanEdit &dialog) {
+            chooseDailyReminderWhenShown();
+            dialog.LinkmanEdit()->btnRemind()->buttonAction()->trigger();
+            EXPECT_EQ(dialog.LinkmanEdit()->btnRemind()->text(), QStringLiteral("天天提醒"));
+            dialog.LinkmanEdit()->lvLinkmanCircle()->setCurrentRow(0);
+            dialog.LinkmanEdit()->btnDelLinkmanClick();
+            if (ok)
+                dialog.accept();
+            else
+                dialog.reject();
+        });
+        TLinkman edited = zhang;
+        EXPECT_EQ(ExecuteLinkmanEditDialog(edited), ok);
+
+        TDynDayRemind reminds;
+        dm.GetDayReminds(reminds, true);
+        EXPECT_EQ(reminds.size(), ok ? 1 : 0);
+        EXPECT_EQ(edited.RemindType, ok ? RemindType::kDay : RemindType::kNone);
+        if (ok) {
+            EXPECT_EQ(edited.RemindID, reminds.first().RemindID);
+        }
+        TLinkman other;
+        dm.GetLinkman(other, li.LinkmanID);
+        EXPECT_EQ(LineList::split(other.LinkmanCircleID).contains(zhang.LinkmanID), !ok);
+        for (const TDayRemind &remind : std::as_const(reminds))
+            ASSERT_TRUE(dm.DeleteDayRemind(remind.RemindID, error)) << error.toStdString();
+    }
+}
+
+TEST_F(LinkmanEditDialogTest, FailedMk66SaveFailsTheOkStep)
+{
+    TLinkman linkman = newLinkman(QStringLiteral("王五"));
+    QString error;
+    ASSERT_TRUE(dm.SaveLinkman(linkman, error));
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral(
+        "CREATE TEMP TRIGGER fail_mk66 BEFORE INSERT ON main.MK66 BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")));
+    TFmLinkmanEdit dialog(&dm);
+    dialog.Load(linkman);
+    dialog.LinkmanEdit()->pgcBar()->setCurrentIndex(2);
+    EXPECT_FALSE(dialog.Store(error));
+    EXPECT_TRUE(error.contains(QStringLiteral("写入被拒绝"))) << error.toStdString();
+    dialog.accept();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains(QStringLiteral("写入被拒绝")));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(LinkmanEditDialogTest, SexOutsideTheCaptionsShowsEmpty)
+{
+    const struct
+    {
+        quint8 sex;
+        const char *shown;
+    } cases[] = {{0, ""}, {1, "男"}, {2, "女"}, {3, ""}, {200, ""}};
+    for (const auto &c : cases) {
+        TLinkman linkman = newLinkman(QStringLiteral("性别"));
+        linkman.Sex = c.sex;
+        TFmLinkmanEdit dialog(&dm);
+        dialog.Load(linkman);
+        EXPECT_EQ(dialog.LinkmanEdit()->cbbSex()->currentText(), QString::fromUtf8(c.shown)) << int(c.sex);
+    }
+}
+
+TEST(LinkmanValueListsTest, EthnicGroupsAndPartiesAreSpelledRight)
+{
+    const QStringList folk = LinkmanValueLists::formItems(LinkmanValueLists::Stored::Folk);
+    EXPECT_EQ(folk.size(), 56);
+    EXPECT_EQ(QSet<QString>(folk.cbegin(), folk.cend()).size(), 56);
+    for (const char *right : {"傈僳族", "鄂伦春族"})
+        EXPECT_TRUE(folk.contains(QString::fromUtf8(right))) << right;
+    for (const char *wrong : {"僳僳族", "额伦春族"})
+        EXPECT_FALSE(folk.contains(QString::fromUtf8(wrong))) << wrong;
+    const QStringList politics = LinkmanValueLists::formItems(LinkmanValueLists::Stored::Politics);
+    EXPECT_TRUE(politics.contains(QStringLiteral("台湾民主自治同盟")));
+    EXPECT_FALSE(politics.contains(QStringLiteral("台湾民主自制同盟")));
+}
+
+TEST(LinkmanLinksTest, PersonWebOpensOnlyHttpAddresses)
+{
+    const struct
+    {
+        const char *typed, *opened; // "" when nothing is opened
+    } cases[] = {
+        {"www.example.cn", "http://www.example.cn"},
+        {"example.cn/主页", "http://example.cn/%E4%B8%BB%E9%A1%B5"},
+        {"https://example.cn/a?b=1", "https://example.cn/a?b=1"},
+        {"HTTP://Example.cn", "http://example.cn"},
+        {"  ", ""},
+        {"file:///etc/passwd", ""},
+        {"ftp://example.cn", ""},
+        {"javascript:alert(1)", ""},
+        {"mailto:a@b.cn", ""},
+        {"smb://server/share", ""},
+        {"/usr/bin/xterm", ""},
+        {"localhost:8080/crm", "http://localhost:8080/crm"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LinkmanLinks::personWebUrl(QString::fromUtf8(c.typed)).toString(QUrl::FullyEncoded),
+                  QString::fromUtf8(c.opened))
+            << c.typed;
+}
+
+TEST(LinkmanLinksTest, MailtoTakesCheckedAddressesEncodedAndJoined)
+{
+    const struct
+    {
+        const char *typed, *mailto; // "" when nothing is opened
+    } cases[] = {
+        {"zs@example.cn", "mailto:zs@example.cn"},
+        {"zs@example.cn; ls@example.cn", "mailto:zs@example.cn,ls@example.cn"},
+        {"张三@例子.中国", "mailto:%E5%BC%A0%E4%B8%89@%E4%BE%8B%E5%AD%90.%E4%B8%AD%E5%9B%BD"},
+        {"a+b%c@example.cn", "mailto:a%2Bb%25c@example.cn"},
+        {"zs@example.cn?subject=x", ""},
+        {"zs@example.cn&cc=x@y.cn", ""},
+        {"z s@example.cn", ""},
+        {"zs@exa\tmple.cn", ""},
+        {"zs\n@example.cn", ""},
+        {"no-at-sign", ""},
+        {"a@b@c", ""},
+        {"bad?@x.cn, ok@x.cn", "mailto:ok@x.cn"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        const QUrl url = LinkmanLinks::mailtoUrl(LinkmanLinks::splitMailAddresses(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(QString::fromLatin1(url.toEncoded()), QString::fromUtf8(c.mailto)) << c.typed;
+    }
+}
+
+// The buttons hand only the checked addresses to the desktop.
+TEST_F(LinkmanEditDialogTest, WebAndMailButtonsOpenOnlyCheckedAddresses)
+{
+    UrlCatcher desktop({QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                        QStringLiteral("file")});
+    TLinkman linkman = newLinkman(QStringLiteral("张三"));
+    linkman.PersonWeb = QStringLiteral("example.cn");
+    linkman.PersonEmail = QStringLiteral("zs@example.cn; ls@example.cn");
+    TFmLinkmanEdit dialog(&dm);
+    dialog.Load(linkman);
+    dialog.LinkmanEdit()->btnPersonWeb()->buttonAction()->trigger();
+    dialog.LinkmanEdit()->contactBlock()->btnEmail()->buttonAction()->trigger();
+    dialog.LinkmanEdit()->btnPersonWeb()->setText(QStringLiteral("file:///etc/passwd"));
+    dialog.LinkmanEdit()->btnPersonWeb()->buttonAction()->trigger();
+    dialog.LinkmanEdit()->contactBlock()->btnEmail()->setText(QStringLiteral("a@b.cn?attach=/etc/passwd"));
+    dialog.LinkmanEdit()->contactBlock()->btnEmail()->buttonAction()->trigger();
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened.at(0), QUrl(QStringLiteral("http://example.cn")));
+    EXPECT_EQ(desktop.opened.at(1).toEncoded(), QByteArrayLiteral("mailto:zs@example.cn,ls@example.cn"));
+}
+
+#include "LinkmanEditDialogTest.moc"
