@@ -47,6 +47,8 @@ TFmConnectList::TFmConnectList(IDataInterface *data, QWidget *parentWindow)
 
     auto *rows = new QGridLayout;
     rows->setContentsMargins(12, 12, 12, 12);
+    // Nested in the dialog's gapless stack, the grid would inherit its zero spacing.
+    rows->setSpacing(6);
     rows->setColumnStretch(1, 1);
     rows->setColumnStretch(3, 1);
     rows->addWidget(new QLabel(QStringLiteral("联系主题")), 0, 0);

@@ -43,6 +43,8 @@ TFmLinkmanEdit::TFmLinkmanEdit(IDataInterface *data, QWidget *parentWindow)
 
     auto *rows = new QVBoxLayout;
     rows->setContentsMargins(8, 8, 8, 8);
+    // Nested in the dialog's gapless stack, the rows would inherit its zero spacing.
+    rows->setSpacing(6);
     rows->addWidget(m_frame, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("人脉类别")));
