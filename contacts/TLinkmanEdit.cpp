@@ -1,6 +1,7 @@
 #include "TLinkmanEdit.h"
 
 #include "ButtonEdit.h"
+#include "DataGrid.h"
 #include "CityCode.h"
 #include "DisplayNameRule.h"
 #include "DropDownCombo.h"
@@ -37,7 +38,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -134,38 +134,27 @@ void showText(QWidget *control, const QString &text)
     combo->setCurrentIndex(index);
 }
 
-// A table with the new-item row always last and empty.
-void keepNewItemRow(QTableWidget *grid)
+bool isEmptyMk66Row(const GridModel *model, int record)
 {
-    const int rows = grid->rowCount();
-    const auto filled = [grid](int row) {
-        for (int column = ColName; column <= ColValue; ++column) {
-            const QTableWidgetItem *item = grid->item(row, column);
-            if (item && !item->text().isEmpty())
-                return true;
-        }
-        return false;
-    };
-    if (rows == 0 || filled(rows - 1))
-        grid->insertRow(rows);
-}
-
-bool rowIsNewItemRow(const QTableWidget *grid, int row)
-{
-    if (row != grid->rowCount() - 1)
-        return false;
-    for (int column = ColId; column <= ColValue; ++column) {
-        const QTableWidgetItem *item = grid->item(row, column);
-        if (item && !item->text().isEmpty())
+    for (int column = ColName; column <= ColValue; ++column) {
+        if (!model->value(record, column).toString().isEmpty())
             return false;
     }
     return true;
 }
 
-QString cellText(const QTableWidget *grid, int row, int column)
+// A grid with the new-item row always last and empty.
+void keepNewItemRow(GridModel *model)
 {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QString();
+    const int records = model->recordCount();
+    if (records == 0 || !isEmptyMk66Row(model, records - 1))
+        model->appendRecord();
+}
+
+bool rowIsNewItemRow(const GridModel *model, int record)
+{
+    return record == model->recordCount() - 1 && model->value(record, ColId).toString().isEmpty()
+           && isEmptyMk66Row(model, record);
 }
 
 } // namespace
@@ -291,16 +280,24 @@ TLinkmanEdit::TLinkmanEdit(IDataInterface *data, TIM *icons, const TSysSet *sett
     // 麦凯66
     auto *mk66Pages = new QTabWidget;
     for (int type = 0; type < kMk66Grids; ++type) {
-        auto *grid = new QTableWidget(0, Mk66Columns);
-        grid->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("类型"), QStringLiteral("序号"),
-                                         QString::fromUtf8(kMk66NameColumns[type]),
-                                         QString::fromUtf8(kMk66ValueColumns[type])});
-        for (int column : {ColId, ColType, ColOrder})
-            grid->setColumnHidden(column, true);
-        grid->horizontalHeader()->setSectionResizeMode(ColValue, QHeaderView::Stretch);
-        grid->setColumnWidth(ColName, 180);
-        grid->verticalHeader()->hide();
-        connect(grid, &QTableWidget::itemChanged, grid, [grid] { keepNewItemRow(grid); });
+        auto *grid = new DataGrid;
+        GridColumn name = GridColumn::text(QStringLiteral("MkName"), QString::fromUtf8(kMk66NameColumns[type]));
+        name.width = 180;
+        name.editable = true;
+        GridColumn value = GridColumn::text(QStringLiteral("MkValue"), QString::fromUtf8(kMk66ValueColumns[type]));
+        value.width = 360;
+        value.editable = true;
+        for (GridColumn *column : {&name, &value}) {
+            column->groupable = false;
+            column->customizable = false;
+        }
+        grid->model()->setColumns({GridColumn::hidden(QStringLiteral("MkID")), GridColumn::hidden(QStringLiteral("MkType")),
+                                   GridColumn::hidden(QStringLiteral("OrderIndex")), name, value});
+        grid->setHeaderGroupingItems(false);
+        grid->setColumnAutoWidth(true);
+        grid->setEditable(true);
+        GridModel *model = grid->model();
+        connect(model, &GridModel::valueEdited, grid, [model] { keepNewItemRow(model); });
         m_mk66[type] = grid;
         mk66Pages->addTab(grid, QString::fromUtf8(kMk66Captions[type]));
     }
@@ -402,8 +399,8 @@ void TLinkmanEdit::Load(const TLinkman &linkman)
         QString error;
         m_rich->redtRecord()->LoadFromFile(linkman.FormatContent, error);
     }
-    for (QTableWidget *grid : m_mk66)
-        grid->setRowCount(0);
+    for (DataGrid *grid : m_mk66)
+        grid->model()->clear();
     pageChanged(m_pages->currentIndex());
 }
 
@@ -474,24 +471,23 @@ void TLinkmanEdit::fillMk66()
         if (items.isEmpty())
             m_data->GetDefaultMk66s(m_linkman.LinkmanID, items);
     }
-    for (QTableWidget *grid : m_mk66) {
-        const QSignalBlocker blocker(grid);
-        grid->setRowCount(0);
+    for (DataGrid *grid : m_mk66) {
+        grid->model()->beginUpdate();
+        grid->model()->clear();
     }
     for (const TMk66 &item : std::as_const(items)) {
         if (item.MkType >= kMk66Grids)
             continue;
-        QTableWidget *grid = m_mk66[item.MkType];
-        const QSignalBlocker blocker(grid);
-        const int row = grid->rowCount();
-        grid->insertRow(row);
-        const QString texts[Mk66Columns] = {item.MkID, QString::number(item.MkType), QString::number(item.OrderIndex),
-                                            item.MkName, item.MkValue};
+        GridModel *model = m_mk66[item.MkType]->model();
+        const int record = model->appendRecord();
+        const QVariant values[Mk66Columns] = {item.MkID, int(item.MkType), item.OrderIndex, item.MkName, item.MkValue};
         for (int column = 0; column < Mk66Columns; ++column)
-            grid->setItem(row, column, new QTableWidgetItem(texts[column]));
+            model->setValue(record, column, values[column]);
     }
-    for (QTableWidget *grid : m_mk66)
-        keepNewItemRow(grid);
+    for (DataGrid *grid : m_mk66) {
+        keepNewItemRow(grid->model());
+        grid->model()->endUpdate();
+    }
 }
 
 void TLinkmanEdit::GetMk66Items(TDynMk66 &items)
@@ -499,12 +495,12 @@ void TLinkmanEdit::GetMk66Items(TDynMk66 &items)
     items.clear();
     int order = 0;
     for (int type = 0; type < kMk66Grids; ++type) {
-        const QTableWidget *grid = m_mk66[type];
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            if (rowIsNewItemRow(grid, row))
+        const GridModel *model = m_mk66[type]->model();
+        for (int row = 0; row < model->recordCount(); ++row) {
+            if (rowIsNewItemRow(model, row))
                 continue;
             TMk66 item;
-            item.MkID = cellText(grid, row, ColId);
+            item.MkID = model->value(row, ColId).toString();
             if (item.MkID.isEmpty() && m_data) {
                 TMk66 fresh;
                 m_data->InitMk66(m_linkman.LinkmanID, quint8(type), fresh);
@@ -512,8 +508,8 @@ void TLinkmanEdit::GetMk66Items(TDynMk66 &items)
             }
             item.LinkmanID = m_linkman.LinkmanID;
             item.MkType = quint8(type);
-            item.MkName = cellText(grid, row, ColName);
-            item.MkValue = cellText(grid, row, ColValue);
+            item.MkName = model->value(row, ColName).toString();
+            item.MkValue = model->value(row, ColValue).toString();
             item.OrderIndex = ++order;
             items << item;
         }

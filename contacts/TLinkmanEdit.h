@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ButtonEdit;
+class DataGrid;
 class DisplayNameRule;
 class DropDownCombo;
 class HeldTransaction;
@@ -17,7 +18,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class TAttachEditor;
 class TIM;
 class TRichEditor;
@@ -58,7 +58,7 @@ public:
     QLineEdit *edtName() const { return m_name; }
     DropDownCombo *cbbDisplayName() const { return m_displayName; }
     LinkmanContactBlock *contactBlock() const { return m_contact; }
-    QTableWidget *mk66Grid(int type) const { return m_mk66[type]; }
+    DataGrid *mk66Grid(int type) const { return m_mk66[type]; }
     QListWidget *lvLinkmanCircle() const { return m_circle; }
     ButtonEdit *btnRemind() const { return m_remind; }
     QComboBox *cbbSex() const { return m_sex; }
@@ -103,7 +103,7 @@ private:
     QCheckBox *m_cnDate;
     QCheckBox *m_birthdayRemind;
     QLabel *m_userLabels[4];
-    QTableWidget *m_mk66[kMk66Grids];
+    DataGrid *m_mk66[kMk66Grids];
     QListWidget *m_circle;
     QPushButton *m_selLinkman;
     QPushButton *m_delLinkman;

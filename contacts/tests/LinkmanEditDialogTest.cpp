@@ -1,5 +1,6 @@
 #include "ButtonEdit.h"
 #include "ContactsFixture.h"
+#include "DataGrid.h"
 #include "DropDownCombo.h"
 #include "LinkmanContactBlock.h"
 #include "LinkmanLinks.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -228,11 +228,18 @@ TEST_F(LinkmanEditDialogTest, Mk66ItemsAreStoredOnlyOnceTheirPageWasOpened)
     TFmLinkmanEdit dialog(&dm);
     dialog.Load(linkman);
     dialog.LinkmanEdit()->pgcBar()->setCurrentIndex(2);
-    QTableWidget *family = dialog.LinkmanEdit()->mk66Grid(1);
-    EXPECT_EQ(family->rowCount(), 24 + 1); // and the new-item row
-    family->setItem(24, 3, new QTableWidgetItem(QStringLiteral("宠物")));
-    family->setItem(24, 4, new QTableWidgetItem(QStringLiteral("猫")));
-    EXPECT_EQ(family->rowCount(), 26);
+    GridModel *family = dialog.LinkmanEdit()->mk66Grid(1)->model();
+    EXPECT_EQ(family->recordCount(), 24 + 1); // and the new-item row
+    // Typed into the new-item row in place, as the grid's editor does it.
+    EXPECT_TRUE(family->setData(family->indexOfRecord(24, family->columnIndex(QStringLiteral("MkName"))),
+                                QStringLiteral("宠物")));
+    EXPECT_EQ(family->recordCount(), 26);
+    EXPECT_TRUE(family->setData(family->indexOfRecord(24, family->columnIndex(QStringLiteral("MkValue"))),
+                                QStringLiteral("猫")));
+    EXPECT_EQ(family->recordCount(), 26);
+    // Keys are not offered for editing.
+    EXPECT_FALSE(family->flags(family->indexOfRecord(0, family->columnIndex(QStringLiteral("MkID"))))
+                 & Qt::ItemIsEditable);
     ASSERT_TRUE(dialog.Store(error));
     TDynMk66 items;
     dm.GetMk66s(items, linkman.LinkmanID);

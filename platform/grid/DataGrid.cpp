@@ -154,6 +154,13 @@ void DataGrid::setGroupByBoxVisible(bool visible)
     m_groupBox->setVisible(visible);
 }
 
+void DataGrid::setEditable(bool on)
+{
+    m_tree->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                               : QAbstractItemView::NoEditTriggers);
+}
+
 void DataGrid::setRowDragEnabled(bool on)
 {
     m_model->setDragEnabled(on);

@@ -68,6 +68,9 @@ public:
     // Whether the header menu offers grouping ("按该字段分组", "分组依据框").
     void setHeaderGroupingItems(bool on) { m_headerGroupingItems = on; }
     void setRowDragEnabled(bool on);
+    // Editable columns (GridColumn::editable) open an editor on a double
+    // click, F2 or typing; off by default.
+    void setEditable(bool on);
     int dataRowHeight(GridLevel level) const;
     int previewHeight(GridLevel level) const;
 

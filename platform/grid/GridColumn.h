@@ -46,6 +46,9 @@ struct GridColumn
     QString exportTextColumn;
     // Detail columns only: the master column under whose header the cell shows.
     QString masterColumn;
+    // Master text columns only: the user may change the cell in place when
+    // the grid allows editing.
+    bool editable = false;
 
     static GridColumn text(const QString &name, const QString &caption, bool visible = true);
     static GridColumn of(GridColumnKind kind, const QString &name, const QString &caption, bool visible = true);

@@ -920,6 +920,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return displayText(row, levelColumn);
     case ValueRole:
         return cellValue(row, c);
+    case Qt::EditRole:
+        return detail ? QVariant() : value(row.record, c);
     case Qt::DecorationRole: {
         const int image = col.imageIndexOf(cellValue(row, c));
         return image < 0 ? QVariant() : QVariant(col.images[image]);
@@ -929,6 +931,19 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     default:
         return QVariant();
     }
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int record = rowOf(index).record;
+    const int column = index.column();
+    if (this->value(record, column) == value)
+        return true;
+    setValue(record, column, value);
+    Q_EMIT valueEdited(record, column);
+    return true;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -953,6 +968,9 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
             flags |= Qt::ItemIsDragEnabled;
         if (!hasDetailLevel())
             flags |= Qt::ItemNeverHasChildren;
+        if (index.column() < m_columns.size() && m_columns[index.column()].editable
+            && m_columns[index.column()].kind == GridColumnKind::Text)
+            flags |= Qt::ItemIsEditable;
         break;
     case kDetailKind:
         flags |= Qt::ItemNeverHasChildren;

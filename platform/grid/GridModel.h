@@ -155,6 +155,8 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // An in-place edit of an editable master cell; reaches valueEdited().
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QStringList mimeTypes() const override;
@@ -164,6 +166,8 @@ Q_SIGNALS:
     void columnStateChanged();
     // After every change of the data, with the number of master records.
     void recordCountChanged(int count);
+    // The user changed a cell in place.
+    void valueEdited(int record, int column);
 
 private:
     struct DetailBlock

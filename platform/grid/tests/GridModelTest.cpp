@@ -166,3 +166,46 @@ TEST_F(GridModelTest, SnapshotHoldsShownColumnsGroupsCellTextsAndPreview)
     EXPECT_EQ(row.preview, QStringLiteral("张三\n李四"));
     EXPECT_TRUE(shot.groups[1].rows[0].cells[3].isEmpty());
 }
+
+TEST_F(GridModelTest, OnlyEditableTextCellsOfDataRowsTakeAnInPlaceEdit)
+{
+    // Columns are set afresh: the title becomes editable, the percentage (a
+    // number column) is marked editable too but must stay read-only.
+    QList<GridColumn> columns = model.columns();
+    columns[col("ColTitle")].editable = true;
+    columns[col("ColCompletePercent")].editable = true;
+    model.setColumns(columns);
+    appendTodos(model, {{"c1", "写周报", "工作"}, {"c2", "买菜", "家庭"}});
+    model.setGroupIndex(col("ColProjectName"), 0);
+    QSignalSpy edits(&model, &GridModel::valueEdited);
+
+    const QModelIndex group = model.index(0, 0);
+    const QModelIndex title = model.indexOfRecord(1, col("ColTitle"));
+    struct Case
+    {
+        const char *name;
+        QModelIndex index;
+        bool editable;
+    } cases[] = {
+        {"editable text cell", title, true},
+        {"number column", model.indexOfRecord(1, col("ColCompletePercent")), false},
+        {"plain column", model.indexOfRecord(1, col("ColContent")), false},
+        {"group row", group, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(bool(model.flags(c.index) & Qt::ItemIsEditable), c.editable) << c.name;
+        if (!c.editable)
+            EXPECT_FALSE(model.setData(c.index, QStringLiteral("x"))) << c.name;
+    }
+    EXPECT_TRUE(edits.isEmpty());
+
+    EXPECT_EQ(model.data(title, Qt::EditRole).toString(), QStringLiteral("买菜"));
+    ASSERT_TRUE(model.setData(title, QStringLiteral("买水果")));
+    EXPECT_EQ(model.value(1, col("ColTitle")).toString(), QStringLiteral("买水果"));
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits.first().at(0).toInt(), 1);
+    EXPECT_EQ(edits.first().at(1).toInt(), col("ColTitle"));
+    // The same text again changes nothing and reports nothing.
+    EXPECT_TRUE(model.setData(model.indexOfRecord(1, col("ColTitle")), QStringLiteral("买水果")));
+    EXPECT_EQ(edits.size(), 1);
+}
