@@ -1,4 +1,4 @@
-// Loading a knowledge tree of 10,000 documents in a real account: 100
+// Loading a knowledge tree of 20,000 documents in a real account: 200
 // top-level documents with 99 children each. The roots are loaded at once, the
 // children one parent at a time as the user expands it.
 #include "AppFolders.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRoots = 100;
+constexpr int kRoots = 200;
 constexpr int kChildren = 99;
 
 struct BenchTree

@@ -4,6 +4,7 @@
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "TFmDiaryView.h"
+#include "TreeItemCount.h"
 #include "TRichEditor.h"
 #include "WaitCursor.h"
 #include "wqjTools.h"
@@ -37,6 +38,12 @@ TFmDiary::TFmDiary(IDataInterface &data, TFmDiaryView *tree, std::function<void(
     setSaveEnabled(false);
     if (m_tree)
         m_tree->setDiaryView(this);
+    // The status bar counts the entries the tree shows, not its year and month folders.
+    m_count = new TreeItemCount(m_tree ? m_tree->tvDiary() : nullptr, [](QTreeWidgetItem *item) {
+        const DiaryNode *node = diaryOf(item);
+        return node && node->isEntry();
+    }, this);
+    connect(m_count, &TreeItemCount::countChanged, this, &TFmDiary::SendRecordCount);
 }
 
 void TFmDiary::setSaveEnabled(bool enabled)
@@ -53,6 +60,7 @@ bool TFmDiary::isModified() const
 void TFmDiary::LoadView()
 {
     LoadSelected();
+    SendRecordCount(m_count->current());
 }
 
 void TFmDiary::LoadSelected()

@@ -8,6 +8,7 @@ class DiaryNode;
 class IDataInterface;
 class QAction;
 class TFmDiaryView;
+class TreeItemCount;
 class TRichEditor;
 
 // The diary module view "日记": the entry selected in the diary tree in the
@@ -42,4 +43,5 @@ private:
     std::function<void(bool)> m_enableSave;
     TRichEditor *m_rich;
     QAction *m_save;
+    TreeItemCount *m_count;
 };

@@ -7,6 +7,7 @@
 #include "TAttachEditor.h"
 #include "TDropLink.h"
 #include "TFmKnowledgeView.h"
+#include "TreeItemCount.h"
 #include "TRichEditor.h"
 #include "WaitCursor.h"
 
@@ -61,6 +62,9 @@ TFmKnowledge::TFmKnowledge(IDataInterface &data, TFmKnowledgeView *tree, std::fu
     ResetModified();
     if (m_tree)
         m_tree->setDocumentView(this);
+    // The status bar counts the documents the tree shows.
+    m_count = new TreeItemCount(m_tree ? m_tree->tvDocIndex() : nullptr, {}, this);
+    connect(m_count, &TreeItemCount::countChanged, this, &TFmKnowledge::SendRecordCount);
 }
 
 void TFmKnowledge::setSaveEnabled(bool enabled)
@@ -72,6 +76,7 @@ void TFmKnowledge::setSaveEnabled(bool enabled)
 void TFmKnowledge::LoadView()
 {
     LoadDocument(QString());
+    SendRecordCount(m_count->current());
 }
 
 bool TFmKnowledge::isModified() const

@@ -10,6 +10,7 @@ class QSplitter;
 class TAttachEditor;
 class TFmKnowledgeView;
 class TRichEditor;
+class TreeItemCount;
 
 // The knowledge module view "知识管理": the document selected in the
 // knowledge tree, its rich text above and its attachments below.
@@ -56,4 +57,5 @@ private:
     QSplitter *m_splitter;
     QAction *m_save;
     QString m_loadedId;
+    TreeItemCount *m_count;
 };

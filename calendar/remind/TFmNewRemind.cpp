@@ -91,6 +91,8 @@ TFmNewRemind::TFmNewRemind(IDataInterface &data, QWidget *parentWindow)
     });
 
     StackAbovePanel(this, rows, MakeOkCancelPanel(this).panel);
+    // The manager offers no music preview: the kind dialogs do.
+    m_common->btnPreviewMusic()->hide();
     m_data.InitTimeRemind(m_time);
     m_data.InitDayRemind(m_day);
     m_data.InitWeekRemind(m_week);

@@ -16,6 +16,8 @@
 #include "NamedMutex.h"
 #include "NavigationPane.h"
 #include "PublicFunc.h"
+#include "RemindClickHandlers.h"
+#include "RemindModule.h"
 #include "RibbonBar.h"
 #include "SuiteEvent.h"
 #include "SysSet.h"
@@ -155,6 +157,9 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     m_diary = new DiaryModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpDiary")),
                               m_ribbon->toolBar(QStringLiteral("dxbDiaryEdit")), this);
     SetModuleOpener(QStringLiteral("nbpDiary"), [this] { m_diary->OpenDiaryView(); }, &DiaryModule::owns);
+    m_remindList = new RemindModule(*m_data, RemindClickHandlers::standard(), m_navigation,
+                                    m_ribbon->toolBar(QStringLiteral("dxbRemindEdit")), this);
+    SetModuleOpener(QStringLiteral("nbpRemind"), [this] { m_remindList->OpenRemindView(); }, &RemindModule::owns);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);

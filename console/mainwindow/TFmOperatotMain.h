@@ -18,6 +18,7 @@ class NavigationPane;
 class QAction;
 class QLabel;
 class QTimer;
+class RemindModule;
 class RibbonBar;
 class TDMRemind;
 class TFmMDIChildBase;
@@ -91,6 +92,7 @@ public:
     KnowledgeModule *knowledgeModule() const { return m_knowledge; }
     void SetDiarySaveEnabled(bool value);
     DiaryModule *diaryModule() const { return m_diary; }
+    RemindModule *remindModule() const { return m_remindList; }
 
     void OpenToday();
     void OpenHome();
@@ -169,6 +171,7 @@ private:
     IpcEndpoint *m_endpoint;
     KnowledgeModule *m_knowledge = nullptr;
     DiaryModule *m_diary = nullptr;
+    RemindModule *m_remindList = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

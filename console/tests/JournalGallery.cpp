@@ -1,6 +1,6 @@
-// The main window with the knowledge and the diary module open on an account
-// with Chinese documents and entries; saves a picture of each to the folder
-// given on the command line:
+// The main window with the knowledge, the diary and the reminder module open
+// on an account with Chinese documents, entries and reminders of every kind;
+// saves a picture of each to the folder given on the command line:
 //   xvfb-run -a build/tests/journal_gallery <folder>
 #include "AccountFiles.h"
 #include "AppFolders.h"
@@ -11,9 +11,11 @@
 #include "KnowledgeModule.h"
 #include "LumaroApplication.h"
 #include "NavigationPane.h"
+#include "RemindModule.h"
 #include "TFmDiary.h"
 #include "TFmKnowledge.h"
 #include "TFmOperatotMain.h"
+#include "TFmRemind.h"
 #include "TIM.h"
 #include "TRichEditor.h"
 #include "wqjTools.h"
@@ -70,6 +72,53 @@ void addDiary(IDataInterface &data, const QString &title, const QDate &day, cons
     data.SaveDiary(d, error);
 }
 
+// A plain reminder (no item) or one of a calendar item, with the fields all kinds share.
+template <typename R>
+R &describe(R &r, const QString &title, bool linked, bool music, bool email)
+{
+    r.Title = title;
+    r.Content = title;
+    r.IsMusic = music;
+    r.MP3FileName = music ? QStringLiteral("铃声.wav") : QString();
+    r.IsEmail = email;
+    if (linked) {
+        r.JovType = JovType::kCalendar;
+        r.JovID = QStringLiteral("{CAL-1}");
+    }
+    return r;
+}
+
+void addReminders(IDataInterface &data)
+{
+    QString error;
+    const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
+    for (const auto &[title, linked] : {std::pair{QStringLiteral("交房租"), false}, {QStringLiteral("体检"), true}}) {
+        TTimeRemind t;
+        data.InitTimeRemind(t);
+        t.StartDate = today + 3 + 0.625;
+        data.SaveTimeRemind(describe(t, title, linked, true, false), error);
+        TDayRemind d;
+        data.InitDayRemind(d);
+        d.StartHour = 8;
+        d.StartMinute = 5;
+        data.SaveDayRemind(describe(d, title + QStringLiteral("（每天）"), linked, false, true), error);
+        TWeekRemind w;
+        data.InitWeekRemind(w);
+        w.Mon = w.Wed = w.Friday = true;
+        data.SaveWeekRemind(describe(w, title + QStringLiteral("（每周）"), linked, false, false), error);
+        TMonthRemind m;
+        data.InitMonthRemind(m);
+        m.StartDay = 15;
+        data.SaveMonthRemind(describe(m, title + QStringLiteral("（每月）"), linked, true, true), error);
+        TYearRemind y;
+        data.InitYearRemind(y);
+        y.StartMonth = 3;
+        y.StartDay = 3;
+        y.IsCnDate = linked;
+        data.SaveYearRemind(describe(y, title + QStringLiteral("（每年）"), linked, false, true), error);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,6 +157,8 @@ int main(int argc, char **argv)
     addDiary(*data, QStringLiteral("第10周周报"), today.addDays(-3), QStringLiteral("本周完成了三个任务。"));
     addDiary(*data, QStringLiteral("年终总结"), QDate(today.year() - 1, 12, 31), QStringLiteral("一年的收获。"));
 
+    addReminders(*data);
+
     TFmOperatotMain window(data);
     window.resize(1500, 850);
     window.show();
@@ -122,5 +173,14 @@ int main(int argc, char **argv)
     window.navigation()->setActiveGroup(QStringLiteral("nbpDiary"));
     settle();
     window.grab().save(QDir(g_folder).filePath(QStringLiteral("diary_main.png")));
+
+    window.navigation()->setActiveGroup(QStringLiteral("nbpRemind"));
+    settle();
+    static const char *const kinds[] = {"", "time", "day", "week", "month", "year"};
+    for (quint8 kind = RemindType::kTime; kind <= RemindType::kYear; ++kind) {
+        window.remindModule()->view()->ShowKind(kind);
+        settle();
+        window.grab().save(QDir(g_folder).filePath(QStringLiteral("remind_%1.png").arg(QLatin1String(kinds[kind]))));
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "NavigationPane.h"
 #include "PublicFunc.h"
+#include "RemindModule.h"
 #include "RibbonBar.h"
 #include "ScriptedMessageService.h"
 #include "SuiteEvent.h"
@@ -16,8 +17,10 @@
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
+#include "TFmRemind.h"
 #include "TFmTimeOutTask.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -151,8 +154,9 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     window->AfterCreate();
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
-        // The knowledge base and the diary are built.
-        const bool built = group == QLatin1String("nbpKnowledge") || group == QLatin1String("nbpDiary");
+        // The knowledge base, the diary and the reminder list are built.
+        const bool built = group == QLatin1String("nbpKnowledge") || group == QLatin1String("nbpDiary")
+                           || group == QLatin1String("nbpRemind");
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
         if (!built)
@@ -199,6 +203,76 @@ TEST_F(MainWindowTest, ChoosingAGroupSwitchesModuleViewAndToolBars)
     EXPECT_EQ(window->activeView(), delegation.data());
     EXPECT_EQ(window->visibleModuleBars().size(), 5);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理-委托任务"));
+}
+
+namespace {
+
+// Two one-time reminders and one weekly one.
+class RemindData : public FakeDataInterface
+{
+public:
+    void GetTimeReminds(TDynTimeRemind &list) override
+    {
+        list = {TTimeRemind{}, TTimeRemind{}};
+        list[0].RemindID = QStringLiteral("T1");
+        list[1].RemindID = QStringLiteral("T2");
+    }
+    void GetWeekReminds(TDynWeekRemind &list, bool) override
+    {
+        list = {TWeekRemind{}};
+        list[0].RemindID = QStringLiteral("W1");
+    }
+};
+
+} // namespace
+
+// The reminder group opens the reminder list on the one-time reminders with
+// its ribbon commands; its links choose the kind shown, and the status bar
+// counts the rows of the kind shown.
+TEST_F(MainWindowTest, TheReminderGroupOpensTheReminderList)
+{
+    RemindData remindData;
+    window.reset();
+    window = std::make_unique<TFmOperatotMain>(&remindData);
+    window->show();
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpRemind")));
+    deliverPosted();
+    TFmRemind *view = window->remindModule()->view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->activeView(), view);
+    EXPECT_EQ(view->currentKind(), RemindType::kTime);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理-提醒"));
+    EXPECT_EQ(window->visibleModuleBars(), QStringList{QStringLiteral("dxbRemindEdit")});
+    QStringList commands;
+    for (const QAction *action : window->ribbon()->toolBar(QStringLiteral("dxbRemindEdit"))->actions())
+        commands << action->objectName() + QLatin1Char(' ') + action->text();
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("actRemindNew 新建"), QStringLiteral("actRemindEdit 编辑"),
+                                     QStringLiteral("actRemindDelete 删除")}));
+    EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("记录数：2   "));
+
+    const struct
+    {
+        const char *link;
+        const char *caption;
+        quint8 kind;
+        const char *status;
+    } links[] = {
+        {"nbiWeekRemind", "每周提醒", RemindType::kWeek, "记录数：1   "},
+        {"nbiDayRemind", "天天提醒", RemindType::kDay, "记录数：0   "},
+        {"nbiYearRemind", "每年提醒", RemindType::kYear, "记录数：0   "},
+        {"nbiMonthRemind", "每月提醒", RemindType::kMonth, "记录数：0   "},
+        {"nbiTimeRemind", "定时提醒", RemindType::kTime, "记录数：2   "},
+    };
+    for (const auto &l : links) {
+        SCOPED_TRACE(l.link);
+        auto *button = window->navigation()->findChild<QToolButton *>(QLatin1String(l.link));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8(l.caption));
+        button->click();
+        EXPECT_EQ(view->currentKind(), l.kind);
+        EXPECT_EQ(window->statusPanel(2)->text(), QString::fromUtf8(l.status));
+    }
+    window.reset();
 }
 
 TEST_F(MainWindowTest, AClosedViewIsNeverReachedAgain)

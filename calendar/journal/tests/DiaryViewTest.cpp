@@ -4,14 +4,17 @@
 
 #include "Clock.h"
 #include "DateTimeUtils.h"
+#include "RecordingViewHost.h"
 #include "TFmDiary.h"
 #include "TFmDiaryView.h"
 #include "TRichEditor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -188,4 +191,41 @@ TEST_F(DiaryViewTest, SaveAndDeleteFailuresKeepTheEntry)
     EXPECT_EQ(storedTitles(), QString());
     EXPECT_EQ(shape(frame->tvDiary()), QStringLiteral("2024(3)"));
     EXPECT_FALSE(view->isEnabled());
+}
+
+// The status bar counts the entries the tree shows (the unsaved one of today
+// too), never its year and month folders, and follows new and removed entries.
+TEST_F(DiaryViewTest, StatusBarCountsTheEntriesOfTheTree)
+{
+    RecordingViewHost host;
+    addDiary(QStringLiteral("旧日记"), at(2023, 12, 31), QStringLiteral("年末"));
+    addDiary(QStringLiteral("周报"), at(2024, 2, 2), QStringLiteral("二月"));
+    frame->LoadDiaryTree();
+    view->PostLoadView();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(host.statusText, QStringLiteral("记录数：3   "));
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> change;
+        QString status;
+    } steps[] = {
+        {"new entry", [this] {
+             frame->setDateDialog([](TDateTime &date, QString &title) {
+                 date = at(2024, 3, 1);
+                 title = QStringLiteral("三月");
+                 return true;
+             });
+             frame->NewDiary();
+         }, QStringLiteral("记录数：4   ")},
+        {"removed entry", [this] { frame->RemoveNode(frame->GetSelectedNode()); }, QStringLiteral("记录数：3   ")},
+        {"reloaded", [this] { frame->LoadDiaryTree(); }, QStringLiteral("记录数：3   ")},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(host.statusText, s.status);
+    }
 }

@@ -1,11 +1,13 @@
 #include "JournalFixture.h"
 
 #include "KnowledgeTree.h"
+#include "RecordingViewHost.h"
 #include "TFmKnowledge.h"
 #include "TFmKnowledgeView.h"
 #include "TRichEditor.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -318,4 +320,19 @@ TEST_F(KnowledgeViewTest, SearchFindsExactTitlesOnlyWithoutLike)
         found.sort();
         EXPECT_EQ(found, c.found);
     }
+}
+
+// The status bar counts the documents the tree shows: the top level first,
+// the children of a node once it was opened.
+TEST_F(KnowledgeViewTest, StatusBarCountsTheDocumentsOfTheTree)
+{
+    RecordingViewHost host;
+    frame->LoadTree(QString());
+    openView();
+    view->PostLoadView();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(host.statusText, QStringLiteral("记录数：3   "));
+    find(frame->tvDocIndex(), QStringLiteral("B"))->setExpanded(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(host.statusText, QStringLiteral("记录数：5   "));
 }

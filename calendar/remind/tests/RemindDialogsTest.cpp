@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -475,5 +476,24 @@ TEST_F(RemindDialogsTest, BatchGivesEveryContactItsOwnReminderAndSound)
         if (count > 1) {
             EXPECT_EQ(attachCount(chosenId), 0);
         }
+    }
+}
+
+// The reminder manager has no music preview of its own, whatever the kind
+// chosen; each kind dialog keeps its "试听".
+TEST(RemindManagerPreview, OnlyTheKindDialogsOfferTheMusicPreview)
+{
+    FailingData data;
+    TFmNewRemind manager(data);
+    manager.LoadReminders(RemindType::kNone, QString(), JovType::kAwait, {QStringLiteral("ITEM")}, QString(), QString());
+    for (quint8 kind = RemindType::kNone; kind <= RemindType::kYear; ++kind) {
+        manager.checkKind(kind);
+        manager.common()->chkMusic()->setChecked(true);
+        EXPECT_TRUE(manager.common()->btnPreviewMusic()->isHidden()) << int(kind);
+    }
+    for (quint8 kind = RemindType::kTime; kind <= RemindType::kYear; ++kind) {
+        TFmKindRemind dialog(kind, data);
+        EXPECT_FALSE(dialog.common()->btnPreviewMusic()->isHidden()) << int(kind);
+        EXPECT_EQ(dialog.common()->btnPreviewMusic()->text(), QStringLiteral("试听"));
     }
 }
