@@ -11,6 +11,7 @@
 
 class GlobalHotKey;
 class IDataInterface;
+class AwaitModule;
 class DiaryModule;
 class IpcEndpoint;
 class KnowledgeModule;
@@ -19,6 +20,7 @@ class QAction;
 class QLabel;
 class QTimer;
 class RibbonBar;
+class TaskModule;
 class TDMRemind;
 class TFmMDIChildBase;
 
@@ -91,6 +93,8 @@ public:
     KnowledgeModule *knowledgeModule() const { return m_knowledge; }
     void SetDiarySaveEnabled(bool value);
     DiaryModule *diaryModule() const { return m_diary; }
+    AwaitModule *awaitModule() const { return m_await; }
+    TaskModule *taskModule() const { return m_tasks; }
 
     void OpenToday();
     void OpenHome();
@@ -169,6 +173,8 @@ private:
     IpcEndpoint *m_endpoint;
     KnowledgeModule *m_knowledge = nullptr;
     DiaryModule *m_diary = nullptr;
+    AwaitModule *m_await = nullptr;
+    TaskModule *m_tasks = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

@@ -151,8 +151,9 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     window->AfterCreate();
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
-        // The knowledge base and the diary are built.
-        const bool built = group == QLatin1String("nbpKnowledge") || group == QLatin1String("nbpDiary");
+        // The knowledge base, the diary, the to-do list and the two task lists are built.
+        static const QStringList kBuilt{"nbpKnowledge", "nbpDiary", "nbpAwait", "nbpTask", "nbpDelegation"};
+        const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
         if (!built)
