@@ -27,8 +27,11 @@ namespace {
 
 void settle()
 {
-    for (int i = 0; i < 20; ++i)
+    // Closed views go as they would in the event loop, before the next click.
+    for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 QString addProject(IDataInterface &data, const QString &name, int order)
