@@ -1,5 +1,7 @@
 #include "LinkmanEditHook.h"
 
+#include <utility>
+
 namespace {
 
 LinkmanEditFunction &registered()
@@ -10,9 +12,9 @@ LinkmanEditFunction &registered()
 
 } // namespace
 
-void SetLinkmanEditFunction(LinkmanEditFunction function)
+LinkmanEditFunction SetLinkmanEditFunction(LinkmanEditFunction function)
 {
-    registered() = std::move(function);
+    return std::exchange(registered(), std::move(function));
 }
 
 bool HasLinkmanEditFunction()

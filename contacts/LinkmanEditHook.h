@@ -14,7 +14,8 @@ class QWidget;
 // caller stores the record. Cancel returns false and leaves linkman as it was.
 using LinkmanEditFunction = std::function<bool(TLinkman &linkman, QWidget *owner)>;
 
-void SetLinkmanEditFunction(LinkmanEditFunction function);
+// Returns the function registered before, so that a test can put it back.
+LinkmanEditFunction SetLinkmanEditFunction(LinkmanEditFunction function);
 bool HasLinkmanEditFunction();
 // False, with linkman unchanged, when no editor is registered.
 bool ExecuteLinkmanEdit(TLinkman &linkman, QWidget *owner);

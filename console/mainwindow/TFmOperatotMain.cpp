@@ -8,6 +8,7 @@
 #include "GlobalHotKey.h"
 #include "IniFile.h"
 #include "IpcEndpoint.h"
+#include "ItemListModules.h"
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
 #include "LumaroApplication.h"
@@ -160,6 +161,13 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     m_remindList = new RemindModule(*m_data, RemindClickHandlers::standard(), m_navigation,
                                     m_ribbon->toolBar(QStringLiteral("dxbRemindEdit")), this);
     SetModuleOpener(QStringLiteral("nbpRemind"), [this] { m_remindList->OpenRemindView(); }, &RemindModule::owns);
+    const ToolBarOf barOf = [this](const char *name) { return m_ribbon->toolBar(QString::fromLatin1(name)); };
+    m_await = new AwaitModule(*m_data, barOf, this);
+    SetModuleOpener(QStringLiteral("nbpAwait"), [this] { m_await->OpenAwaitView(); }, &AwaitModule::owns);
+    m_tasks = new TaskModule(*m_data, barOf, this);
+    SetModuleOpener(QStringLiteral("nbpTask"), [this] { m_tasks->OpenTaskView(false); }, &TaskModule::ownsWork);
+    SetModuleOpener(QStringLiteral("nbpDelegation"), [this] { m_tasks->OpenTaskView(true); },
+                    &TaskModule::ownsDelegated);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);

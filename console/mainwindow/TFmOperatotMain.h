@@ -11,6 +11,7 @@
 
 class GlobalHotKey;
 class IDataInterface;
+class AwaitModule;
 class DiaryModule;
 class IpcEndpoint;
 class KnowledgeModule;
@@ -20,6 +21,7 @@ class QLabel;
 class QTimer;
 class RemindModule;
 class RibbonBar;
+class TaskModule;
 class TDMRemind;
 class TFmMDIChildBase;
 
@@ -93,6 +95,8 @@ public:
     void SetDiarySaveEnabled(bool value);
     DiaryModule *diaryModule() const { return m_diary; }
     RemindModule *remindModule() const { return m_remindList; }
+    AwaitModule *awaitModule() const { return m_await; }
+    TaskModule *taskModule() const { return m_tasks; }
 
     void OpenToday();
     void OpenHome();
@@ -172,6 +176,8 @@ private:
     KnowledgeModule *m_knowledge = nullptr;
     DiaryModule *m_diary = nullptr;
     RemindModule *m_remindList = nullptr;
+    AwaitModule *m_await = nullptr;
+    TaskModule *m_tasks = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

@@ -154,9 +154,9 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     window->AfterCreate();
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
-        // The knowledge base, the diary and the reminder list are built.
-        const bool built = group == QLatin1String("nbpKnowledge") || group == QLatin1String("nbpDiary")
-                           || group == QLatin1String("nbpRemind");
+        // The knowledge base, the diary, the reminder list, the to-do list and the two task lists are built.
+        static const QStringList kBuilt{"nbpKnowledge", "nbpDiary", "nbpRemind", "nbpAwait", "nbpTask", "nbpDelegation"};
+        const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
         if (!built)

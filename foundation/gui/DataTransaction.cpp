@@ -4,24 +4,51 @@
 
 #include <exception>
 
+DataTransaction::DataTransaction(IDataInterface &data)
+    : m_data(data)
+{
+    m_data.BeginTrans();
+}
+
+DataTransaction::~DataTransaction()
+{
+    rollback();
+}
+
+void DataTransaction::commit()
+{
+    m_data.CommitTrans();
+    m_open = false;
+    m_copies.keep();
+}
+
+void DataTransaction::rollback() noexcept
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    try {
+        m_data.RollbackTrans();
+    } catch (...) {
+        // the failure that led here is the one reported
+    }
+    m_copies.removeFiles();
+}
+
 QString RunInTransaction(IDataInterface &data, const std::function<void()> &work)
 {
-    bool begun = false;
     try {
-        data.BeginTrans();
-        begun = true;
+        DataTransaction transaction(data);
         work();
-        data.CommitTrans();
+        transaction.commit();
         return QString();
     } catch (const std::exception &e) {
-        if (begun) {
-            try {
-                data.RollbackTrans();
-            } catch (const std::exception &) {
-                // the failure returned is the one that counts
-            }
-        }
-        const QString message = QString::fromUtf8(e.what());
-        return message.isEmpty() ? QStringLiteral("未知错误") : message;
+        return TransactionErrorText(e);
     }
+}
+
+QString TransactionErrorText(const std::exception &e)
+{
+    const QString message = QString::fromUtf8(e.what());
+    return message.isEmpty() ? QStringLiteral("未知错误") : message;
 }

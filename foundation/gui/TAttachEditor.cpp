@@ -1,6 +1,7 @@
 #include "TAttachEditor.h"
 
 #include "account/AttachFiles.h"
+#include "AttachCopyJournal.h"
 #include "AttachLauncher.h"
 #include "FileDialogs.h"
 #include "account/DataFolders.h"
@@ -503,6 +504,8 @@ bool TAttachEditor::AddAttachment(const QString &source, const QString &target, 
             info(QStringLiteral("拷贝附件[%1]失败, %2").arg(source, error));
             return false;
         }
+        if (!exists)
+            AttachCopyJournal::noteCreated(target);
     }
     IDataInterface *dm = data();
     TAttach attach;

@@ -1,0 +1,957 @@
+#include "ConsoleTestSupport.h"
+
+#include "Clock.h"
+#include "CodeTexts.h"
+#include "DataGrid.h"
+#include "IniLayoutStore.h"
+#include "ItemEditors.h"
+#include "ItemListModules.h"
+#include "ItemRowColours.h"
+#include "LumaroApplication.h"
+#include "NavigationPane.h"
+#include "PublicFunc.h"
+#include "RecordingViewHost.h"
+#include "ReviewPeriod.h"
+#include "RibbonBar.h"
+#include "ScriptedMessageService.h"
+#include "TFmAwait.h"
+#include "TFmOperatotMain.h"
+#include "TFmTask.h"
+#include "TaskDragData.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace {
+
+TDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return DateTimeUtils::encodeDate(y, mo, d) + DateTimeUtils::encodeTime(h, mi, s, ms);
+}
+
+// To-do items and tasks in memory; ids listed in failing are refused by
+// every store with a text naming them.
+class ItemStore : public FakeDataInterface
+{
+public:
+    QList<TAwait> awaits;
+    QList<TTask> tasks;
+    QSet<QString> failing;
+    QStringList log;
+    int subTaskReads = 0;
+    QString lastProject;
+    bool lastByPeriod = false;
+    bool lastAll = false;
+    TDateTime lastStart = 0;
+    TDateTime lastEnd = 0;
+
+    TAwait &await(const QString &id)
+    {
+        for (TAwait &a : awaits) {
+            if (a.AwaitID == id)
+                return a;
+        }
+        static TAwait none;
+        return none;
+    }
+    TTask *task(const QString &id)
+    {
+        for (TTask &t : tasks) {
+            if (t.TaskID == id)
+                return &t;
+        }
+        return nullptr;
+    }
+    bool refuse(const QString &id, QString &error)
+    {
+        if (!failing.contains(id))
+            return false;
+        error = QStringLiteral("无法保存 ") + id;
+        return true;
+    }
+    template <class Apply>
+    bool set(const QString &id, qint8 type, QString &error, Apply apply)
+    {
+        log << QStringLiteral("set %1 %2").arg(id).arg(type);
+        if (refuse(id, error))
+            return false;
+        if (type == JovType::kAwait)
+            apply(await(id));
+        else if (TTask *t = task(id))
+            apply(*t);
+        return true;
+    }
+
+    void BeginTrans() override { log << QStringLiteral("begin"); }
+    void CommitTrans() override { log << QStringLiteral("commit"); }
+    void RollbackTrans() override { log << QStringLiteral("rollback"); }
+
+    void GetAwaits(TDynAwait &list, const QString &projectId) override
+    {
+        lastProject = projectId;
+        for (const TAwait &a : std::as_const(awaits)) {
+            if (!a.DeleteFlag && (projectId.isEmpty() || a.ProjectID == projectId))
+                list << a;
+        }
+    }
+    void SearchAwaits(TDynAwait &list, const TJovFind &find) override
+    {
+        for (const TAwait &a : std::as_const(awaits)) {
+            if (!a.DeleteFlag && a.Title.contains(find.Text))
+                list << a;
+        }
+    }
+    bool RecycleAwait(const QString &id) override
+    {
+        log << QStringLiteral("recycle ") + id;
+        QString ignored;
+        if (refuse(id, ignored))
+            return false;
+        await(id).DeleteFlag = true;
+        return true;
+    }
+    void GetTopTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime start, TDateTime end,
+                     bool byPeriod, bool all) override
+    {
+        lastProject = projectId;
+        lastStart = start;
+        lastEnd = end;
+        lastByPeriod = byPeriod;
+        lastAll = all;
+        for (const TTask &t : std::as_const(tasks)) {
+            if (!t.DeleteFlag && t.ParentID.isEmpty() && t.IsConsign == isConsign)
+                list << t;
+        }
+    }
+    void GetSubTasks(TDynTask &list, const QString &parentId, bool isConsign) override
+    {
+        ++subTaskReads;
+        for (const TTask &t : std::as_const(tasks)) {
+            if (!t.DeleteFlag && t.ParentID == parentId && t.IsConsign == isConsign)
+                list << t;
+        }
+    }
+    void SearchTasks(TDynTask &list, bool isConsign, const TJovFind &find) override
+    {
+        for (const TTask &t : std::as_const(tasks)) {
+            if (!t.DeleteFlag && t.IsConsign == isConsign && t.Title.contains(find.Text))
+                list << t;
+        }
+    }
+    void GetTask(TTask &out, const QString &id) override
+    {
+        if (const TTask *t = task(id))
+            out = *t;
+    }
+    bool RecycleTask(const QString &id, QString &error) override
+    {
+        log << QStringLiteral("recycle ") + id;
+        if (refuse(id, error))
+            return false;
+        task(id)->DeleteFlag = true;
+        return true;
+    }
+    bool RecycleSubTasks(const QString &parentId) override
+    {
+        log << QStringLiteral("recycle subtasks of ") + parentId;
+        QString ignored;
+        if (refuse(QStringLiteral("subs of ") + parentId, ignored))
+            return false;
+        for (TTask &t : tasks) {
+            if (t.ParentID == parentId)
+                t.DeleteFlag = true;
+        }
+        return true;
+    }
+    bool SetItemDegreeLevel(const QString &id, qint8 level, qint8 type, QString &error) override
+    {
+        return set(id, type, error, [level](auto &item) { item.DegreeLevel = level; });
+    }
+    bool SetItemEnvironment(const QString &id, const QString &text, qint8 type, QString &error) override
+    {
+        return set(id, type, error, [&text](auto &item) { item.Environment = text; });
+    }
+    bool SetItemEnergy(const QString &id, const QString &text, qint8 type, QString &error) override
+    {
+        return set(id, type, error, [&text](auto &item) { item.Energy = text; });
+    }
+    bool SetItemLabelTag(const QString &id, const QString &text, qint8 type, QString &error) override
+    {
+        return set(id, type, error, [&text](auto &item) { item.LabelTag = text; });
+    }
+    bool SetItemProject(const QString &id, const QString &projectId, qint8 type, QString &error) override
+    {
+        return set(id, type, error, [&projectId](auto &item) { item.ProjectID = projectId; });
+    }
+    void InitAwait(TAwait &a) override { a.AwaitID = QStringLiteral("new-a"); }
+    void GetAwait(TAwait &out, const QString &id) override { out = await(id); }
+    bool SaveAwait(const TAwait &a, QString &error) override
+    {
+        if (refuse(QStringLiteral("save"), error))
+            return false;
+        if (await(a.AwaitID).AwaitID.isEmpty())
+            awaits << a;
+        else
+            await(a.AwaitID) = a;
+        return true;
+    }
+    bool ConvertAwaitToCalendar(const QString &id, TCalendar &, QString &) override
+    {
+        await(id).DeleteFlag = true;
+        return true;
+    }
+    void InitTask(bool consign, TTask &t) override
+    {
+        t.TaskID = QStringLiteral("new-t");
+        t.IsConsign = consign;
+    }
+    void InitSubTask(const QString &parent, bool consign, TTask &t) override
+    {
+        InitTask(consign, t);
+        t.TaskID = QStringLiteral("new-s");
+        t.ParentID = parent;
+    }
+    bool SaveTask(const TTask &t, QString &error) override
+    {
+        if (refuse(QStringLiteral("save"), error))
+            return false;
+        if (TTask *stored = task(t.TaskID))
+            *stored = t;
+        else
+            tasks << t;
+        return true;
+    }
+    bool SaveCalendar(const TCalendar &, QString &) override { return true; }
+    bool ConvertTaskToCalendar(const QString &id, TCalendar &, QString &) override
+    {
+        task(id)->DeleteFlag = true;
+        return true;
+    }
+    bool SetItemStatus(const QString &id, qint8 status, qint8 type, QString &error) override
+    {
+        log << QStringLiteral("status %1 %2").arg(id).arg(type);
+        if (refuse(id, error))
+            return false;
+        if (TTask *t = task(id)) {
+            t->Status = status;
+            if (status == 4) {
+                t->CompletePercent = 100;
+                t->EndDT = at(2025, 6, 18, 12);
+            }
+        }
+        return true;
+    }
+};
+
+TAwait makeAwait(const QString &id, const QString &project, const QString &title, int degree = 0)
+{
+    TAwait a;
+    a.AwaitID = id;
+    a.ProjectID = project;
+    a.ProjectName = project == QLatin1String("p1") ? QStringLiteral("项目甲") : QStringLiteral("项目乙");
+    a.Title = title;
+    a.DegreeLevel = qint8(degree);
+    a.Environment = QStringLiteral("办公室");
+    return a;
+}
+
+TTask makeTask(const QString &id, const QString &title, const QString &parent = QString(), bool consign = false)
+{
+    TTask t;
+    t.TaskID = id;
+    t.ProjectID = QStringLiteral("p1");
+    t.ProjectName = QStringLiteral("项目甲");
+    t.Title = title;
+    t.ParentID = parent;
+    t.IsConsign = consign;
+    t.Status = 1;
+    return t;
+}
+
+class ItemListViewTest : public ConsoleTest
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        Clock::setNow(DateTimeUtils::toQDateTime(at(2025, 6, 18, 15, 0)));
+        resetData();
+        m_previousData = LumaroApplication::dataInterface();
+        LumaroApplication::setDataInterface(&data);
+        ItemEditors editors;
+        editors.await = [this](TAwait &a, QWidget *) { return editorAnswer && (a.Title = QStringLiteral("改过的"), true); };
+        editors.task = [this](TTask &t, QWidget *) { return editorAnswer && (t.Title = QStringLiteral("改过的"), true); };
+        editors.calendar = [this](TCalendar &, QWidget *) { return editorAnswer; };
+        m_previousEditors = SetItemEditors(editors);
+    }
+    // Three to-do items in two projects; two work tasks, the first with two
+    // sub-tasks, and one delegated task.
+    void resetData()
+    {
+        data.failing.clear();
+        data.log.clear();
+        data.subTaskReads = 0;
+        data.awaits = {makeAwait("a1", "p1", QStringLiteral("写周报")), makeAwait("a2", "p1", QStringLiteral("订机票"), 1),
+                       makeAwait("a3", "p2", QStringLiteral("买书"), 2)};
+        data.awaits[1].LinkmanName = QStringLiteral("张三\r\n李四");
+        data.awaits[2].BeginDT = at(2025, 6, 1, 9);
+        data.tasks = {makeTask("t1", QStringLiteral("年度计划")), makeTask("t2", QStringLiteral("季度总结")),
+                      makeTask("s1", QStringLiteral("收集数据"), "t1"), makeTask("s2", QStringLiteral("写初稿"), "t1"),
+                      makeTask("d1", QStringLiteral("请人装修"), QString(), true)};
+    }
+    void TearDown() override
+    {
+        for (const auto &view : std::as_const(views))
+            delete view.data();
+        SetItemEditors(m_previousEditors);
+        LumaroApplication::setDataInterface(m_previousData);
+        Clock::reset();
+        ConsoleTest::TearDown();
+    }
+
+    template <class View, class... Args>
+    View *open(Args &&...args)
+    {
+        View *view = TFmMDIChildBase::Create<View>(data, std::forward<Args>(args)...);
+        view->grid()->setQuestionHook([](QWidget *, const QString &, const QString &) { return true; });
+        views << view;
+        // Sub-rows load as a shown tree expands.
+        view->resize(900, 600);
+        view->show();
+        view->Reload();
+        return view;
+    }
+
+    int recordOf(TFmItemList *view, const QString &id) const
+    {
+        for (int r = 0; r < view->model()->recordCount(); ++r) {
+            if (view->model()->value(r, "ColID").toString() == id)
+                return r;
+        }
+        return -1;
+    }
+    QString cell(TFmItemList *view, const QString &id, const QString &column) const
+    {
+        return view->model()->displayText(GridRowRef::ofRecord(recordOf(view, id)), view->model()->columnIndex(column));
+    }
+    GridRowRef firstGroupRow(TFmItemList *view) const
+    {
+        return view->model()->rowOf(view->model()->groupIndex(0));
+    }
+
+    ItemStore data;
+    bool editorAnswer = true;
+    IDataInterface *m_previousData = nullptr;
+    ItemEditors m_previousEditors;
+    RecordingViewHost host;
+    ScriptedMessageService messages;
+    QList<QPointer<TFmMDIChildBase>> views;
+};
+
+} // namespace
+
+TEST(ReviewPeriodTest, RangesOfEveryReviewOnAWednesdayAfternoon)
+{
+    const QDateTime now = DateTimeUtils::toQDateTime(at(2025, 6, 18, 15, 0)); // a Wednesday
+    const TDateTime endOf = DateTimeUtils::encodeTime(23, 59, 59, 999);
+    struct Case
+    {
+        int kind;
+        ReviewRange expected;
+    };
+    auto period = [](TDateTime start, TDateTime end) { return ReviewRange{true, true, false, start, end}; };
+    const Case cases[] = {
+        {1, {true, false, false, 0, 0}},
+        {2, period(at(2025, 6, 18), at(2025, 6, 18) + endOf)},
+        {3, period(at(2025, 6, 19), at(2025, 6, 24, 15, 0))},
+        {4, period(at(2025, 6, 16), at(2025, 6, 22) + endOf)},
+        {5, period(at(2025, 6, 9), at(2025, 6, 15) + endOf)},
+        {6, period(at(2025, 6, 1), at(2025, 6, 30) + endOf)},
+        {7, period(at(2025, 5, 1), at(2025, 5, 31) + endOf)},
+        {8, period(at(2025, 1, 1), at(2025, 3, 31) + endOf)},
+        {9, period(at(2025, 4, 1), at(2025, 6, 30) + endOf)},
+        {10, period(at(2025, 7, 1), at(2025, 9, 30) + endOf)},
+        {11, period(at(2025, 10, 1), at(2025, 12, 31) + endOf)},
+        {12, period(at(2025, 1, 1), at(2025, 12, 31) + endOf)},
+        {13, {}},
+        {14, {true, false, true, 0, 0}},
+        {15, {}},
+    };
+    for (const Case &c : cases) {
+        const ReviewRange got = ReviewPeriod::rangeOf(c.kind, now);
+        EXPECT_EQ(got.load, c.expected.load) << c.kind;
+        EXPECT_EQ(got.byPeriod, c.expected.byPeriod) << c.kind;
+        EXPECT_EQ(got.all, c.expected.all) << c.kind;
+        EXPECT_NEAR(got.start, c.expected.start, 1e-9) << c.kind;
+        EXPECT_NEAR(got.end, c.expected.end, 1e-9) << c.kind;
+    }
+    // The week before a Monday morning is the previous calendar week.
+    EXPECT_NEAR(ReviewPeriod::rangeOf(5, DateTimeUtils::toQDateTime(at(2025, 6, 16, 8))).start, at(2025, 6, 9), 1e-9);
+    EXPECT_NEAR(ReviewPeriod::rangeOf(7, DateTimeUtils::toQDateTime(at(2025, 3, 31, 8))).end,
+                at(2025, 2, 28) + endOf, 1e-9);
+}
+
+TEST(ItemRowColoursTest, ColourAndStrikeOutRules)
+{
+    ItemRowColours colours;
+    for (int s = 0; s < 6; ++s)
+        colours.statusColours[size_t(s)] = QColor(10 * (s + 1), 0, 0);
+    colours.overdue = QColor(Qt::magenta);
+    const TDateTime now = at(2025, 6, 18, 15);
+    const TDateTime past = at(2025, 6, 17);
+    const TDateTime future = at(2025, 6, 19);
+    struct Case
+    {
+        const char *name;
+        int status;
+        TDateTime intend;
+        TDateTime end;
+        bool selected;
+        bool sub;
+        bool byIntend;
+        bool byEnd;
+        bool strike;
+        std::optional<QColor> colour;
+        bool struck;
+    };
+    const Case cases[] = {
+        {"open, nothing due", 1, future, 0, false, false, true, true, true, QColor(20, 0, 0), false},
+        {"open, intended past", 1, past, 0, false, false, true, true, true, QColor(Qt::magenta), false},
+        {"open, intended past, rule off", 1, past, 0, false, false, false, true, true, QColor(20, 0, 0), false},
+        {"open, end past", 0, 0, past, false, false, true, true, true, QColor(Qt::magenta), false},
+        {"suspended, past", 5, past, past, false, false, true, true, true, QColor(60, 0, 0), false},
+        {"completed, past", 4, past, past, false, false, true, true, true, QColor(50, 0, 0), true},
+        {"completed, selected", 4, 0, 0, true, false, true, true, true, std::nullopt, true},
+        {"completed, no strike setting", 4, 0, 0, false, false, true, true, false, QColor(50, 0, 0), false},
+        {"open, selected, past", 1, past, 0, true, false, true, true, true, std::nullopt, false},
+        {"sub-task, past", 1, past, past, false, true, true, true, true, QColor(20, 0, 0), false},
+        {"unknown status", 9, 0, 0, false, false, true, true, true, QColor(Qt::black), false},
+    };
+    for (const Case &c : cases) {
+        colours.overdueByIntendDT = c.byIntend;
+        colours.overdueByEndDT = c.byEnd;
+        colours.strikeCompleted = c.strike;
+        const auto style = colours.taskStyle(c.status, c.intend, c.end, c.selected, c.sub, now);
+        EXPECT_EQ(style.colour, c.colour) << c.name;
+        EXPECT_EQ(style.strikeOut, c.struck) << c.name;
+    }
+    colours.overdueByEndDT = true;
+    EXPECT_EQ(colours.awaitColour(past, false, now), QColor(Qt::magenta));
+    EXPECT_EQ(colours.awaitColour(past, true, now), std::nullopt);
+    EXPECT_EQ(colours.awaitColour(future, false, now), std::nullopt);
+    EXPECT_EQ(colours.awaitColour(0, false, now), std::nullopt);
+    colours.overdueByEndDT = false;
+    EXPECT_EQ(colours.awaitColour(past, false, now), std::nullopt);
+}
+
+TEST(TaskDragDataTest, IdsAndKindSurviveTheMimeData)
+{
+    std::unique_ptr<QMimeData> mime(TaskDragData::encode({{"t1", "t2"}, true}));
+    const TaskDragData::Payload back = TaskDragData::decode(mime.get());
+    EXPECT_EQ(back.taskIds, (QStringList{"t1", "t2"}));
+    EXPECT_TRUE(back.delegated);
+    QMimeData other;
+    other.setText(QStringLiteral("t1"));
+    EXPECT_TRUE(TaskDragData::decode(&other).taskIds.isEmpty());
+}
+
+TEST_F(ItemListViewTest, AwaitViewListsEveryItemWithoutProjectAndItsCells)
+{
+    TFmAwait *view = open<TFmAwait>();
+    EXPECT_EQ(data.lastProject, QString());
+    EXPECT_EQ(view->model()->recordCount(), 3);
+    EXPECT_EQ(host.calls.filter("count").last(), QStringLiteral("count 3"));
+    EXPECT_EQ(cell(view, "a1", "ColBeginDT"), QString()); // no date of 1899
+    EXPECT_FALSE(cell(view, "a3", "ColBeginDT").isEmpty());
+    EXPECT_EQ(view->model()->value(recordOf(view, "a2"), "ColLinkmanName").toString(), QStringLiteral("张三  李四  "));
+    // First start: grouped by project.
+    EXPECT_EQ(view->GroupKind(), 1);
+    EXPECT_EQ(view->model()->groupedColumns(), QList<int>{view->model()->columnIndex("ColProjectName")});
+
+    host.selectedProjectId = QStringLiteral("p2");
+    view->RefreshData();
+    EXPECT_EQ(data.lastProject, QStringLiteral("p2"));
+    EXPECT_EQ(view->model()->recordCount(), 1);
+}
+
+TEST_F(ItemListViewTest, GroupingKindsGroupAndHideTheirColumnAndGiveItBack)
+{
+    TFmAwait *await = open<TFmAwait>();
+    TFmTask *task = open<TFmTask>(false);
+    struct Case
+    {
+        TFmItemList *view;
+        int kind;
+        const char *column;
+    };
+    const Case cases[] = {
+        {await, 1, "ColProjectName"},  {await, 3, "ColDegreeLevelString"}, {await, 5, "ColEnvironment"},
+        {await, 6, "ColLabelTag"},     {await, 7, "ColBeginDT"},           {await, 8, "ColEndDT"},
+        {await, 2, nullptr},           {await, 4, nullptr},                {task, 1, "ColProjectName"},
+        {task, 2, "ColTypeString"},    {task, 3, "ColDegreeLevelString"},  {task, 4, "ColStatusString"},
+        {task, 5, "ColEnvironment"},   {task, 6, "ColLabelTag"},           {task, 7, "ColBeginDT"},
+        {task, 8, "ColEndDT"},         {task, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        GridModel *model = c.view->model();
+        const int previous = model->columnIndex(c.view->groupColumnOf(c.view->GroupKind()));
+        c.view->GroupByKind(c.kind);
+        EXPECT_EQ(c.view->GroupKind(), c.kind);
+        if (c.column) {
+            const int column = model->columnIndex(c.column);
+            EXPECT_EQ(model->groupedColumns(), QList<int>{column}) << c.kind;
+            EXPECT_FALSE(model->column(column).visible) << c.kind;
+        } else {
+            EXPECT_TRUE(model->groupedColumns().isEmpty()) << c.kind;
+        }
+        if (previous >= 0 && previous != model->columnIndex(c.column ? c.column : "")) {
+            // The column of the kind before shows again; the priority text never does.
+            EXPECT_EQ(model->column(previous).visible, model->column(previous).customizable) << c.kind;
+        }
+    }
+    EXPECT_FALSE(await->model()->column(await->model()->columnIndex("ColDegreeLevelString")).visible);
+}
+
+TEST_F(ItemListViewTest, AwaitSettersChangeEveryDataRowAndKeepTheFailedOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFmAwait *)> set;
+        const char *column;
+        QString value;
+    };
+    const Case cases[] = {
+        {"priority", [](TFmAwait *v) { v->SetSelectedDegreeLevel(3); }, "ColDegreeLevelString", GetDegreeLevelText(3)},
+        {"environment", [](TFmAwait *v) { v->SetSelectedEnvironment(QStringLiteral("家里")); }, "ColEnvironment",
+         QStringLiteral("家里")},
+        {"energy", [](TFmAwait *v) { v->SetSelectedEnergy(QStringLiteral("高")); }, "ColEnergy", QStringLiteral("高")},
+        {"label", [](TFmAwait *v) { v->SetSelectedLabelTag(QStringLiteral("紧急")); }, "ColLabelTag",
+         QStringLiteral("紧急")},
+    };
+    for (const Case &c : cases) {
+        resetData();
+        TFmAwait *view = open<TFmAwait>();
+        data.failing = {QStringLiteral("a2")};
+        const QString before = cell(view, "a2", c.column);
+        // A group row selected last would have stopped the walk at once.
+        view->grid()->selectRows({GridRowRef::ofRecord(recordOf(view, "a1")), GridRowRef::ofRecord(recordOf(view, "a2")),
+                                  GridRowRef::ofRecord(recordOf(view, "a3")), firstGroupRow(view)});
+        messages.clear();
+        c.set(view);
+        EXPECT_EQ(cell(view, "a1", c.column), c.value) << c.name;
+        EXPECT_EQ(cell(view, "a3", c.column), c.value) << c.name;
+        EXPECT_EQ(cell(view, "a2", c.column), before) << c.name;
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改失败，下列信息供参考:无法保存 a2")}) << c.name;
+        EXPECT_EQ(data.log.filter("set").size(), 3) << c.name;
+        data.log.clear();
+    }
+}
+
+TEST_F(ItemListViewTest, TaskSettersOnMixedSelectionWithAFailure)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFmTask *)> set;
+        const char *column;
+        QString value;
+    };
+    const Case cases[] = {
+        {"priority", [](TFmTask *v) { v->SetSelectedDegreeLevel(2); }, "ColDegreeLevelString", GetDegreeLevelText(2)},
+        {"status", [](TFmTask *v) { v->SetSelectedStatus(4); }, "ColStatusString", GetStatusText(4)},
+        {"environment", [](TFmTask *v) { v->SetSelectedEnvironment(QStringLiteral("路上")); }, "ColEnvironment",
+         QStringLiteral("路上")},
+        {"label", [](TFmTask *v) { v->SetSelectedLabelTag(QStringLiteral("A")); }, "ColLabelTag", QStringLiteral("A")},
+        {"project", [](TFmTask *v) { v->MoveSelectedToProject(QStringLiteral("p9"), QStringLiteral("新项目")); },
+         "ColProjectName", QStringLiteral("新项目")},
+    };
+    for (const Case &c : cases) {
+        resetData();
+        data.tasks << makeTask("t3", QStringLiteral("第三件"));
+        TFmTask *view = open<TFmTask>(false);
+        data.failing = {QStringLiteral("t2")};
+        const QString before = cell(view, "t2", c.column);
+        view->grid()->selectRows({firstGroupRow(view), GridRowRef::ofRecord(recordOf(view, "t1")),
+                                  GridRowRef::ofRecord(recordOf(view, "t2")), GridRowRef::ofRecord(recordOf(view, "t3"))});
+        messages.clear();
+        c.set(view);
+        EXPECT_EQ(cell(view, "t1", c.column), c.value) << c.name;
+        EXPECT_EQ(cell(view, "t3", c.column), c.value) << c.name;
+        EXPECT_EQ(cell(view, "t2", c.column), before) << c.name;
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改失败，下列信息供参考:无法保存 t2")}) << c.name;
+    }
+    // The status is read back from the store: 完成 brings the percentage along.
+    resetData();
+    TFmTask *view = open<TFmTask>(false);
+    view->grid()->selectRows({GridRowRef::ofRecord(recordOf(view, "t1"))});
+    view->SetSelectedStatus(4);
+    EXPECT_EQ(view->model()->value(recordOf(view, "t1"), "ColCompletePercent").toInt(), 100);
+}
+
+TEST_F(ItemListViewTest, SubTasksAreReadOncePerExpansionAfterEachLoad)
+{
+    TFmTask *view = open<TFmTask>(false);
+    const GridRowRef t1 = GridRowRef::ofRecord(recordOf(view, "t1"));
+    view->grid()->setExpanded(t1, true);
+    EXPECT_EQ(data.subTaskReads, 1);
+    EXPECT_EQ(view->model()->detailCount(t1.record), 2);
+    EXPECT_TRUE(view->model()->value(t1.record, "ColGetSub").toBool());
+    view->grid()->setExpanded(t1, false);
+    view->grid()->setExpanded(t1, true);
+    EXPECT_EQ(data.subTaskReads, 1);
+    view->RefreshData();
+    EXPECT_EQ(data.subTaskReads, 1);
+    view->grid()->setExpanded(GridRowRef::ofRecord(recordOf(view, "t1")), true);
+    EXPECT_EQ(data.subTaskReads, 2);
+}
+
+TEST_F(ItemListViewTest, SubTaskStatusUpdatesEverySelectedSubTaskFromTheStore)
+{
+    TFmTask *view = open<TFmTask>(false);
+    const int t1 = recordOf(view, "t1");
+    view->grid()->setExpanded(GridRowRef::ofRecord(t1), true);
+    view->grid()->setFocusedRow(GridRowRef::ofDetail(t1, 1));
+    view->grid()->selectRows({GridRowRef::ofDetail(t1, 0), GridRowRef::ofDetail(t1, 1)});
+    view->SetSelectedSubStatus(4);
+    const int percent = view->model()->columnIndex("ColCompletePercentSub", GridLevel::Detail);
+    EXPECT_EQ(view->model()->detailValue(t1, 0, percent).toInt(), 100);
+    EXPECT_EQ(view->model()->detailValue(t1, 1, percent).toInt(), 100);
+    EXPECT_EQ(data.task("s1")->Status, 4);
+    EXPECT_EQ(data.task("s2")->Status, 4);
+}
+
+TEST_F(ItemListViewTest, DeleteKeepsRowsWhoseRecyclingFailedAndRollsThemBack)
+{
+    struct Case
+    {
+        const char *name;
+        bool task;
+        bool subTask;
+        QString failing;
+        QStringList expectedLog;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"to-do item", false, false, "a1", {"begin", "recycle a1", "rollback"}, true},
+        {"to-do item recycled", false, false, "", {"begin", "recycle a1", "commit"}, false},
+        {"task's sub-tasks", true, false, "subs of t1", {"begin", "recycle subtasks of t1", "rollback"}, true},
+        {"task", true, false, "t1", {"begin", "recycle subtasks of t1", "recycle t1", "rollback"}, true},
+        {"task recycled", true, false, "", {"begin", "recycle subtasks of t1", "recycle t1", "commit"}, false},
+        {"sub-task", true, true, "s1", {"begin", "recycle s1", "rollback"}, true},
+    };
+    for (const Case &c : cases) {
+        resetData();
+        data.failing = {c.failing};
+        messages.clear();
+        TFmItemList *view = c.task ? static_cast<TFmItemList *>(open<TFmTask>(false)) : open<TFmAwait>();
+        const QString id = c.task ? QStringLiteral("t1") : QStringLiteral("a1");
+        const int record = recordOf(view, id);
+        GridRowRef row = GridRowRef::ofRecord(record);
+        if (c.subTask) {
+            view->grid()->setExpanded(row, true);
+            row = GridRowRef::ofDetail(record, 0);
+        }
+        view->grid()->setFocusedRow(row);
+        data.log.clear();
+        view->DeleteSelected();
+        EXPECT_EQ(data.log, c.expectedLog) << c.name;
+        if (c.subTask) {
+            EXPECT_EQ(view->model()->detailCount(record), c.kept ? 2 : 1) << c.name;
+        } else {
+            EXPECT_EQ(recordOf(view, id) >= 0, c.kept) << c.name;
+        }
+        if (c.kept) {
+            ASSERT_EQ(messages.texts().size(), 1) << c.name;
+            EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("删除失败，下列信息供参考:"))) << c.name;
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << c.name;
+        }
+    }
+}
+
+TEST_F(ItemListViewTest, ChosenPeriodIsAskedOnlyWhenPickedAndRemembered)
+{
+    TFmTask *view = open<TFmTask>(false);
+    int asked = 0;
+    bool accept = true;
+    view->setRangeDialog([&](TDateTime &begin, TDateTime &end, QWidget *) {
+        ++asked;
+        if (!accept)
+            return false;
+        begin = at(2025, 1, 1);
+        end = at(2025, 1, 31, 23, 59, 59);
+        return true;
+    });
+    view->ApplyReview(ReviewPeriod::Chosen);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(view->ReviewKind(), ReviewPeriod::Chosen);
+    EXPECT_TRUE(data.lastByPeriod);
+    EXPECT_NEAR(data.lastStart, at(2025, 1, 1), 1e-9);
+    data.lastStart = 0;
+    view->RefreshData();
+    view->Reload();
+    EXPECT_EQ(asked, 1);
+    EXPECT_NEAR(data.lastStart, at(2025, 1, 1), 1e-9);
+
+    // Cancelled: the list and the review stay.
+    view->ApplyReview(ReviewPeriod::Today);
+    accept = false;
+    view->ApplyReview(ReviewPeriod::Chosen);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(view->ReviewKind(), ReviewPeriod::Today);
+
+    // Stored with the layout, so the next view opens on it without asking.
+    accept = true;
+    view->ApplyReview(ReviewPeriod::Chosen);
+    view->SaveLayout();
+    TFmTask *again = open<TFmTask>(false);
+    again->setRangeDialog([&](TDateTime &, TDateTime &, QWidget *) { return ++asked, false; });
+    again->Reload();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(again->ReviewKind(), ReviewPeriod::Chosen);
+    EXPECT_NEAR(data.lastEnd, at(2025, 1, 31, 23, 59, 59), 1e-9);
+}
+
+TEST_F(ItemListViewTest, LayoutRoundTripAndDefaults)
+{
+    TFmTask *task = open<TFmTask>(true);
+    EXPECT_EQ(task->GroupKind(), 2);
+    EXPECT_EQ(task->ReviewKind(), 1);
+    TFmAwait *await = open<TFmAwait>();
+    EXPECT_EQ(await->GroupKind(), 1);
+
+    task->GroupByKind(4);
+    task->ApplyReview(ReviewPeriod::ThisMonth);
+    GridModel *model = task->model();
+    model->setColumnVisible(model->columnIndex("ColContent"), true);
+    model->setSortOrder(model->columnIndex("ColBeginDT"), GridSortOrder::Descending);
+    task->SaveLayout();
+    await->GroupByKind(6);
+    await->SaveLayout();
+
+    const IniLayoutStore store(SettingsFilePath());
+    EXPECT_EQ(store.readInteger("FmTask-1", "View", 0), 4);
+    EXPECT_EQ(store.readInteger("FmTask-1", "Review", 0), 6);
+    EXPECT_FALSE(store.readBool("FmTask-1ColStatusString", "Visible", true));
+    EXPECT_EQ(store.readInteger("FmTask-1ColStatusString", "GroupIndex", -1), 0);
+    EXPECT_EQ(store.readInteger("FmTask-1ColTitleSub", "Index", -1), 6);
+    EXPECT_EQ(store.readInteger("FmAwait", "View", 0), 6);
+
+    TFmTask *again = open<TFmTask>(true);
+    GridModel *reloaded = again->model();
+    EXPECT_EQ(again->GroupKind(), 4);
+    EXPECT_EQ(again->ReviewKind(), 6);
+    EXPECT_TRUE(reloaded->column(reloaded->columnIndex("ColContent")).visible);
+    EXPECT_EQ(reloaded->column(reloaded->columnIndex("ColBeginDT")).sortOrder, GridSortOrder::Descending);
+    EXPECT_EQ(reloaded->groupedColumns(), QList<int>{reloaded->columnIndex("ColStatusString")});
+    // The other kind keeps its own layout.
+    EXPECT_EQ(open<TFmTask>(false)->GroupKind(), 2);
+    EXPECT_EQ(open<TFmAwait>()->GroupKind(), 6);
+}
+
+TEST_F(ItemListViewTest, ExportAsShownTakesTheRowsOfAnUngroupedGrid)
+{
+    TFmAwait *view = open<TFmAwait>();
+    view->GroupByKind(0);
+    TExportJovVisual visual = view->BuildExportVisual();
+    ASSERT_EQ(visual.Groups.size(), 1);
+    EXPECT_EQ(visual.rowCount(), 3);
+    EXPECT_EQ(visual.Captions.at(visual.WideColumn - 1), QStringLiteral("标题"));
+    // The priority picture goes out as its text.
+    const int degree = int(visual.Captions.indexOf(QStringLiteral("轻重缓急")));
+    QStringList degrees;
+    for (const TExportJov &row : visual.Groups.first().Rows)
+        degrees << row.Cells.at(degree);
+    degrees.sort();
+    QStringList expected{GetDegreeLevelText(0), GetDegreeLevelText(1), GetDegreeLevelText(2)};
+    expected.sort();
+    EXPECT_EQ(degrees, expected);
+
+    view->GroupByKind(1);
+    visual = view->BuildExportVisual();
+    ASSERT_EQ(visual.Groups.size(), 2);
+    EXPECT_EQ(visual.rowCount(), 3);
+    EXPECT_TRUE(visual.Groups.first().Caption.contains(QStringLiteral("记录:")));
+}
+
+TEST_F(ItemListViewTest, RowMenusEnableByFocusAndStatusOnlyForTasks)
+{
+    auto enabled = [](QMenu *menu, const char *name) {
+        QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
+        return action && action->isEnabled();
+    };
+    TFmTask *view = open<TFmTask>(false);
+    const int t1 = recordOf(view, "t1");
+    struct Case
+    {
+        const char *name;
+        bool subMenu;
+        GridRowRef focus;
+        bool rowItems;
+        bool statusItems;
+    };
+    const Case cases[] = {
+        {"task focused", false, GridRowRef::ofRecord(t1), true, true},
+        {"group row focused", false, GridRowRef(), false, false},
+        {"sub-task focused", true, GridRowRef::ofDetail(t1, 0), true, true},
+        {"sub-task menu, task focused", true, GridRowRef::ofRecord(t1), false, false},
+    };
+    view->grid()->setExpanded(GridRowRef::ofRecord(t1), true);
+    for (const Case &c : cases) {
+        if (c.focus.kind == GridRowRef::None)
+            view->grid()->setFocusedRow(firstGroupRow(view));
+        else
+            view->grid()->setFocusedRow(c.focus);
+        std::unique_ptr<QMenu> menu(view->createRowMenu(c.subMenu));
+        EXPECT_EQ(enabled(menu.get(), "pmiDelete"), c.rowItems) << c.name;
+        EXPECT_EQ(enabled(menu.get(), "pmiDegreeLevel0"), c.rowItems) << c.name;
+        EXPECT_EQ(enabled(menu.get(), "pmiStatus4"), c.statusItems) << c.name;
+    }
+    // A row of another kind (a calendar item found by a search) gets no status items.
+    view->model()->setValue(t1, "ColJovType", 5);
+    view->grid()->setFocusedRow(GridRowRef::ofRecord(t1));
+    std::unique_ptr<QMenu> menu(view->createRowMenu(false));
+    EXPECT_FALSE(enabled(menu.get(), "pmiStatus0"));
+    EXPECT_TRUE(enabled(menu.get(), "pmiDegreeLevel0"));
+}
+
+TEST_F(ItemListViewTest, FindReplacesTheListUntilTheNextReload)
+{
+    TFmTask *view = open<TFmTask>(false);
+    view->setFindDialog([](TJovFind &find, QWidget *) {
+        find.Text = QStringLiteral("计划");
+        return true;
+    });
+    view->RunFind();
+    EXPECT_EQ(view->model()->recordCount(), 1);
+    view->setFindDialog([](TJovFind &, QWidget *) { return false; });
+    view->RunFind();
+    EXPECT_EQ(view->model()->recordCount(), 1);
+    view->Reload();
+    EXPECT_EQ(view->model()->recordCount(), 2);
+}
+
+TEST_F(ItemListViewTest, DraggedTaskRowsCarryTheirIds)
+{
+    TFmTask *view = open<TFmTask>(true);
+    const QModelIndex index = view->model()->indexOfRecord(recordOf(view, "d1"));
+    std::unique_ptr<QMimeData> mime(view->model()->mimeData({index}));
+    ASSERT_TRUE(mime);
+    const TaskDragData::Payload payload = TaskDragData::decode(mime.get());
+    EXPECT_EQ(payload.taskIds, QStringList{"d1"});
+    EXPECT_TRUE(payload.delegated);
+}
+
+TEST_F(ItemListViewTest, MainWindowOpensTheThreeModulesWithTheirCommands)
+{
+    auto window = std::make_unique<TFmOperatotMain>(&data);
+    NavigationPane *navigation = window->navigation();
+    struct Case
+    {
+        const char *group;
+        const char *caption;
+        bool delegated;
+        int records;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {"nbpAwait", "待办事项", false, 3,
+         {"actAwaitDelete", "actAwaitFind", "actAwaitRefresh", "actAwaitOutWordAll", "actAwaitExportText",
+          "actAwaitPrint", "actAwaitPreview", "actAwaitViewLabel"}},
+        {"nbpTask", "工作任务", false, 2,
+         {"actTaskDelete", "actTaskFind", "actTaskRefresh", "actTaskReviewSpeTime", "actTaskViewStatus",
+          "actTaskOutExcelVisual", "actTaskPrint"}},
+        {"nbpDelegation", "委托任务", true, 1, {"actTaskReviewAll", "actTaskViewType"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(navigation->setActiveGroup(QString::fromLatin1(c.group))) << c.group;
+        QCoreApplication::sendPostedEvents();
+        auto *list = qobject_cast<TFmItemList *>(window->activeView());
+        ASSERT_TRUE(list) << c.group;
+        EXPECT_EQ(list->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(list->model()->recordCount(), c.records) << c.group;
+        EXPECT_EQ(window->statusPanel(2)->text(), IViewHost::recordCountText(c.records))
+            << c.group;
+        if (auto *task = qobject_cast<TFmTask *>(list)) {
+            EXPECT_EQ(task->Delegated(), c.delegated);
+        }
+        for (const QString &name : c.actions)
+            EXPECT_TRUE(window->findChild<QAction *>(name)) << qPrintable(name);
+    }
+    // A command reaches the active view.
+    window->findChild<QAction *>(QStringLiteral("actTaskViewProject"))->trigger();
+    EXPECT_EQ(TaskModule::activeView()->GroupKind(), 1);
+}
+
+TEST_F(ItemListViewTest, AwaitEditorOperationsShowTheirOutcomeInTheList)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFmAwait *)> run;
+        bool answer;
+        QString failing;
+        int rows;
+        QString title; // of a1, or of the new row when there is one
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"new", [](TFmAwait *v) { v->NewItem(); }, true, "", 4, QStringLiteral("改过的"), {}},
+        {"new cancelled", [](TFmAwait *v) { v->NewItem(); }, false, "", 3, QStringLiteral("写周报"), {}},
+        {"new refused", [](TFmAwait *v) { v->NewItem(); }, true, "save", 3, QStringLiteral("写周报"),
+         {QStringLiteral("新增失败，下列信息供参考:无法保存 save")}},
+        {"edit", [](TFmAwait *v) { v->EditFocused(); }, true, "", 3, QStringLiteral("改过的"), {}},
+        {"edit refused", [](TFmAwait *v) { v->EditFocused(); }, true, "save", 3, QStringLiteral("写周报"),
+         {QStringLiteral("修改失败，下列信息供参考:无法保存 save")}},
+        {"to calendar", [](TFmAwait *v) { v->ConvertFocusedToCalendar(); }, true, "", 2, QString(), {}},
+        {"to calendar cancelled", [](TFmAwait *v) { v->ConvertFocusedToCalendar(); }, false, "", 3,
+         QStringLiteral("写周报"), {}},
+    };
+    for (const Case &c : cases) {
+        resetData();
+        TFmAwait *view = open<TFmAwait>();
+        view->grid()->setFocusedRecord(recordOf(view, "a1"));
+        editorAnswer = c.answer;
+        data.failing = {c.failing};
+        messages.clear();
+        c.run(view);
+        EXPECT_EQ(view->model()->recordCount(), c.rows) << c.name;
+        const QString id = c.rows == 4 ? QStringLiteral("new-a") : QStringLiteral("a1");
+        EXPECT_EQ(recordOf(view, id) >= 0 ? cell(view, id, "ColTitle") : QString(), c.title) << c.name;
+        if (c.rows == 4) {
+            EXPECT_EQ(view->grid()->focusedRecord(), recordOf(view, "new-a")) << c.name;
+        }
+        EXPECT_EQ(messages.texts(), c.texts) << c.name;
+    }
+}
+
+TEST_F(ItemListViewTest, TaskEditorOperations)
+{
+    TFmTask *work = open<TFmTask>(false);
+    work->NewItem();
+    EXPECT_EQ(work->grid()->focusedRecord(), recordOf(work, "new-t"));
+    EXPECT_FALSE(data.task("new-t")->IsConsign);
+
+    const int t1 = recordOf(work, "t1");
+    work->grid()->setExpanded(GridRowRef::ofRecord(t1), true);
+    work->grid()->setFocusedRecord(t1);
+    work->NewSubTaskOfFocused();
+    EXPECT_EQ(work->model()->detailCount(t1), 3);
+
+    work->grid()->setFocusedRow(GridRowRef::ofDetail(t1, 0));
+    work->ConvertFocusedToCalendar();
+    EXPECT_EQ(work->model()->detailCount(t1), 2);
+    EXPECT_TRUE(data.task("s1")->DeleteFlag);
+
+    TFmTask *delegated = open<TFmTask>(true);
+    delegated->NewItem();
+    EXPECT_TRUE(data.task("new-t")->IsConsign);
+    // The delegated list keeps the focus where it was.
+    EXPECT_NE(delegated->grid()->focusedRecord(), recordOf(delegated, "new-t"));
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "DataGrid.h"
+#include "GridPrinter.h"
+#include "TExportJovVisual.h"
+#include "TFmMDIChildBase.h"
+
+#include <functional>
+
+class ExportPrompts;
+class GridLayoutStore;
+class IDataInterface;
+class QMenu;
+struct TJovFind;
+
+// What the to-do list and the task lists share: the grid with its settings,
+// grouping by kind, the layout in LastCondition.ini, find, the grid's own and
+// the what-you-see exports, print and preview, and the way a change of the
+// selected rows is stored and shown.
+class TFmItemList : public TFmMDIChildBase
+{
+    Q_OBJECT
+public:
+    struct GroupKindColumn
+    {
+        int kind;
+        const char *column;
+    };
+
+    ~TFmItemList() override;
+
+    DataGrid *grid() const { return m_grid; }
+    GridModel *model() const;
+
+    int GroupKind() const { return m_groupKind; }
+    // Groups the list by the column of a kind; any kind without a column ungroups.
+    void GroupByKind(int kind);
+    // The column a kind groups by, empty for none.
+    QString groupColumnOf(int kind) const;
+
+    void ApplySettings() override;
+    // A new item of the view's kind in the selected project.
+    virtual void NewItem() = 0;
+    // The selected rows of the focused level, each recycled on its own.
+    virtual void DeleteSelected() = 0;
+
+    // The find dialog; on OK the list shows what the criteria find.
+    void RunFind();
+    virtual void ShowFound(const TJovFind &find) = 0;
+
+    void ExportToExcel();
+    void ExportToHtml();
+    void ExportToText();
+    void ExportVisualToExcel();
+    void ExportVisualToWord();
+    virtual void ExportAllToWord() = 0;
+    // The grid as shown, by top-level group; an ungrouped grid gives one
+    // group without a caption.
+    TExportJovVisual BuildExportVisual() const;
+    void Preview();
+    void Print();
+    static GridPrintSettings printSettings();
+
+    // Reads and writes the layout: the grid's columns, GroupByBox, View and
+    // what the view adds.
+    void LoadLayout();
+    void SaveLayout();
+
+    // Seams: the find dialog, the file step of the grid's own exports (the
+    // chosen name with its ending, empty when cancelled) and the file step of
+    // the Office exports.
+    using FindDialog = std::function<bool(TJovFind &find, QWidget *owner)>;
+    using FileChooser = std::function<QString(const QString &filter, const QString &ending)>;
+    void setFindDialog(FindDialog dialog) { m_findDialog = std::move(dialog); }
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void setExportPrompts(ExportPrompts *prompts) { m_prompts = prompts; }
+
+    // Each contact name of a list of lines followed by two blanks.
+    static QString linkmanLine(const QString &linkmanNames);
+    // The priority column: the quadrant's picture, exported as its text twin.
+    static GridColumn degreeLevelColumn(const QString &name, const QString &textTwin);
+    // A date-time column wide enough for the date and the time.
+    static GridColumn dateColumn(const QString &name, const QString &caption);
+
+    static const QString kAddFailed;
+    static const QString kEditFailed;
+    static const QString kDeleteFailed;
+
+protected:
+    TFmItemList(IDataInterface &data, const QString &layoutPrefix, QList<GroupKindColumn> kinds, int defaultView,
+                QWidget *parent);
+
+    void FormCreate() override;
+    void closeEvent(QCloseEvent *event) override;
+    virtual void loadExtraLayout(const GridLayoutStore &store);
+    virtual void saveExtraLayout(GridLayoutStore &store) const;
+
+    // Replaces every row by one per item, then opens every group.
+    template <class Item>
+    void replaceRows(const QList<Item> &items, void (*write)(GridModel *model, int record, const Item &item))
+    {
+        GridModel *grid = model();
+        grid->beginUpdate();
+        grid->clear();
+        grid->reserve(int(items.size()));
+        for (const Item &item : items)
+            write(grid, grid->appendRecord(), item);
+        grid->endUpdate();
+        m_grid->expandAllGroups();
+    }
+
+    // Popup items: a submenu of the codes 0, 1 … with their texts (named
+    // objectPrefix + code, with the priority pictures when asked), and the
+    // three free-text items that ask for the value first.
+    static void addCodeMenu(QMenu *menu, const QString &caption, const QString &objectPrefix, const QStringList &texts,
+                            bool levelIcons, bool enabled, const std::function<void(int code)> &choose);
+    enum class TextField { Environment, Energy, LabelTag };
+    void addTextFieldItems(QMenu *menu, const std::function<void(TextField field, const QString &value)> &set);
+
+    // The outcome of an edit operation: a failure with a text is shown in
+    // failureText; a cancel shows nothing. True when the item was stored.
+    bool operationDone(bool done, const QString &error, const QString &failureText);
+
+    // Stores a change for each data row (group rows are passed over) and
+    // writes the rows whose store succeeded; the failures are told in one box.
+    using RowStore = std::function<bool(const GridRowRef &row, QString &error)>;
+    using RowWrite = std::function<void(const GridRowRef &row)>;
+    void changeRows(const QList<GridRowRef> &rows, const RowStore &store, const RowWrite &write);
+    // The recycling of one row in a transaction of its own; false (and the
+    // delete failure box) when it failed and was rolled back.
+    bool recycleInTransaction(const std::function<bool(QString &error)> &work);
+
+    // The project selected in the project tree; empty for all.
+    static QString selectedProjectID();
+    static void setDate(GridModel *model, int record, const QString &column, double value);
+
+    IDataInterface &m_data;
+    ExportPrompts *m_prompts = nullptr;
+
+private:
+    int columnOfKind(int kind) const;
+    void exportGrid(const QString &filter, const QString &ending,
+                    bool (DataGrid::*write)(const QString &, QString *) const);
+    QString chooseFile(const QString &filter, const QString &ending);
+
+    DataGrid *m_grid;
+    QString m_prefix;
+    QList<GroupKindColumn> m_kinds;
+    int m_defaultView;
+    int m_groupKind = 0;
+    bool m_layoutSaved = false;
+    FindDialog m_findDialog;
+    FileChooser m_chooseFile;
+};
