@@ -13,6 +13,7 @@ class GlobalHotKey;
 class IDataInterface;
 class DiaryModule;
 class IpcEndpoint;
+class JovTodayModule;
 class KnowledgeModule;
 class NavigationPane;
 class QAction;
@@ -21,6 +22,8 @@ class QTimer;
 class RibbonBar;
 class TDMRemind;
 class TFmMDIChildBase;
+class TFmProjectView;
+class QTreeWidgetItem;
 
 // The main program's window (window class TFmOperatotMain): the ribbon, the
 // navigation pane whose groups choose the module, the client area that holds
@@ -74,6 +77,10 @@ public:
     void recordCount(int count) override;
     TFmMDIChildBase *activeView() const override;
     QString GetSelectedProjectID() const override;
+    // The project tree's selected node; nullptr when none.
+    QTreeWidgetItem *GetSelectedProjectNode() const;
+    TFmProjectView *projectTree() const { return m_projectTree; }
+    JovTodayModule *jovTodayModule() const { return m_jovToday; }
     void OpenAwait() override;
     void OpenCalendar() override;
     void OpenNotandum() override;
@@ -154,6 +161,7 @@ private:
     qint64 handleProgramMessage(int message);
     void editPassword();
     Module *moduleOfGroup(const QString &group);
+    void dockProjectTree();
 
     IDataInterface *m_data;
     RibbonBar *m_ribbon;
@@ -169,6 +177,8 @@ private:
     IpcEndpoint *m_endpoint;
     KnowledgeModule *m_knowledge = nullptr;
     DiaryModule *m_diary = nullptr;
+    TFmProjectView *m_projectTree = nullptr;
+    JovTodayModule *m_jovToday = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;
