@@ -14,6 +14,7 @@
 #include "TFmKnowledge.h"
 #include "TFmSelectIndex.h"
 #include "TIM.h"
+#include "TreeWidgetTools.h"
 #include "WaitCursor.h"
 
 #include <QAction>
@@ -42,26 +43,6 @@ void raiseOn(bool ok, const QString &error)
 {
     if (!ok)
         throw std::runtime_error(error.toStdString());
-}
-
-QTreeWidgetItem *siblingAt(QTreeWidget *tree, QTreeWidgetItem *node, int offset)
-{
-    QTreeWidgetItem *parent = node->parent();
-    const int index = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
-    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
-    const int at = index + offset;
-    if (at < 0 || at >= count)
-        return nullptr;
-    return parent ? parent->child(at) : tree->topLevelItem(at);
-}
-
-bool isInside(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor)
-{
-    for (const QTreeWidgetItem *p = node; p; p = p->parent()) {
-        if (p == ancestor)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -224,8 +205,8 @@ void TFmKnowledgeView::updateCommands()
     for (const char *name : {"btnNewChild", "btnInsertDocBefort", "btnInsertDocAfter", "btnSelectIndex", "btnRename",
                              "btnDelete", "btnGonme", "btnNominate"})
         set(name, any);
-    set("btnIncAddress", any && siblingAt(m_tree, node, -1));
-    set("btnDecAddress", any && siblingAt(m_tree, node, 1));
+    set("btnIncAddress", any && TreeNodeSibling(m_tree, node, -1));
+    set("btnDecAddress", any && TreeNodeSibling(m_tree, node, 1));
     set("btnSetRootParent", any && node->parent());
     set("btnEncrypt", any && !doc->Encrypt);
     set("btnDecrypt", any && doc->Encrypt);
@@ -486,7 +467,8 @@ void TFmKnowledgeView::insertBeside(bool before)
     QTreeWidgetItem *parent = selected->parent();
     const int n = selectedDoc->OrderIndex;
     QList<QTreeWidgetItem *> renumbered;
-    for (QTreeWidgetItem *s = before ? selected : siblingAt(m_tree, selected, 1); s; s = siblingAt(m_tree, s, 1))
+    QTreeWidgetItem *first = before ? selected : TreeNodeSibling(m_tree, selected, 1);
+    for (QTreeWidgetItem *s = first; s; s = TreeNodeSibling(m_tree, s, 1))
         renumbered << s;
     TKnowledge document;
     m_data.InitKnowledge(document);
@@ -602,7 +584,7 @@ void TFmKnowledgeView::MoveUp()
     QTreeWidgetItem *node = selectedDocNode();
     if (!node)
         return;
-    if (QTreeWidgetItem *previous = siblingAt(m_tree, node, -1))
+    if (QTreeWidgetItem *previous = TreeNodeSibling(m_tree, node, -1))
         swapWith(previous, node);
 }
 
@@ -611,7 +593,7 @@ void TFmKnowledgeView::MoveDown()
     QTreeWidgetItem *node = selectedDocNode();
     if (!node)
         return;
-    if (QTreeWidgetItem *next = siblingAt(m_tree, node, 1))
+    if (QTreeWidgetItem *next = TreeNodeSibling(m_tree, node, 1))
         swapWith(node, next);
 }
 
@@ -620,7 +602,7 @@ void TFmKnowledgeView::moveNode(QTreeWidgetItem *node, QTreeWidgetItem *parent)
     ChangingTreeSelection::Suspend quiet(m_treeSelection);
     const QSignalBlocker block(m_tree);
     QTreeWidgetItem *current = m_tree->currentItem();
-    const bool currentMoves = isInside(current, node);
+    const bool currentMoves = IsInTreeBranch(current, node);
     QTreeWidgetItem *oldParent = node->parent();
     QTreeWidgetItem *taken = oldParent ? oldParent->takeChild(oldParent->indexOfChild(node))
                                        : m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(node));
@@ -668,7 +650,7 @@ void TFmKnowledgeView::SetRootParent()
 
 bool TFmKnowledgeView::CanDrop(QTreeWidgetItem *node, QTreeWidgetItem *target) const
 {
-    return knowledgeOf(node) && knowledgeOf(target) && target != node->parent() && !isInside(target, node);
+    return knowledgeOf(node) && knowledgeOf(target) && target != node->parent() && !IsInTreeBranch(target, node);
 }
 
 bool TFmKnowledgeView::DropOn(QTreeWidgetItem *node, QTreeWidgetItem *target)

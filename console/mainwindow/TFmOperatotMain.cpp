@@ -9,10 +9,12 @@
 #include "IniFile.h"
 #include "IpcEndpoint.h"
 #include "ItemListModules.h"
+#include "JovTodayModule.h"
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
+#include "ModuleCommand.h"
 #include "Messages.h"
 #include "NamedMutex.h"
 #include "NavigationPane.h"
@@ -26,6 +28,7 @@
 #include "TFmEditPassword.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
+#include "TFmProjectView.h"
 #include "TFmTimeOutTask.h"
 #include "WaitCursor.h"
 #include "wqjGuiTools.h"
@@ -57,6 +60,21 @@ QList<TFmOperatotMain *> &livingWindows()
 }
 
 const QString kHomeTab = QStringLiteral("rtbHome");
+
+// The groups whose area holds the project tree, and the one where it is edited.
+const char *const kProjectTreeGroups[] = {"nbpJovToday", "nbpProject",  "nbpAwait",   "nbpTask",
+                                          "nbpDelegation", "nbpCalendar", "nbpNotandum"};
+const QString kProjectGroup = QStringLiteral("nbpProject");
+const QString kInBoxGroup = QStringLiteral("nbpInBox");
+
+bool holdsProjectTree(const QString &group)
+{
+    for (const char *name : kProjectTreeGroups) {
+        if (group == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
 const QString kSidebarMutex = QStringLiteral("JovTime-Sidebar-1.0");
 
 struct GroupInfo
@@ -168,6 +186,12 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     SetModuleOpener(QStringLiteral("nbpTask"), [this] { m_tasks->OpenTaskView(false); }, &TaskModule::ownsWork);
     SetModuleOpener(QStringLiteral("nbpDelegation"), [this] { m_tasks->OpenTaskView(true); },
                     &TaskModule::ownsDelegated);
+    m_projectTree = new TFmProjectView(*m_data);
+    placeInGroupArea(m_navigation->groupArea(QStringLiteral("nbpJovToday")), m_projectTree);
+    m_jovToday = new JovTodayModule(*m_data, m_ribbon->toolBar(QStringLiteral("dxbJovTodayEdit")),
+                                    m_ribbon->toolBar(QStringLiteral("dxbJovTodayView")),
+                                    m_ribbon->toolBar(QStringLiteral("dxbJovTodayReview")), this);
+    SetModuleOpener(QStringLiteral("nbpJovToday"), [this] { m_jovToday->OpenTodayView(); }, &JovTodayModule::owns);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);
@@ -299,10 +323,14 @@ void TFmOperatotMain::AfterCreate()
                          + LunarCalendar::GetLunarDayName(today) + QStringLiteral("日"));
 
     registerHotKey();
+    const TSysSet *settings = LumaroApplication::settings();
+    m_projectTree->Reload(lastConditionFile().readString(QStringLiteral("SelectProject"), QStringLiteral("ProjectID")),
+                          settings && settings->HideProject());
+    m_projectTree->SetEditMode(false);
     LoadNavBarLayout();
     m_navigation->setActiveGroup(QStringLiteral("nbpJovToday"));
     OpenToday();
-    if (const TSysSet *settings = LumaroApplication::settings())
+    if (settings)
         m_data->SetAutoBackup(settings->AutoBakPath(), settings->AutoBakInterval(), settings->AutoBakFileCount());
     // Other programs reach the window from now on.
     m_endpoint->listen();
@@ -364,12 +392,14 @@ void TFmOperatotMain::dockActiveView()
 void TFmOperatotMain::childCreated(TFmMDIChildBase *view, const QString &)
 {
     setActiveView(view);
+    m_projectTree->setOwnerView(view);
     dockActiveView();
 }
 
 void TFmOperatotMain::childActivated(TFmMDIChildBase *view, const QString &)
 {
     setActiveView(view);
+    m_projectTree->setOwnerView(view);
 }
 
 void TFmOperatotMain::childShown(TFmMDIChildBase *, const QString &caption)
@@ -399,8 +429,26 @@ TFmMDIChildBase *TFmOperatotMain::activeView() const
 
 QString TFmOperatotMain::GetSelectedProjectID() const
 {
-    // The project tree frame is not part of this window yet: all projects.
-    return QString();
+    return m_projectTree->GetSelectedProjectID();
+}
+
+QTreeWidgetItem *TFmOperatotMain::GetSelectedProjectNode() const
+{
+    return m_projectTree->GetSelectedNode();
+}
+
+void TFmOperatotMain::dockProjectTree()
+{
+    const QString group = m_navigation->activeGroup();
+    if (!holdsProjectTree(group))
+        return;
+    QWidget *area = m_navigation->groupArea(group);
+    if (!area || m_projectTree->parentWidget() == area)
+        return;
+    if (QWidget *old = m_projectTree->parentWidget(); old && old->layout())
+        old->layout()->removeWidget(m_projectTree);
+    placeInGroupArea(area, m_projectTree);
+    m_projectTree->show();
 }
 
 void TFmOperatotMain::UpdateProjectActions()
@@ -487,6 +535,10 @@ void TFmOperatotMain::activeGroupChanged(const QString &group)
     }
     if (group == QLatin1String("nbpDiary"))
         m_diary->GroupActivated();
+    if (holdsProjectTree(group) || group == kInBoxGroup)
+        m_projectTree->SetEditMode(group == kProjectGroup);
+    if (holdsProjectTree(group))
+        SuiteEvent::post(this, WM_DOCK_PROJECT_TREE);
     for (const auto &[name, open] : kOpeners) {
         if (group == QLatin1String(name)) {
             (this->*open)();
@@ -569,6 +621,9 @@ bool TFmOperatotMain::event(QEvent *event)
     case WM_RELOAD_REMINDERS:
         if (m_remind)
             m_remind->ReloadReminders();
+        return true;
+    case WM_DOCK_PROJECT_TREE:
+        dockProjectTree();
         return true;
     default:
         return QMainWindow::event(event);
@@ -696,6 +751,9 @@ void TFmOperatotMain::SaveLayout()
     IniFile ini = lastConditionFile();
     ini.writeString(QStringLiteral("Main"), QStringLiteral("SkinName"), m_ribbon->colorSchemeName());
     ini.writeInteger(QStringLiteral("NavigateGroup"), QStringLiteral("MaxVisibleGroups"), m_navigation->maxVisibleGroups());
+    const QString projectId = m_projectTree->GetSelectedProjectID();
+    if (!projectId.isEmpty())
+        ini.writeString(QStringLiteral("SelectProject"), QStringLiteral("ProjectID"), projectId);
 }
 
 void TFmOperatotMain::editPassword()

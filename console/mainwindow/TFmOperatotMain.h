@@ -14,6 +14,7 @@ class IDataInterface;
 class AwaitModule;
 class DiaryModule;
 class IpcEndpoint;
+class JovTodayModule;
 class KnowledgeModule;
 class NavigationPane;
 class QAction;
@@ -24,6 +25,8 @@ class RibbonBar;
 class TaskModule;
 class TDMRemind;
 class TFmMDIChildBase;
+class TFmProjectView;
+class QTreeWidgetItem;
 
 // The main program's window (window class TFmOperatotMain): the ribbon, the
 // navigation pane whose groups choose the module, the client area that holds
@@ -77,6 +80,10 @@ public:
     void recordCount(int count) override;
     TFmMDIChildBase *activeView() const override;
     QString GetSelectedProjectID() const override;
+    // The project tree's selected node; nullptr when none.
+    QTreeWidgetItem *GetSelectedProjectNode() const;
+    TFmProjectView *projectTree() const { return m_projectTree; }
+    JovTodayModule *jovTodayModule() const { return m_jovToday; }
     void OpenAwait() override;
     void OpenCalendar() override;
     void OpenNotandum() override;
@@ -160,6 +167,7 @@ private:
     qint64 handleProgramMessage(int message);
     void editPassword();
     Module *moduleOfGroup(const QString &group);
+    void dockProjectTree();
 
     IDataInterface *m_data;
     RibbonBar *m_ribbon;
@@ -178,6 +186,8 @@ private:
     RemindModule *m_remindList = nullptr;
     AwaitModule *m_await = nullptr;
     TaskModule *m_tasks = nullptr;
+    TFmProjectView *m_projectTree = nullptr;
+    JovTodayModule *m_jovToday = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

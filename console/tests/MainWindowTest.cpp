@@ -154,18 +154,23 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     window->AfterCreate();
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
-        // The knowledge base, the diary, the reminder list, the to-do list and the two task lists are built.
-        static const QStringList kBuilt{"nbpKnowledge", "nbpDiary", "nbpRemind", "nbpAwait", "nbpTask", "nbpDelegation"};
+        // The next actions, the knowledge base, the diary, the reminder list, the to-do list and the two
+        // task lists are built.
+        static const QStringList kBuilt{"nbpJovToday", "nbpKnowledge", "nbpDiary", "nbpRemind",
+                                        "nbpAwait",    "nbpTask",      "nbpDelegation"};
         const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
         if (!built)
             EXPECT_FALSE(window->navigation()->setActiveGroup(group));
     }
-    EXPECT_EQ(window->activeView(), nullptr);
-    EXPECT_TRUE(window->visibleModuleBars().isEmpty());
+    // The start opens the next-actions view with its tool bars.
+    ASSERT_NE(window->activeView(), nullptr);
+    EXPECT_STREQ(window->activeView()->metaObject()->className(), "TFmJovToday");
+    EXPECT_EQ(window->visibleModuleBars(), (QStringList{"dxbJovTodayEdit", "dxbJovTodayOut", "dxbJovTodayView",
+                                                        "dxbJovTodayReview", "dxbJovTodayPrint"}));
     EXPECT_TRUE(window->statusPanel(1)->text().contains(QStringLiteral("  农历：")));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理--操作台"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理-下一步行动清单"));
 }
 
 TEST_F(MainWindowTest, ChoosingAGroupSwitchesModuleViewAndToolBars)

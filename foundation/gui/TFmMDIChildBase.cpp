@@ -37,6 +37,25 @@ void TFmMDIChildBase::ApplySettings()
 {
 }
 
+void TFmMDIChildBase::SelectedProjectChanged(const QString &)
+{
+}
+
+bool TFmMDIChildBase::CanChangeProject()
+{
+    return true;
+}
+
+bool TFmMDIChildBase::HasUnsavedProjectEdits() const
+{
+    return false;
+}
+
+bool TFmMDIChildBase::AssignProject(const QMimeData *, const QString &, const QString &)
+{
+    return false;
+}
+
 void TFmMDIChildBase::PostLoadView()
 {
     SuiteEvent::post(this, WM_LOAD_VIEW, 0, 0);

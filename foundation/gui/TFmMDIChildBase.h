@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+class QMimeData;
+
 #include <utility>
 
 // The base of the module views shown in the main window. A view announces
@@ -50,6 +52,20 @@ public:
     // settings object changed. Empty here.
     virtual void RefreshData();
     virtual void ApplySettings();
+
+    // The project tree tells the active view of its selection. A list of
+    // items reloads for the project's subtree (empty: every project); the
+    // project view shows the project. Empty here.
+    virtual void SelectedProjectChanged(const QString &projectId);
+    // Whether the project tree may move its selection now; a view holding
+    // edits it cannot keep or drop says no. True here.
+    virtual bool CanChangeProject();
+    // Whether the view holds changes of a project not saved yet. False here.
+    virtual bool HasUnsavedProjectEdits() const;
+    // Rows of this view's grid dropped on a project of the tree (the drag's
+    // data): the view files them under the project. False when the view
+    // takes no rows, as here.
+    virtual bool AssignProject(const QMimeData *rows, const QString &projectId, const QString &projectName);
 
     void PostLoadView();
     // WM_RECORD_COUNT: the grid of the view changed to this many records.

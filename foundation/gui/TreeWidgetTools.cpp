@@ -34,6 +34,26 @@ QTreeWidgetItem *SelectedTreeNode(const QTreeWidget *tree)
     return selected.isEmpty() ? nullptr : selected.constFirst();
 }
 
+QTreeWidgetItem *TreeNodeSibling(QTreeWidget *tree, QTreeWidgetItem *node, int offset)
+{
+    QTreeWidgetItem *parent = node->parent();
+    const int index = parent ? parent->indexOfChild(node) : tree->indexOfTopLevelItem(node);
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    const int at = index + offset;
+    if (at < 0 || at >= count)
+        return nullptr;
+    return parent ? parent->child(at) : tree->topLevelItem(at);
+}
+
+bool IsInTreeBranch(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor)
+{
+    for (const QTreeWidgetItem *p = node; p; p = p->parent()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
 void SelectTreeNode(QTreeWidget *tree, QTreeWidgetItem *item)
 {
     tree->clearSelection();

@@ -14,6 +14,11 @@ class QTreeWidgetItem;
 QList<QTreeWidgetItem *> AllTreeNodes(QTreeWidget *tree);
 // The first selected node, nullptr when none is.
 QTreeWidgetItem *SelectedTreeNode(const QTreeWidget *tree);
+// The sibling offset places after node (before it when negative), top-level
+// nodes counting as siblings; nullptr past either end.
+QTreeWidgetItem *TreeNodeSibling(QTreeWidget *tree, QTreeWidgetItem *node, int offset);
+// Whether node is ancestor or lies below it.
+bool IsInTreeBranch(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor);
 // Makes item the one selected and current node, its ancestors expanded and
 // the node scrolled into view.
 void SelectTreeNode(QTreeWidget *tree, QTreeWidgetItem *item);

@@ -1,0 +1,140 @@
+#include "JovTodayModule.h"
+
+#include "ModuleCommand.h"
+#include "TFmJovToday.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    const char *caption;
+};
+
+const Command kGroupings[] = {
+    {"actJovTodayViewProject", "项目"},     {"actJovTodayViewType", "分类"},
+    {"actJovTodayViewDegreeLevel", "轻重缓急"}, {"actJovTodayViewStatus", "状态"},
+    {"actJovTodayViewEnvironment", "环境"}, {"actJovTodayViewLabel", "标签"},
+    {"actJovTodayViewBeginDT", "开始时间"}, {"actJovTodayViewEndDT", "完成时间"},
+    {"actJovTodayViewDeline", "截止天数"},
+};
+
+const Command kReviews[] = {
+    {"actJovTodayReviewPendingTask", "待处理事务"},
+    {"actJovTodayReviewToday", "今日处理的事务"},
+    {"actJovTodayReviewAfterSevenDay", "随后七天"},
+    {"actJovTodayReviewWeek", "本周处理的事务"},
+    {"actJovTodayReviewLastWeek", "上一周处理的事务"},
+    {"actJovTodayReviewMonth", "本月处理的事务"},
+    {"actJovTodayReviewLastMonth", "上一月处理的事务"},
+    {"actJovTodayReviewFirstQuarter", "第一季度处理的事务"},
+    {"actJovTodayReviewSecondQuarter", "第二季度处理的事务"},
+    {"actJovTodayReviewThirdQuarter", "第三季度处理的事务"},
+    {"actJovTodayReviewFourthlyQuarter", "第四季度处理的事务"},
+    {"actJovTodayReviewYear", "本年处理的事务"},
+    {"actJovTodayReviewSpeTime", "特定时间处理的事务"},
+    {"actJovTodayReviewAll", "所有处理的事务"},
+};
+
+QPointer<TFmJovToday> g_view;
+
+// A drop-down button on bar whose menu holds the commands of one check group.
+QList<QAction *> addDropDown(QToolBar *bar, QObject *owner, const QString &caption, const char *icon,
+                             const Command *commands, int count)
+{
+    auto *menu = new QMenu;
+    auto *group = new QActionGroup(owner);
+    group->setExclusive(true);
+    QList<QAction *> actions;
+    for (int i = 0; i < count; ++i) {
+        QAction *action = addModuleCommand(nullptr, owner, commands[i].name, QString::fromUtf8(commands[i].caption), icon);
+        action->setCheckable(true);
+        group->addAction(action);
+        menu->addAction(action);
+        actions << action;
+    }
+    if (bar) {
+        auto *button = new QToolButton(bar);
+        button->setText(caption);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(button);
+        QObject::connect(bar, &QObject::destroyed, menu, &QObject::deleteLater);
+    } else {
+        QObject::connect(owner, &QObject::destroyed, menu, &QObject::deleteLater);
+    }
+    return actions;
+}
+
+} // namespace
+
+JovTodayModule::JovTodayModule(IDataInterface &data, QToolBar *editBar, QToolBar *viewBar, QToolBar *reviewBar,
+                               QObject *parent)
+    : QObject(parent)
+    , m_data(data)
+{
+    m_grouping = addDropDown(viewBar, this, QStringLiteral("视图"), "grid", kGroupings, int(std::size(kGroupings)));
+    m_reviews = addDropDown(reviewBar, this, QStringLiteral("回顾"), "clock", kReviews, int(std::size(kReviews)));
+    m_refresh = addModuleCommand(editBar, this, "actJovTodayRefreshJov", QStringLiteral("刷新"), "refresh");
+    for (int i = 0; i < m_grouping.size(); ++i) {
+        connect(m_grouping[i], &QAction::triggered, this, [this, i] {
+            if (TFmJovToday *v = view())
+                v->SetGrouping(i + 1);
+        });
+    }
+    for (int i = 0; i < m_reviews.size(); ++i) {
+        connect(m_reviews[i], &QAction::triggered, this, [this, i] {
+            if (TFmJovToday *v = view())
+                v->ShowReview(i + 1);
+        });
+    }
+    connect(m_refresh, &QAction::triggered, this, [this] {
+        if (TFmJovToday *v = view())
+            v->RefreshData();
+    });
+    for (QAction *action : m_grouping + m_reviews) {
+        if (QMenu *menu = qobject_cast<QMenu *>(action->parent()))
+            connect(menu, &QMenu::aboutToShow, this, &JovTodayModule::syncChecks);
+    }
+    for (QToolBar *bar : {viewBar, reviewBar}) {
+        if (!bar)
+            continue;
+        for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+            if (button->menu())
+                connect(button->menu(), &QMenu::aboutToShow, this, &JovTodayModule::syncChecks);
+        }
+    }
+}
+
+void JovTodayModule::OpenTodayView()
+{
+    TFmMDIChildBase::Open(g_view, m_data);
+}
+
+bool JovTodayModule::owns(const TFmMDIChildBase *view)
+{
+    return qobject_cast<const TFmJovToday *>(view) != nullptr;
+}
+
+TFmJovToday *JovTodayModule::view() const
+{
+    return g_view;
+}
+
+void JovTodayModule::syncChecks()
+{
+    const TFmJovToday *v = view();
+    const auto check = [](const QList<QAction *> &actions, int kind) {
+        for (int i = 0; i < actions.size(); ++i)
+            actions[i]->setChecked(i + 1 == kind);
+    };
+    check(m_grouping, v ? v->grouping() : 0);
+    check(m_reviews, v ? v->review() : 0);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class IDataInterface;
+class QAction;
+class QActionGroup;
+class QToolBar;
+class TFmJovToday;
+class TFmMDIChildBase;
+
+// The next-actions module as the main window hosts it: the view, opened on
+// first use, and the ribbon's grouping, review and refresh commands.
+class JovTodayModule : public QObject
+{
+    Q_OBJECT
+public:
+    JovTodayModule(IDataInterface &data, QToolBar *editBar, QToolBar *viewBar, QToolBar *reviewBar,
+                   QObject *parent = nullptr);
+
+    void OpenTodayView();
+    static bool owns(const TFmMDIChildBase *view);
+    TFmJovToday *view() const;
+
+    // The grouping commands by kind 1 to 9, the review commands by kind 1 to 14.
+    const QList<QAction *> &groupingCommands() const { return m_grouping; }
+    const QList<QAction *> &reviewCommands() const { return m_reviews; }
+    QAction *actJovTodayRefreshJov() const { return m_refresh; }
+
+private:
+    // Checks the commands of the view's current grouping and review.
+    void syncChecks();
+
+    IDataInterface &m_data;
+    QList<QAction *> m_grouping;
+    QList<QAction *> m_reviews;
+    QAction *m_refresh;
+};

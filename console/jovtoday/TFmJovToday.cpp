@@ -1,0 +1,579 @@
+#include "TFmJovToday.h"
+
+#include "Clock.h"
+#include "CodeTexts.h"
+#include "ColorDropButton.h"
+#include "DataGrid.h"
+#include "DataInterface.h"
+#include "IViewHost.h"
+#include "IniFile.h"
+#include "IniLayoutStore.h"
+#include "ItemDragMime.h"
+#include "JovTodayRules.h"
+#include "LastCondition.h"
+#include "LumaroApplication.h"
+#include "MessageService.h"
+#include "PublicFunc.h"
+#include "TFmTimeRound.h"
+#include "TIM.h"
+#include "WaitCursor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kForm = QStringLiteral("FmJovToday");
+// How long typing has to pause before the search runs.
+constexpr int kTypingPause = 400;
+
+namespace Col {
+const QString ID = QStringLiteral("ColID");
+const QString ProjectID = QStringLiteral("ColProjectID");
+const QString JovType = QStringLiteral("ColJovType");
+const QString DegreeLevel = QStringLiteral("ColDegreeLevel");
+const QString Status = QStringLiteral("ColStatus");
+const QString TypeString = QStringLiteral("ColTypeString");
+const QString DegreeLevelString = QStringLiteral("ColDegreeLevelString");
+const QString Title = QStringLiteral("ColTitle");
+const QString Content = QStringLiteral("ColContent");
+const QString ProjectName = QStringLiteral("ColProjectName");
+const QString StatusString = QStringLiteral("ColStatusString");
+const QString Environment = QStringLiteral("ColEnvironment");
+const QString Energy = QStringLiteral("ColEnergy");
+const QString LabelTag = QStringLiteral("ColLabelTag");
+const QString CompletePercent = QStringLiteral("ColCompletePercent");
+const QString BeginDT = QStringLiteral("ColBeginDT");
+const QString IntendDT = QStringLiteral("ColIntendDT");
+const QString EndDT = QStringLiteral("ColEndDT");
+const QString LinkmanName = QStringLiteral("ColLinkmanName");
+const QString DeLine = QStringLiteral("ColDeLine");
+} // namespace Col
+
+QVariant dateValue(TDateTime value)
+{
+    return value > 0 ? QVariant(value) : QVariant(DateTimeUtils::kNoDate);
+}
+
+// Each name of the CRLF list followed by two blanks, on one line.
+QString linkmanText(const QString &names)
+{
+    QString text;
+    for (const QString &name : names.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        text += name + QStringLiteral("  ");
+    return text;
+}
+
+// Values shared by the three kinds of row.
+struct RowValues
+{
+    QString id, projectId, projectName, environment, energy, labelTag, title, content, linkmanName;
+    int jovType = 0;
+    int degreeLevel = 0;
+    int status = -1;
+    int completePercent = 0;
+    TDateTime beginDT = 0, intendDT = 0, endDT = 0;
+    bool hasIntend = false;
+};
+
+template <class Record>
+RowValues commonValues(const Record &r)
+{
+    RowValues v;
+    v.projectId = r.ProjectID;
+    v.projectName = r.ProjectName;
+    v.environment = r.Environment;
+    v.energy = r.Energy;
+    v.labelTag = r.LabelTag;
+    v.title = r.Title;
+    v.content = r.Content;
+    v.linkmanName = r.LinkmanName;
+    v.degreeLevel = r.DegreeLevel;
+    v.beginDT = r.BeginDT;
+    v.endDT = r.EndDT;
+    return v;
+}
+
+int writeRow(GridModel *model, const RowValues &v, int row)
+{
+    if (row < 0)
+        row = model->appendRecord();
+    const TDateTime now = Clock::nowDateTime();
+    // To-do items have no status; their deadline counts as status 255.
+    const int deadlineStatus = v.status < 0 ? 255 : v.status;
+    model->setValue(row, Col::ID, v.id);
+    model->setValue(row, Col::ProjectID, v.projectId);
+    model->setValue(row, Col::JovType, v.jovType);
+    model->setValue(row, Col::DegreeLevel, v.degreeLevel);
+    model->setValue(row, Col::Status, v.status);
+    model->setValue(row, Col::TypeString, GetJovTypeText(v.jovType));
+    model->setValue(row, Col::DegreeLevelString, GetDegreeLevelText(v.degreeLevel));
+    model->setValue(row, Col::Title, v.title);
+    model->setValue(row, Col::Content, v.content);
+    model->setValue(row, Col::ProjectName, v.projectName);
+    model->setValue(row, Col::StatusString, v.status < 0 ? QString() : GetStatusText(v.status));
+    model->setValue(row, Col::Environment, v.environment);
+    model->setValue(row, Col::Energy, v.energy);
+    model->setValue(row, Col::LabelTag, v.labelTag);
+    model->setValue(row, Col::CompletePercent, v.completePercent);
+    model->setValue(row, Col::BeginDT, dateValue(v.beginDT));
+    model->setValue(row, Col::IntendDT, v.hasIntend ? dateValue(v.intendDT) : QVariant(DateTimeUtils::kNoDate));
+    model->setValue(row, Col::EndDT, dateValue(v.endDT));
+    model->setValue(row, Col::LinkmanName, linkmanText(v.linkmanName));
+    model->setValue(row, Col::DeLine, JovTodayRules::DeadlineText(v.endDT, deadlineStatus, now));
+    return row;
+}
+
+} // namespace
+
+const QString TFmJovToday::kPlaceholder = QStringLiteral("搜索 下一步行动清单（Ctrl+F）");
+
+TFmJovToday::TFmJovToday(IDataInterface &data, QWidget *parent)
+    : TFmMDIChildBase(parent)
+    , m_data(data)
+    , m_rangeDialog([](TDateTime &begin, TDateTime &end, QWidget *owner) { return ExecuteTimeRound(begin, end, owner); })
+    , m_grid(new DataGrid)
+    , m_search(new QLineEdit)
+    , m_searchTimer(new QTimer(this))
+{
+    setObjectName(kForm);
+    setWindowTitle(QStringLiteral("下一步行动清单"));
+    buildSearch();
+    buildGrid();
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("gbSearch"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 4, 4, 4);
+    barLayout->addStretch(1);
+    barLayout->addWidget(m_search);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_grid, 1);
+
+    auto *focusSearch = new QAction(this);
+    focusSearch->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    focusSearch->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(focusSearch, &QAction::triggered, this, &TFmJovToday::FocusSearch);
+    addAction(focusSearch);
+}
+
+TFmJovToday::~TFmJovToday() = default;
+
+void TFmJovToday::buildGrid()
+{
+    m_grid->setObjectName(QStringLiteral("cgrdTask"));
+    const auto text = [](const QString &name, const char *caption, int width, bool groupable = true) {
+        GridColumn c = GridColumn::text(name, QString::fromUtf8(caption));
+        c.width = width;
+        c.groupable = groupable;
+        return c;
+    };
+    // A column the grid may group by but that neither shows nor is offered in the chooser.
+    const auto quiet = [&](const QString &name, const char *caption) {
+        GridColumn c = text(name, caption, 90);
+        c.visible = false;
+        c.customizable = false;
+        return c;
+    };
+    const auto date = [](const QString &name, const char *caption) {
+        GridColumn c = GridColumn::of(GridColumnKind::DateTime, name, QString::fromUtf8(caption));
+        c.width = 130;
+        return c;
+    };
+    GridColumn degree = GridColumn::of(GridColumnKind::Image, Col::DegreeLevel, QStringLiteral("轻重缓急"));
+    degree.width = 60;
+    degree.groupable = false;
+    degree.alignment = Qt::AlignCenter;
+    degree.exportTextColumn = Col::DegreeLevelString;
+    for (int level = 0; level < 4; ++level)
+        degree.imageItems << GridImageItem{level, level, GetDegreeLevelText(level)};
+    if (const TIM *icons = LumaroApplication::icons()) {
+        for (int level = 0; level < 4; ++level)
+            degree.images << icons->ilLevel().icon(level);
+    }
+    GridColumn content = text(Col::Content, "内容", 200);
+    content.visible = false;
+    GridColumn percent = GridColumn::of(GridColumnKind::Progress, Col::CompletePercent, QStringLiteral("完成率"));
+    percent.width = 80;
+    m_grid->model()->setColumns({
+        GridColumn::hidden(Col::ID),
+        GridColumn::hidden(Col::ProjectID),
+        GridColumn::hidden(Col::JovType, GridColumnKind::Number),
+        degree,
+        GridColumn::hidden(Col::Status, GridColumnKind::Number),
+        text(Col::TypeString, "分类", 70),
+        quiet(Col::DegreeLevelString, "轻重缓急"),
+        text(Col::Title, "标题", 260, false),
+        content,
+        text(Col::ProjectName, "项目", 120),
+        text(Col::StatusString, "状态", 70),
+        text(Col::Environment, "环境", 70),
+        text(Col::Energy, "精力", 70),
+        text(Col::LabelTag, "标签", 70),
+        percent,
+        date(Col::BeginDT, "开始时间"),
+        date(Col::IntendDT, "预计完成时间"),
+        date(Col::EndDT, "完成时间"),
+        text(Col::LinkmanName, "联系人", 120, false),
+        quiet(Col::DeLine, "截止天数"),
+    });
+    m_grid->model()->setPreviewColumn(Col::LinkmanName);
+    m_grid->setColumnAutoWidth(true);
+    m_grid->setGroupByBoxVisible(false);
+    m_grid->setGroupRowHeight(30);
+    m_grid->setConfirmDelete(false);
+    // Rows leave the list only by recycling their items, which this view does not offer.
+    m_grid->setDeleteKeyEnabled(false);
+    m_grid->setContentTextColor(palette().color(QPalette::Inactive, QPalette::WindowText));
+    m_grid->treeView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    // Rows leave the grid for the project tree as kind and id.
+    m_grid->setRowDragEnabled(true);
+    m_grid->model()->setMimeHook([this](const QList<int> &records) {
+        QList<ItemDragMime::Row> rows;
+        const GridModel *model = m_grid->model();
+        for (int record : records)
+            rows << ItemDragMime::Row{qint8(model->value(record, Col::JovType).toInt()),
+                                      model->value(record, Col::ID).toString()};
+        return ItemDragMime::mimeData(rows);
+    });
+
+    m_grid->setRowStyleHook([this](const GridRowRef &row, bool selected, GridRowStyle &style) {
+        const TSysSet *settings = LumaroApplication::settings();
+        if (!row.isData() || !settings)
+            return;
+        const GridModel *model = m_grid->model();
+        const JovTodayRules::TextStyle s = JovTodayRules::RowStyle(
+            model->value(row.record, Col::Status).toInt(), model->value(row.record, Col::IntendDT).toDouble(),
+            model->value(row.record, Col::EndDT).toDouble(), selected, Clock::nowDateTime(),
+            JovTodayRules::Colours::fromSettings(*settings));
+        if (s.ownColour)
+            style.textColor = ColorDropButton::toQColor(s.colour);
+        style.strikeOut = s.strikeOut;
+    });
+    connect(m_grid, &DataGrid::recordCountChanged, this, &TFmJovToday::SendRecordCount);
+}
+
+void TFmJovToday::buildSearch()
+{
+    m_search->setObjectName(QStringLiteral("btnSearch"));
+    m_search->setPlaceholderText(kPlaceholder);
+    m_search->setMinimumWidth(260);
+    m_searchButton = m_search->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                         QLineEdit::TrailingPosition);
+    m_searchButton->setToolTip(QStringLiteral("搜索"));
+    m_clearButton = m_search->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                        QLineEdit::TrailingPosition);
+    m_clearButton->setToolTip(QStringLiteral("清除"));
+    m_clearButton->setVisible(false);
+    connect(m_searchButton, &QAction::triggered, this, &TFmJovToday::searchButtonClicked);
+    connect(m_search, &QLineEdit::returnPressed, this, &TFmJovToday::searchButtonClicked);
+    connect(m_clearButton, &QAction::triggered, this, &TFmJovToday::ResetAndReload);
+    connect(m_search, &QLineEdit::textChanged, this, &TFmJovToday::searchTextChanged);
+    m_search->installEventFilter(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(kTypingPause);
+    connect(m_searchTimer, &QTimer::timeout, this, &TFmJovToday::runTypedSearch);
+}
+
+bool TFmJovToday::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            ResetSearch();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut && m_search->text().trimmed().isEmpty()) {
+            m_searchTimer->stop();
+            const QSignalBlocker block(m_search);
+            m_search->clear();
+            m_searchButton->setVisible(true);
+            m_clearButton->setVisible(false);
+        }
+    }
+    return TFmMDIChildBase::eventFilter(watched, event);
+}
+
+// ---- filling ----------------------------------------------------------------------------
+
+int TFmJovToday::fillAwait(const TAwait &await, int row)
+{
+    RowValues v = commonValues(await);
+    v.id = await.AwaitID;
+    v.jovType = JovType::kAwait;
+    return writeRow(m_grid->model(), v, row);
+}
+
+int TFmJovToday::fillTask(const TTask &task, int row)
+{
+    RowValues v = commonValues(task);
+    v.id = task.TaskID;
+    v.jovType = task.IsConsign ? JovType::kConsignTask : JovType::kTask;
+    v.status = task.Status;
+    v.completePercent = task.CompletePercent;
+    v.intendDT = task.IntendDT;
+    v.hasIntend = true;
+    return writeRow(m_grid->model(), v, row);
+}
+
+int TFmJovToday::fillCalendar(const TCalendar &calendar, int row)
+{
+    RowValues v = commonValues(calendar);
+    v.id = calendar.CalendarID;
+    v.jovType = JovType::kCalendar;
+    v.status = calendar.Status;
+    v.completePercent = calendar.CompletePercent;
+    v.intendDT = calendar.IntendDT;
+    v.hasIntend = true;
+    return writeRow(m_grid->model(), v, row);
+}
+
+void TFmJovToday::expandAll()
+{
+    m_grid->expandAllGroups();
+}
+
+void TFmJovToday::LoadItems(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all)
+{
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    model->clear();
+    if (!byPeriod) {
+        TDynAwait awaits;
+        m_data.GetAwaits(awaits, projectId);
+        for (const TAwait &a : std::as_const(awaits))
+            fillAwait(a, -1);
+    }
+    for (const bool consign : {true, false}) {
+        TDynTask tasks;
+        m_data.GetTasks(tasks, projectId, consign, startDate, endDate, byPeriod, all);
+        for (const TTask &t : std::as_const(tasks))
+            fillTask(t, -1);
+    }
+    TDynCalendar calendars;
+    m_data.GetCalendars(calendars, projectId, startDate, endDate, byPeriod, all, false);
+    for (const TCalendar &c : std::as_const(calendars))
+        fillCalendar(c, -1);
+    model->endUpdate();
+    expandAll();
+}
+
+void TFmJovToday::ShowReview(int kind)
+{
+    m_review = kind;
+    JovTodayRules::ReviewPeriod period;
+    const TDateTime now = Clock::nowDateTime();
+    if (kind == 13) {
+        TDateTime begin = now;
+        TDateTime end = now;
+        if (!m_rangeDialog(begin, end, this))
+            return;
+        period = {true, false, begin, end};
+    } else if (!JovTodayRules::ReviewPeriodOf(kind, now, period)) {
+        return;
+    }
+    WaitCursor wait;
+    IViewHost *host = LumaroApplication::viewHost();
+    const QString projectId = host ? host->GetSelectedProjectID() : QString();
+    LoadItems(projectId, period.byPeriod, period.start, period.end, period.all);
+}
+
+QString TFmJovToday::groupColumnOf(int kind) const
+{
+    static const QString kColumns[] = {Col::ProjectName, Col::TypeString, Col::DegreeLevelString,
+                                       Col::StatusString, Col::Environment, Col::LabelTag,
+                                       Col::BeginDT,      Col::EndDT,      Col::DeLine};
+    return kind >= 1 && kind <= 9 ? kColumns[kind - 1] : QString();
+}
+
+void TFmJovToday::SetGrouping(int kind)
+{
+    const QString column = groupColumnOf(kind);
+    if (kind == m_view || column.isEmpty())
+        return;
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    model->ungroupAll();
+    // The priority text and the deadline are columns that never show.
+    if (const QString old = groupColumnOf(m_view); !old.isEmpty())
+        model->setColumnVisible(model->columnIndex(old), m_view != 3 && m_view != 9);
+    const int index = model->columnIndex(column);
+    model->setGroupIndex(index, 0);
+    model->setColumnVisible(index, false);
+    m_view = kind;
+    model->endUpdate();
+    expandAll();
+}
+
+// ---- search -----------------------------------------------------------------------------
+
+void TFmJovToday::SearchItems(const QString &keyword)
+{
+    WaitCursor wait;
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    model->clear();
+    TDynAwait awaits;
+    m_data.FindAwaits(awaits, keyword);
+    for (const TAwait &a : std::as_const(awaits))
+        fillAwait(a, -1);
+    for (const bool consign : {true, false}) {
+        TDynTask tasks;
+        m_data.FindTasks(tasks, consign, keyword);
+        for (const TTask &t : std::as_const(tasks))
+            fillTask(t, -1);
+    }
+    TDynCalendar calendars;
+    m_data.FindCalendars(calendars, keyword);
+    for (const TCalendar &c : std::as_const(calendars))
+        fillCalendar(c, -1);
+    model->endUpdate();
+    m_searchButton->setVisible(false);
+    m_clearButton->setVisible(true);
+    expandAll();
+}
+
+void TFmJovToday::ResetSearch()
+{
+    m_searchTimer->stop();
+    {
+        const QSignalBlocker block(m_search);
+        m_search->clear();
+    }
+    m_searchButton->setVisible(true);
+    m_clearButton->setVisible(false);
+    m_grid->treeView()->setFocus();
+}
+
+void TFmJovToday::ResetAndReload()
+{
+    ResetSearch();
+    ShowReview(m_review);
+}
+
+void TFmJovToday::FocusSearch()
+{
+    m_search->setFocus();
+}
+
+void TFmJovToday::searchButtonClicked()
+{
+    m_searchTimer->stop();
+    const QString text = m_search->text();
+    if (!text.trimmed().isEmpty())
+        SearchItems(text);
+}
+
+void TFmJovToday::searchTextChanged(const QString &)
+{
+    // Only while a search result shows; the query waits for a pause in typing.
+    if (m_clearButton->isVisible())
+        m_searchTimer->start();
+}
+
+void TFmJovToday::runTypedSearch()
+{
+    const QString text = m_search->text();
+    if (text.trimmed().isEmpty()) {
+        ShowReview(m_review);
+        return;
+    }
+    if (text.compare(kPlaceholder, Qt::CaseInsensitive) != 0)
+        SearchItems(text);
+}
+
+// ---- hooks, layout and life -------------------------------------------------------------
+
+void TFmJovToday::RefreshData()
+{
+    TFmMDIChildBase::RefreshData();
+    ResetAndReload();
+}
+
+void TFmJovToday::ApplySettings()
+{
+    m_grid->treeView()->viewport()->update();
+}
+
+void TFmJovToday::SelectedProjectChanged(const QString &)
+{
+    ResetAndReload();
+}
+
+bool TFmJovToday::AssignProject(const QMimeData *rows, const QString &projectId, const QString &projectName)
+{
+    QList<ItemDragMime::Row> items;
+    if (!ItemDragMime::decode(rows, items))
+        return false;
+    WaitCursor wait;
+    GridModel *model = m_grid->model();
+    QHash<QString, int> recordOf;
+    for (int record = 0; record < model->recordCount(); ++record)
+        recordOf.insert(model->value(record, Col::ID).toString().toLower(), record);
+    QStringList failures;
+    model->beginUpdate();
+    for (const ItemDragMime::Row &item : std::as_const(items)) {
+        QString error;
+        if (!m_data.SetItemProject(item.id, projectId, item.kind, error)) {
+            // The row keeps the project it still has.
+            failures << error;
+            continue;
+        }
+        const int record = recordOf.value(item.id.toLower(), -1);
+        if (record < 0)
+            continue;
+        model->setValue(record, Col::ProjectID, projectId);
+        model->setValue(record, Col::ProjectName, projectName);
+    }
+    model->endUpdate();
+    if (!failures.isEmpty())
+        LumaroApplication::messages().info(this, QStringLiteral("修改失败，下列信息供参考:%1")
+                                                     .arg(failures.join(QLatin1Char('\n'))));
+    return true;
+}
+
+void TFmJovToday::LoadLayout()
+{
+    const IniLayoutStore store(SettingsFilePath());
+    m_grid->loadLayout(store, kForm);
+    const IniFile ini = lastConditionFile();
+    const int view = ini.readInteger(kForm, QStringLiteral("View"), 2);
+    m_review = ini.readInteger(kForm, QStringLiteral("Review"), 1);
+    if (!m_grid->model()->groupedColumns().isEmpty())
+        m_view = view;
+    else
+        SetGrouping(view);
+}
+
+void TFmJovToday::SaveLayout()
+{
+    IniLayoutStore store(SettingsFilePath());
+    m_grid->saveLayout(store, kForm);
+    IniFile ini = lastConditionFile();
+    ini.writeInteger(kForm, QStringLiteral("View"), m_view);
+    ini.writeInteger(kForm, QStringLiteral("Review"), m_review);
+}
+
+void TFmJovToday::LoadView()
+{
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    LoadLayout();
+    model->endUpdate();
+    ResetAndReload();
+}
+
+void TFmJovToday::closeEvent(QCloseEvent *event)
+{
+    TFmMDIChildBase::closeEvent(event);
+    if (event->isAccepted())
+        SaveLayout();
+}
