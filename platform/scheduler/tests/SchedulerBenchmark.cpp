@@ -99,5 +99,3 @@ void BM_LaneLayoutOfTheMonth(benchmark::State &state)
 BENCHMARK(BM_LaneLayoutOfTheMonth)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
