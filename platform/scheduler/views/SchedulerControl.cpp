@@ -6,13 +6,13 @@
 #include "SchedulerMonthView.h"
 #include "TimeGridView.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -140,7 +140,7 @@ bool SchedulerControl::setViewKind(SchedulerViewKind kind)
     m_firstSelectedDay = m_lastSelectedDay = m_anchor;
     m_stack->setCurrentWidget(viewOf(kind));
     if (kind == SchedulerViewKind::TimeGrid)
-        showInTimeGrid([this] { m_timeGrid->goToDate(m_anchor); });
+        showDayInTimeGrid(m_anchor);
     relayout();
     showWorkStart();
     Q_EMIT viewKindChanged(kind);
@@ -153,11 +153,8 @@ void SchedulerControl::goToDate(const QDate &date)
         return;
     m_anchor = m_firstSelectedDay = m_lastSelectedDay = date;
     m_range = {};
-    if (m_kind == SchedulerViewKind::TimeGrid) {
-        showInTimeGrid([&] { m_timeGrid->goToDate(date); });
-        m_selectedEvents.clear();
-        m_range = {date.startOfDay(), date.addDays(1).startOfDay(), true};
-    }
+    if (m_kind == SchedulerViewKind::TimeGrid)
+        showDayInTimeGrid(date);
     relayout();
     showWorkStart();
 }
@@ -480,6 +477,13 @@ void SchedulerControl::showInTimeGrid(const std::function<void()> &change)
     m_timeGridBusy = true;
     change();
     m_timeGridBusy = busy;
+}
+
+void SchedulerControl::showDayInTimeGrid(const QDate &day)
+{
+    showInTimeGrid([&] { m_timeGrid->goToDate(day); });
+    m_selectedEvents.clear();
+    m_range = {day.startOfDay(), day.addDays(1).startOfDay(), true};
 }
 
 void SchedulerControl::takeTimeGridSelection()

@@ -145,6 +145,8 @@ private:
     void showWorkStart();
     void takeTimeGridSelection();
     void showInTimeGrid(const std::function<void()> &change);
+    // The day as the time line's first column, selected.
+    void showDayInTimeGrid(const QDate &day);
     QWidget *viewOf(SchedulerViewKind kind) const;
     void showInNavigator();
     void takeNavigatorSelection(const QDate &first, const QDate &last);
