@@ -3,6 +3,7 @@
 #include "ComponentTexts.h"
 #include "DialogMessageService.h"
 #include "IViewHost.h"
+#include "LocalTimeZone.h"
 #include "PublicFunc.h"
 #include "TIM.h"
 
@@ -34,10 +35,17 @@ MessageService &dialogs()
     return service;
 }
 
+// Before the application object exists, so that all of Qt sees the zone named.
+int &withLocalZoneNamed(int &argc)
+{
+    LocalTimeZone::nameInEnvironment();
+    return argc;
+}
+
 } // namespace
 
 LumaroApplication::LumaroApplication(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QApplication(withLocalZoneNamed(argc), argv)
 {
     // Before any widget, so that Qt's own dialogs and menus speak Chinese too.
     ComponentTexts::install(this);

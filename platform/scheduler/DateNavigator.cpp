@@ -37,6 +37,13 @@ void DateNavigator::setDayTextHook(DayTextHook hook)
     update();
 }
 
+void DateNavigator::setStacked(bool stacked)
+{
+    m_stacked = stacked;
+    updateGeometry();
+    update();
+}
+
 void DateNavigator::setToday(const QDate &today)
 {
     m_today = today;
@@ -83,10 +90,20 @@ int DateNavigator::monthWidth() const
     return kWeekNumberWidth + 7 * kCellWidth;
 }
 
+int DateNavigator::monthHeight() const
+{
+    return kTitleHeight + kWeekdayHeight + kRows * kCellHeight;
+}
+
+QPoint DateNavigator::monthOrigin(int month) const
+{
+    return m_stacked ? QPoint(0, month * (monthHeight() + kMonthGap)) : QPoint(month * (monthWidth() + kMonthGap), 0);
+}
+
 QSize DateNavigator::sizeHint() const
 {
-    return QSize(kMonthCount * monthWidth() + (kMonthCount - 1) * kMonthGap + 2,
-                 kTitleHeight + kWeekdayHeight + kRows * kCellHeight + 2);
+    const QPoint last = monthOrigin(kMonthCount - 1);
+    return QSize(last.x() + monthWidth() + 2, last.y() + monthHeight() + 2);
 }
 
 QRect DateNavigator::dayRect(const QDate &date) const
@@ -95,8 +112,9 @@ QRect DateNavigator::dayRect(const QDate &date) const
         if (!shows(month, date))
             continue;
         const int index = int(gridStart(month).daysTo(date));
-        const int left = month * (monthWidth() + kMonthGap) + kWeekNumberWidth + (index % 7) * kCellWidth;
-        const int top = kTitleHeight + kWeekdayHeight + (index / 7) * kCellHeight;
+        const QPoint origin = monthOrigin(month);
+        const int left = origin.x() + kWeekNumberWidth + (index % 7) * kCellWidth;
+        const int top = origin.y() + kTitleHeight + kWeekdayHeight + (index / 7) * kCellHeight;
         return QRect(left, top, kCellWidth, kCellHeight);
     }
     return {};
@@ -116,8 +134,9 @@ QRect DateNavigator::weekNumberRect(const QDate &date) const
             drawn = shows(month, monday.addDays(d));
         if (!drawn)
             continue;
-        const int left = month * (monthWidth() + kMonthGap);
-        return QRect(left, kTitleHeight + kWeekdayHeight + int(row) * kCellHeight, kWeekNumberWidth, kCellHeight);
+        const QPoint origin = monthOrigin(month);
+        return QRect(origin.x(), origin.y() + kTitleHeight + kWeekdayHeight + int(row) * kCellHeight, kWeekNumberWidth,
+                     kCellHeight);
     }
     return {};
 }
@@ -178,19 +197,24 @@ void DateNavigator::setSelection(const QDate &first, const QDate &last, bool ann
 DateNavigator::Hit DateNavigator::hitAt(const QPoint &pos) const
 {
     Hit hit;
-    const int block = monthWidth() + kMonthGap;
-    const int month = pos.x() / block;
-    const int x = pos.x() % block;
-    if (pos.x() < 0 || month >= kMonthCount || x >= monthWidth())
+    if (pos.x() < 0 || pos.y() < 0)
         return hit;
-    if (pos.y() < kTitleHeight) {
+    const int block = m_stacked ? monthHeight() + kMonthGap : monthWidth() + kMonthGap;
+    const int month = (m_stacked ? pos.y() : pos.x()) / block;
+    if (month >= kMonthCount)
+        return hit;
+    const QPoint local = pos - monthOrigin(month);
+    const int x = local.x();
+    if (x >= monthWidth() || local.y() >= monthHeight())
+        return hit;
+    if (local.y() < kTitleHeight) {
         if (month == 0 && x < kWeekNumberWidth + kCellWidth)
             hit.scroll = -1;
         else if (month == kMonthCount - 1 && x >= monthWidth() - kCellWidth)
             hit.scroll = 1;
         return hit;
     }
-    const int y = pos.y() - kTitleHeight - kWeekdayHeight;
+    const int y = local.y() - kTitleHeight - kWeekdayHeight;
     if (y < 0 || y >= kRows * kCellHeight)
         return hit;
     const int row = y / kCellHeight;
@@ -254,10 +278,11 @@ void DateNavigator::paintEvent(QPaintEvent *)
 void DateNavigator::paintMonth(QPainter &painter, int month)
 {
     const QDate first = m_firstMonth.addMonths(month);
-    const int left = month * (monthWidth() + kMonthGap);
+    const int left = monthOrigin(month).x();
+    const int top = monthOrigin(month).y();
     const QFont baseFont = font();
 
-    const QRect title(left, 0, monthWidth(), kTitleHeight);
+    const QRect title(left, top, monthWidth(), kTitleHeight);
     painter.fillRect(title, palette().button());
     painter.setPen(palette().buttonText().color());
     QFont titleFont = baseFont;
@@ -265,14 +290,14 @@ void DateNavigator::paintMonth(QPainter &painter, int month)
     painter.setFont(titleFont);
     painter.drawText(title, Qt::AlignCenter, QStringLiteral("%1年%2月").arg(first.year()).arg(first.month()));
     if (month == 0)
-        painter.drawText(QRect(left + 4, 0, kCellWidth, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
+        painter.drawText(QRect(left + 4, top, kCellWidth, kTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("◀"));
     if (month == kMonthCount - 1)
-        painter.drawText(QRect(left + monthWidth() - kCellWidth - 4, 0, kCellWidth, kTitleHeight),
+        painter.drawText(QRect(left + monthWidth() - kCellWidth - 4, top, kCellWidth, kTitleHeight),
                          Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("▶"));
 
     painter.setFont(baseFont);
-    const int headerTop = kTitleHeight;
+    const int headerTop = top + kTitleHeight;
     for (int d = 0; d < 7; ++d) {
         const QRect cell(left + kWeekNumberWidth + d * kCellWidth, headerTop, kCellWidth, kWeekdayHeight);
         painter.setPen(d >= 5 ? QColor(200, 0, 0) : palette().text().color());
@@ -293,7 +318,7 @@ void DateNavigator::paintMonth(QPainter &painter, int month)
         if (!drawn)
             continue;
         // A week split between two months shows its number in both.
-        const QRect weekRect(left, kTitleHeight + kWeekdayHeight + row * kCellHeight, kWeekNumberWidth, kCellHeight);
+        const QRect weekRect(left, headerTop + kWeekdayHeight + row * kCellHeight, kWeekNumberWidth, kCellHeight);
         painter.setFont(smallFont);
         painter.setPen(palette().mid().color());
         painter.drawText(weekRect, Qt::AlignCenter, QString::number(rowStart.weekNumber()));

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// Three months side by side with week numbers. The user selects a day by
+// Three months side by side, or one under the other, with week numbers. The user selects a day by
 // clicking it, days by dragging over them and a week by clicking its number;
 // the host asks for a work week. Each day may carry a short text under its
 // number (a lunar day, a holiday), given by a hook.
@@ -27,6 +27,9 @@ public:
     void setDayTextHook(DayTextHook hook);
     // Days that count as work days, 1 Monday .. 7 Sunday.
     void setWorkDays(const QList<int> &days) { m_workDays = days; }
+    // Months one under the other, as beside a scheduler's views.
+    void setStacked(bool stacked);
+    bool isStacked() const { return m_stacked; }
     void setToday(const QDate &today);
     QDate today() const { return m_today; }
 
@@ -70,6 +73,8 @@ private:
     };
 
     int monthWidth() const;
+    int monthHeight() const;
+    QPoint monthOrigin(int month) const;
     QDate gridStart(int month) const;
     // Whether the month block shows the day: its own days, and the greyed
     // days before the first and after the last month.
@@ -86,4 +91,5 @@ private:
     QDate m_selectionLast;
     QDate m_dragAnchor;
     bool m_dragging = false;
+    bool m_stacked = false;
 };

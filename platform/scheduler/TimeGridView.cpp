@@ -471,7 +471,10 @@ void TimeGridView::keyPressEvent(QKeyEvent *event)
         return;
     }
     case Qt::Key_Delete:
-        deleteSelectedEvents();
+        if (m_deleteHandler)
+            m_deleteHandler();
+        else
+            deleteSelectedEvents();
         return;
     default:
         QAbstractScrollArea::keyPressEvent(event);

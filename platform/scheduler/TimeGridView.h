@@ -53,6 +53,9 @@ public:
     SchedulerEventModel *model() const;
     void setEventStyleHook(EventStyleHook hook);
     void setBeforeDelete(BeforeDelete hook) { m_beforeDelete = std::move(hook); }
+    // Set by a host that deletes the selection itself (taking single
+    // occurrences out of their series); the Delete key then calls it.
+    void setDeleteHandler(std::function<void()> handler) { m_deleteHandler = std::move(handler); }
 
     // The days the view scrolls over, both inclusive.
     void setDateRange(const QDate &first, const QDate &last);
@@ -124,6 +127,7 @@ private:
     QPointer<SchedulerEventModel> m_model;
     EventStyleHook m_styleHook;
     BeforeDelete m_beforeDelete;
+    std::function<void()> m_deleteHandler;
     TimeGridLayout m_layout;
     QList<SchedulerEvent> m_events;
     QList<TimeGridLayout::Bar> m_bars;

@@ -6,16 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QRandomGenerator>
-#include <QTimeZone>
 
 namespace {
 
-const QTimeZone kZone("Europe/Berlin");
 const QDate kMonth(2024, 1, 1);
 
+// Local times, as the suite's items give them.
 QDateTime at(const QDate &day, int minutes)
 {
-    return QDateTime(day, QTime(0, 0).addSecs(minutes * 60), kZone);
+    return QDateTime(day, QTime(0, 0).addSecs(minutes * 60));
 }
 
 QString ruleFor(int n, QRandomGenerator &random)
@@ -99,5 +98,3 @@ void BM_LaneLayoutOfTheMonth(benchmark::State &state)
 BENCHMARK(BM_LaneLayoutOfTheMonth)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

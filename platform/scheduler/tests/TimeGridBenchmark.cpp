@@ -31,4 +31,3 @@ void LayOutTenThousandEvents(benchmark::State &state)
 } // namespace
 
 BENCHMARK(LayOutTenThousandEvents)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -11,10 +11,13 @@
 
 #include <functional>
 
+class DateNavigator;
+class QPrinter;
 class QScrollArea;
 class QStackedLayout;
 class SchedulerDayView;
 class SchedulerMonthView;
+class TimeGridView;
 
 // The numbers are the ones the calendar keeps in its settings.
 enum class SchedulerViewKind : int { Day = 1, WorkWeek = 2, Week = 3, Month = 4, TimeGrid = 5 };
@@ -41,7 +44,7 @@ struct SchedulerRange
 };
 
 // The scheduler: holds the events and shows them in a day, work-week, week
-// or month view. Changes made in the views go through the model's post, so
+// or month view, or on the time line. Changes made in the views go through the model's post, so
 // a refused post leaves the event where it was.
 class SchedulerControl : public QWidget
 {
@@ -59,13 +62,14 @@ public:
 
     SchedulerViewKind viewKind() const { return m_kind; }
     // False for a kind this control has no view for; nothing changes then.
+    // The first selected day stays selected in the view switched to.
     bool setViewKind(SchedulerViewKind kind);
 
     QDate date() const { return m_anchor; }
     void goToDate(const QDate &date);
     void goToToday();
     // The days the user picked: the shown days of the day views, the
-    // selected cells of the month view.
+    // selected cells of the month view or days of the time line.
     QList<QDate> selectedDays() const;
     void selectDays(const QDate &first, const QDate &last);
     QDate firstShownDate() const;
@@ -98,14 +102,35 @@ public:
     // New times for a shown event. An occurrence is split off its series first.
     bool moveEvent(const SchedulerEvent &event, const QDateTime &start, const QDateTime &finish);
 
+    // The shown dates as the printout's caption: "2024年2月12日 - 2024年2月18日".
+    QString shownPeriodText() const;
+    // The current view on one page under the shown dates; the day views with
+    // all their hours. False when the printer could not be opened.
+    bool print(QPrinter &printer);
+    // Prints one copy after the print dialog; false when it was cancelled.
+    bool printWithDialog();
+    void printPreview();
+
+    // The date navigator, months one under the other at the right of the
+    // views, with the control box under it; hidden until asked for.
+    DateNavigator *dateNavigator() const { return m_navigator; }
+    void setNavigatorVisible(bool visible);
+    bool isNavigatorVisible() const;
+    // An outside widget for the control box; the control takes it over.
+    void setControlBoxWidget(QWidget *widget);
+    QWidget *controlBox() const { return m_controlBox; }
+
     SchedulerDayView *dayView() const { return m_dayView; }
     SchedulerMonthView *monthView() const { return m_monthView; }
+    TimeGridView *timeGridView() const { return m_timeGrid; }
 
     static bool sameEvent(const SchedulerEvent &a, const SchedulerEvent &b);
     bool isSelected(const SchedulerEvent &event) const;
 
 Q_SIGNALS:
     void viewKindChanged(SchedulerViewKind kind);
+    // The user picked days in the date navigator; the views have followed.
+    void navigatorSelectionChanged(const QDate &first, const QDate &last);
     void shownDaysChanged();
     void selectionChanged();
     void openRequested(const SchedulerEvent &event, bool isNew);
@@ -118,6 +143,13 @@ protected:
 private:
     void relayout();
     void showWorkStart();
+    void takeTimeGridSelection();
+    void showInTimeGrid(const std::function<void()> &change);
+    // The day as the time line's first column, selected.
+    void showDayInTimeGrid(const QDate &day);
+    QWidget *viewOf(SchedulerViewKind kind) const;
+    void showInNavigator();
+    void takeNavigatorSelection(const QDate &first, const QDate &last);
     bool removeOne(const SchedulerEvent &event);
     // Splits the occurrence off its series and posts the exception as change
     // leaves it; when that post is refused the series is as it was.
@@ -139,4 +171,10 @@ private:
     QScrollArea *m_dayScroll = nullptr;
     SchedulerDayView *m_dayView = nullptr;
     SchedulerMonthView *m_monthView = nullptr;
+    TimeGridView *m_timeGrid = nullptr;
+    bool m_timeGridBusy = false; // the control is changing the time line's selection
+    QWidget *m_side = nullptr;
+    DateNavigator *m_navigator = nullptr;
+    QWidget *m_controlBox = nullptr;
+    bool m_navigatorBusy = false;
 };

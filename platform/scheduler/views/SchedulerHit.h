@@ -14,6 +14,7 @@ struct SchedulerHit
         AllDayCell,  // the all-day row of a day view
         TimeCell,    // one ruler step of a day column
         MonthCell,
+        TimeLineDay, // a day's free space on the time line
         Event,
         EventStart,  // the upper edge of an event: resizes its start
         EventFinish, // the lower edge: resizes its finish
@@ -22,7 +23,7 @@ struct SchedulerHit
     Area area = Area::None;
     QDate date;
     QDateTime time;  // TimeCell and events: the start of the step under the point
-    int event = -1;  // index into the view's boxes
+    int event = -1;  // index into the view's boxes; on the time line, into its shown events
 
     bool onEvent() const { return area == Area::Event || area == Area::EventStart || area == Area::EventFinish; }
 };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QTime>
+#include <QVariant>
+
+#include <functional>
 
 // How the day views of a scheduler are laid out.
 struct SchedulerOptions
@@ -23,6 +26,15 @@ struct SchedulerOptions
     // The minutes of the day that the time ruler shows, [first, last).
     int firstShownMinute() const;
     int lastShownMinute() const;
+
+    // Kept under the keys "TimeScale", "TimeRulerMinutes", "WorkTimeOnly",
+    // "WorkStart", "WorkFinish" (QTime) and "Monday" .. "Sunday" (work day).
+    using ReadValue = std::function<QVariant(const QString &key, const QVariant &fallback)>;
+    using WriteValue = std::function<void(const QString &key, const QVariant &value)>;
+    // A key that is absent keeps the current value; absent days are Monday to
+    // Friday. The result is sanitized.
+    void load(const ReadValue &read);
+    void store(const WriteValue &write) const;
 
     friend bool operator==(const SchedulerOptions &, const SchedulerOptions &) = default;
 };

@@ -2,6 +2,7 @@
 #include "OccurrenceQuestion.h"
 #include "RecurrenceDialog.h"
 #include "ScriptedMessageService.h"
+#include "WhenShown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,16 +26,6 @@ P fromRule(const char *rule)
     P p = P::defaultFor(kStart);
     EXPECT_TRUE(P::fromRule(QLatin1String(rule), kStart, p)) << rule;
     return p;
-}
-
-template <typename D>
-void whenShown(std::function<void(D *)> work)
-{
-    QTimer::singleShot(0, [work] {
-        auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        work(dialog);
-    });
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // Shows the scheduler's dialogs as a user sees them and saves a picture of
 // each to the folder given on the command line.
+#include "GoToDateDialog.h"
 #include "LumaroApplication.h"
 #include "OccurrenceQuestion.h"
 #include "RecurrenceDialog.h"
+#include "SchedulerControl.h"
+#include "SchedulerOptionsDialog.h"
 
 #include <QDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -48,5 +52,32 @@ int main(int argc, char **argv)
     }
     snapNextModal(QStringLiteral("open_occurrence"));
     ExecuteOpenOccurrence(QStringLiteral("项目周会"), nullptr);
+    QDate date(2024, 2, 15);
+    SchedulerViewKind kind = SchedulerViewKind::WorkWeek;
+    snapNextModal(QStringLiteral("go_to_date"));
+    ExecuteGoToDate(date, kind, nullptr);
+    SchedulerOptions options;
+    options.timeScale = 15;
+    options.workTimeOnly = true;
+    options.workStart = QTime(8, 30);
+    options.workFinish = QTime(17, 30);
+    snapNextModal(QStringLiteral("options"));
+    ExecuteSchedulerOptions(options, nullptr);
+
+    SchedulerControl control;
+    control.resize(1200, 800);
+    for (const auto &[caption, day, hour] : {std::tuple{"项目评审会议", 0, 10}, std::tuple{"编写季度报告", 1, 14},
+                                             std::tuple{"与客户电话沟通", 3, 9}}) {
+        SchedulerEvent event;
+        event.caption = QString::fromUtf8(caption);
+        event.start = QDateTime(QDate(2024, 2, 12).addDays(day), QTime(hour, 0));
+        event.finish = event.start.addSecs(90 * 60);
+        control.model()->post(event);
+    }
+    control.setViewKind(SchedulerViewKind::Week);
+    control.goToDate(QDate(2024, 2, 15));
+    control.show();
+    snapNextModal(QStringLiteral("print_preview"));
+    control.printPreview();
     return 0;
 }

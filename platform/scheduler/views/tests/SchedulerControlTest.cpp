@@ -1,10 +1,16 @@
+#include "DateNavigator.h"
 #include "SchedulerControl.h"
 #include "SchedulerDayView.h"
 #include "SchedulerMonthView.h"
+#include "TimeGridView.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QLayout>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -95,8 +101,10 @@ TEST(SchedulerControl, ShownDatesFollowTheViewKind)
         EXPECT_EQ(f.control.lastShownDate(), c.last) << int(c.kind);
     }
     Fixture f(SchedulerViewKind::Week);
-    EXPECT_FALSE(f.control.setViewKind(SchedulerViewKind::TimeGrid));
-    EXPECT_EQ(f.control.viewKind(), SchedulerViewKind::Week);
+    for (const int unknown : {0, 6}) {
+        EXPECT_FALSE(f.control.setViewKind(SchedulerViewKind(unknown)));
+        EXPECT_EQ(f.control.viewKind(), SchedulerViewKind::Week);
+    }
 
     SchedulerOptions noWorkDays;
     noWorkDays.workDays = 0;
@@ -449,6 +457,302 @@ TEST(SchedulerMonthView, OpensAndDeletesLikeTheDayViews)
     EXPECT_EQ(menus, 1);
     QTest::keyClick(view, Qt::Key_Delete);
     EXPECT_EQ(f.control.model()->find(id), nullptr);
+}
+
+int shownIndex(const TimeGridView *grid, const QString &caption, const QDate &day)
+{
+    const QList<SchedulerEvent> &shown = grid->shownEvents();
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).caption == caption && shown.at(i).start.date() == day)
+            return i;
+    }
+    ADD_FAILURE() << "not shown: " << caption.toStdString();
+    return -1;
+}
+
+TEST(SchedulerTimeGrid, SwitchingKeepsTheSelectedDay)
+{
+    const SchedulerViewKind kinds[] = {SchedulerViewKind::Day, SchedulerViewKind::WorkWeek, SchedulerViewKind::Week,
+                                       SchedulerViewKind::Month};
+    for (const SchedulerViewKind kind : kinds) {
+        Fixture f(kind);
+        ASSERT_TRUE(f.control.setViewKind(SchedulerViewKind::TimeGrid)) << int(kind);
+        EXPECT_EQ(f.control.viewKind(), SchedulerViewKind::TimeGrid);
+        const QDate start = kDay;
+        EXPECT_EQ(f.control.firstShownDate(), start) << int(kind);
+        EXPECT_EQ(f.control.selectedDays(), QList<QDate>{start}) << int(kind);
+        EXPECT_GE(f.control.lastShownDate(), start.addDays(5)) << int(kind);
+
+        // Days picked on the time line are where the next view opens.
+        const QDate picked = kDay.addDays(4); // a Monday, so that the work week shows it
+        f.control.selectDays(picked, picked.addDays(1));
+        EXPECT_EQ(f.control.timeGridView()->selectionStart(), picked.startOfDay());
+        f.control.setViewKind(kind);
+        EXPECT_EQ(f.control.date(), picked) << int(kind);
+        EXPECT_LE(f.control.firstShownDate(), picked) << int(kind);
+        EXPECT_GE(f.control.lastShownDate(), picked) << int(kind);
+    }
+}
+
+TEST(SchedulerTimeGrid, GoToDateShowsTheDayFirst)
+{
+    const QDate dates[] = {kDay.addDays(10), kDay.addYears(2), kDay.addYears(-1).addDays(3)};
+    Fixture f(SchedulerViewKind::TimeGrid);
+    TimeGridView *grid = f.control.timeGridView();
+    for (const QDate &date : dates) {
+        f.control.goToDate(date);
+        EXPECT_EQ(f.control.date(), date);
+        EXPECT_EQ(grid->firstVisibleDate(), date);
+        EXPECT_EQ(f.control.firstShownDate(), date);
+        EXPECT_EQ(f.control.selectedDays(), QList<QDate>{date});
+        EXPECT_EQ(f.control.selectedRange(), (SchedulerRange{date.startOfDay(), date.addDays(1).startOfDay(), true}));
+    }
+}
+
+TEST(SchedulerTimeGrid, OpensAndCreatesThroughTheControlsEditor)
+{
+    Fixture f(SchedulerViewKind::TimeGrid);
+    f.add(QStringLiteral("出差"), at(kDay, 9), at(kDay.addDays(2), 18));
+    TimeGridView *grid = f.control.timeGridView();
+    QStringList opened;
+    SchedulerEvent created;
+    f.control.setEventEditor([&](SchedulerEvent &e, bool isNew) {
+        opened.append(e.caption + (isNew ? QStringLiteral("+") : QString()));
+        if (isNew) {
+            e.caption = QStringLiteral("年会");
+            created = e;
+        }
+        return true;
+    });
+    const int trip = shownIndex(grid, QStringLiteral("出差"), kDay);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->barRect(trip).center());
+    ASSERT_EQ(f.control.selectedEvents().size(), 1);
+    EXPECT_EQ(f.control.selectedEvents().first().caption, QStringLiteral("出差"));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->barRect(trip).center());
+    ASSERT_EQ(opened, QStringList{QStringLiteral("出差")});
+    // The edited event is still the selected one.
+    EXPECT_EQ(f.control.selectedEvents().size(), 1);
+
+    const QRect free = grid->dayRect(kDay.addDays(4));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(free.center().x(), free.bottom() - 4));
+    EXPECT_EQ(opened.last(), QStringLiteral("+"));
+    EXPECT_EQ(created.start, kDay.addDays(4).startOfDay());
+    EXPECT_EQ(created.finish, kDay.addDays(5).startOfDay());
+    EXPECT_TRUE(created.allDay);
+    EXPECT_EQ(shownIndex(grid, QStringLiteral("年会"), kDay.addDays(4)) >= 0, true);
+}
+
+TEST(SchedulerTimeGrid, DeleteTakesOneOccurrenceOutOfItsSeries)
+{
+    struct Case
+    {
+        const char *caption;
+        QDate day;
+        int eventsLeft;  // stored events afterwards
+        bool exception;  // the series got an EXDATE
+    };
+    const Case cases[] = {
+        {"晨会", kDay.addDays(1), 2, true},
+        {"会议", kDay, 1, false},
+    };
+    for (const Case &c : cases) {
+        Fixture f(SchedulerViewKind::TimeGrid);
+        const QString series = f.add(QStringLiteral("晨会"), at(kDay, 8), at(kDay, 9),
+                                     QStringLiteral("RRULE:FREQ=DAILY;COUNT=3"));
+        f.add(QStringLiteral("会议"), at(kDay, 10), at(kDay, 11));
+        TimeGridView *grid = f.control.timeGridView();
+        QStringList asked;
+        f.control.setBeforeDelete([&](const SchedulerEvent &e) {
+            asked.append(e.caption);
+            return true;
+        });
+        const QString caption = QString::fromUtf8(c.caption);
+        grid->selectEvent(shownIndex(grid, caption, c.day));
+        ASSERT_EQ(f.control.selectedEvents().size(), 1) << c.caption;
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(asked, QStringList{caption});
+        EXPECT_EQ(f.control.model()->events().size(), c.eventsLeft) << c.caption;
+        const SchedulerEvent *pattern = f.control.model()->find(series);
+        ASSERT_NE(pattern, nullptr) << c.caption;
+        EXPECT_EQ(pattern->recurrenceInfo.contains(QStringLiteral("EXDATE")), c.exception) << c.caption;
+        EXPECT_TRUE(f.control.selectedEvents().isEmpty()) << c.caption;
+        int occurrences = 0;
+        for (const SchedulerEvent &e : grid->shownEvents())
+            occurrences += e.caption == QStringLiteral("晨会");
+        EXPECT_EQ(occurrences, c.exception ? 2 : 3) << c.caption;
+    }
+}
+
+TEST(SchedulerTimeGrid, ContextMenuAndDrawHooksSpeakForTheControl)
+{
+    Fixture f(SchedulerViewKind::TimeGrid);
+    const QString id = f.add(QStringLiteral("会议"), at(kDay, 10), at(kDay, 11));
+    TimeGridView *grid = f.control.timeGridView();
+    QStringList coloured;
+    SchedulerDrawHooks hooks;
+    hooks.eventTextColor = [&](const SchedulerEvent &e, bool selected) {
+        coloured.append(e.caption + (selected ? QStringLiteral("*") : QString()));
+        return QColor(Qt::red);
+    };
+    f.control.setDrawHooks(hooks);
+    f.control.setSelectedEvents({grid->shownEvents().first()});
+    EXPECT_EQ(grid->selectedEvents().size(), 1);
+    grid->viewport()->grab();
+    EXPECT_EQ(coloured, QStringList{QStringLiteral("会议*")});
+
+    QList<SchedulerHit::Area> areas;
+    QObject::connect(&f.control, &SchedulerControl::contextMenuRequested,
+                     [&](const SchedulerHit &hit, const SchedulerEvent &e, const QPoint &) {
+                         areas.append(hit.area);
+                         EXPECT_EQ(hit.date, kDay);
+                         EXPECT_EQ(e.id, hit.area == SchedulerHit::Area::Event ? id : QString());
+                     });
+    const QRect bar = grid->barRect(0);
+    const QRect free = grid->dayRect(kDay);
+    for (const QPoint &p : {bar.center(), QPoint(free.center().x(), free.bottom() - 4)}) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, p, grid->viewport()->mapToGlobal(p));
+        QCoreApplication::sendEvent(grid->viewport(), &menu);
+    }
+    EXPECT_EQ(areas, (QList<SchedulerHit::Area>{SchedulerHit::Area::Event, SchedulerHit::Area::TimeLineDay}));
+}
+
+TEST(SchedulerControl, PrintsEachViewUnderItsDates)
+{
+    struct Case
+    {
+        SchedulerViewKind kind;
+        QString period; // empty: the time line's, which follows its width
+    };
+    const Case cases[] = {
+        {SchedulerViewKind::Day, QStringLiteral("2024年2月15日")},
+        {SchedulerViewKind::WorkWeek, QStringLiteral("2024年2月12日 - 2024年2月16日")},
+        {SchedulerViewKind::Week, QStringLiteral("2024年2月12日 - 2024年2月18日")},
+        {SchedulerViewKind::Month, QStringLiteral("2024年1月29日 - 2024年3月10日")},
+        {SchedulerViewKind::TimeGrid, {}},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case &c : cases) {
+        Fixture f(c.kind);
+        f.add(QStringLiteral("会议"), at(kDay, 10), at(kDay, 11));
+        if (!c.period.isEmpty())
+            EXPECT_EQ(f.control.shownPeriodText(), c.period);
+        else
+            EXPECT_TRUE(f.control.shownPeriodText().startsWith(QStringLiteral("2024年2月15日 - ")));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = folder.filePath(QStringLiteral("%1.pdf").arg(int(c.kind)));
+        printer.setOutputFileName(file);
+        EXPECT_TRUE(f.control.print(printer)) << int(c.kind);
+        EXPECT_GT(QFileInfo(file).size(), 1000) << int(c.kind);
+    }
+}
+
+TEST(SchedulerOptions, LoadAndStoreByTheSettingsKeys)
+{
+    SchedulerOptions changed;
+    changed.timeScale = 15;
+    changed.showRulerMinutes = true;
+    changed.workTimeOnly = true;
+    changed.workStart = QTime(7, 30);
+    changed.workFinish = QTime(19, 0);
+    changed.workDays = SchedulerOptions::dayBit(1) | SchedulerOptions::dayBit(6);
+
+    QVariantMap stored;
+    changed.store([&](const QString &key, const QVariant &value) { stored.insert(key, value); });
+    EXPECT_EQ(stored.keys(), (QStringList{QStringLiteral("Friday"), QStringLiteral("Monday"), QStringLiteral("Saturday"),
+                                          QStringLiteral("Sunday"), QStringLiteral("Thursday"), QStringLiteral("TimeRulerMinutes"),
+                                          QStringLiteral("TimeScale"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                                          QStringLiteral("WorkFinish"), QStringLiteral("WorkStart"), QStringLiteral("WorkTimeOnly")}));
+    EXPECT_EQ(stored.value(QStringLiteral("TimeScale")).toInt(), 15);
+    EXPECT_EQ(stored.value(QStringLiteral("Saturday")).toBool(), true);
+
+    struct Case
+    {
+        const char *name;
+        QVariantMap values;
+        SchedulerOptions expected;
+    };
+    SchedulerOptions current; // what load starts from
+    current.timeScale = 60;
+    current.workDays = 0;
+    SchedulerOptions fromNothing = current;
+    fromNothing.workDays = 0x1f;
+    SchedulerOptions badScale = fromNothing;
+    badScale.timeScale = 30;
+    const Case cases[] = {
+        {"round trip", stored, changed},
+        {"nothing stored: current values, Monday to Friday", {}, fromNothing},
+        {"a scale the ruler lacks", {{QStringLiteral("TimeScale"), 7}}, badScale},
+    };
+    for (const Case &c : cases) {
+        SchedulerOptions loaded = current;
+        loaded.load([&](const QString &key, const QVariant &fallback) { return c.values.value(key, fallback); });
+        EXPECT_EQ(loaded, c.expected) << c.name;
+    }
+}
+
+TEST(SchedulerControl, DateNavigatorFollowsAndLeadsTheViews)
+{
+    struct Case
+    {
+        SchedulerViewKind kind;
+        QDate pickFirst;
+        QDate pickLast;
+        QDate firstShown;
+        QList<QDate> selected;
+    };
+    const QDate mar5(2024, 3, 5);
+    const Case cases[] = {
+        {SchedulerViewKind::Day, QDate(2024, 2, 20), QDate(2024, 2, 22), QDate(2024, 2, 20),
+         {QDate(2024, 2, 20), QDate(2024, 2, 21), QDate(2024, 2, 22)}},
+        {SchedulerViewKind::Week, QDate(2024, 2, 21), QDate(2024, 2, 21), QDate(2024, 2, 19), {}},
+        {SchedulerViewKind::Month, mar5, mar5.addDays(1), QDate(2024, 2, 26), {mar5, mar5.addDays(1)}},
+        {SchedulerViewKind::TimeGrid, mar5, mar5.addDays(2), mar5, {mar5, mar5.addDays(1), mar5.addDays(2)}},
+    };
+    for (const Case &c : cases) {
+        Fixture f(c.kind);
+        EXPECT_FALSE(f.control.isNavigatorVisible());
+        f.control.setNavigatorVisible(true);
+        EXPECT_TRUE(f.control.isNavigatorVisible());
+        DateNavigator *navigator = f.control.dateNavigator();
+        EXPECT_TRUE(navigator->isStacked());
+        EXPECT_EQ(navigator->selectionStart(), c.kind == SchedulerViewKind::Week ? QDate(2024, 2, 12) : kDay)
+            << int(c.kind);
+
+        int picked = 0;
+        QObject::connect(&f.control, &SchedulerControl::navigatorSelectionChanged, [&] { ++picked; });
+        navigator->selectRange(c.pickFirst, c.pickLast);
+        EXPECT_EQ(picked, 1);
+        EXPECT_EQ(f.control.viewKind(), c.kind);
+        EXPECT_EQ(f.control.firstShownDate(), c.firstShown) << int(c.kind);
+        if (!c.selected.isEmpty()) {
+            EXPECT_EQ(f.control.selectedDays(), c.selected) << int(c.kind);
+        }
+        // Going elsewhere in the views moves the navigator's days.
+        f.control.goToDate(QDate(2024, 5, 8));
+        EXPECT_EQ(navigator->selectionStart() <= QDate(2024, 5, 8) && QDate(2024, 5, 8) <= navigator->selectionEnd(),
+                  true)
+            << int(c.kind);
+    }
+}
+
+TEST(SchedulerControl, ControlBoxTakesAnOutsideWidget)
+{
+    Fixture f(SchedulerViewKind::Month);
+    f.control.setNavigatorVisible(true);
+    auto *first = new QCheckBox(QStringLiteral("在日程中显示节日"));
+    f.control.setControlBoxWidget(first);
+    EXPECT_EQ(first->parentWidget(), f.control.controlBox());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_GT(f.control.controlBox()->mapTo(&f.control, QPoint()).x(), f.control.monthView()->width() - 1);
+
+    QPointer<QCheckBox> replaced(first);
+    auto *second = new QCheckBox(QStringLiteral("在日程中显示节日"));
+    f.control.setControlBoxWidget(second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_EQ(second->parentWidget(), f.control.controlBox());
 }
 
 } // namespace

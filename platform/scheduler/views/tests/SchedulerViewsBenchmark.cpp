@@ -1,5 +1,6 @@
 // Laying out the shown month with 10,000 events, 500 of them recurring:
 //   build-release/bench/platform_scheduler_views_bench
+#include "LocalTimeZone.h"
 #include "SchedulerControl.h"
 #include "SchedulerDayView.h"
 #include "SchedulerMonthView.h"
@@ -87,6 +88,8 @@ BENCHMARK(BM_WeekViewLayout)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the programs start: local times are converted with the zone named in TZ.
+    LocalTimeZone::nameInEnvironment();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

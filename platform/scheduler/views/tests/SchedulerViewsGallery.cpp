@@ -1,9 +1,13 @@
-// Shows the day, week and month views with events and saves a picture of each.
+// Shows the day, week and month views and the time line with events, the
+// date navigator beside them, and saves a picture of each.
 #include "SchedulerControl.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -34,7 +38,12 @@ int main(int argc, char **argv)
 
     SchedulerControl control;
     control.setWindowTitle(QStringLiteral("日程"));
-    control.resize(1200, 820);
+    control.resize(1400, 860);
+    control.setNavigatorVisible(true);
+    auto *box = new QGroupBox;
+    auto *boxRows = new QVBoxLayout(box);
+    boxRows->addWidget(new QCheckBox(QStringLiteral("在日程中显示节日")));
+    control.setControlBoxWidget(box);
     SchedulerEventModel &model = *control.model();
     add(model, QStringLiteral("晨会"), at(-10, 8, 30), at(-10, 9), QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR,TH"));
     add(model, QStringLiteral("项目评审会议"), at(0, 10), at(0, 11, 30));
@@ -67,13 +76,14 @@ int main(int argc, char **argv)
     static const Shot shots[] = {{SchedulerViewKind::Day, "day.png"},
                                  {SchedulerViewKind::WorkWeek, "workweek.png"},
                                  {SchedulerViewKind::Week, "week.png"},
-                                 {SchedulerViewKind::Month, "month.png"}};
+                                 {SchedulerViewKind::Month, "month.png"},
+                                 {SchedulerViewKind::TimeGrid, "timegrid.png"}};
     int next = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (next > 0)
             control.grab().save(folder + QLatin1Char('/') + QLatin1String(shots[next - 1].name));
-        if (next == 4) {
+        if (next == int(std::size(shots))) {
             app.quit();
             return;
         }
