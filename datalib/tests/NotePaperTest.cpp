@@ -1,5 +1,6 @@
 // Note papers of the collect basket and their conversion into each kind.
 
+#include "TempFiles.h"
 #include "ItemFixture.h"
 #include "TestHome.h"
 
@@ -20,7 +21,7 @@ protected:
         note.LinkmanID = QStringLiteral("L1\r\n");
         note.LinkmanName = QStringLiteral("张三\r\n");
         note.Energy = QStringLiteral("高");
-        note.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("收集.rtf"));
+        note.FormatContent = QDir(TempFiles::folder()).filePath(QStringLiteral("收集.rtf"));
         writeFile(note.FormatContent, "{\\rtf1 note}");
         QString err;
         EXPECT_TRUE(dm.SaveNotePaper(note, err)) << qPrintable(err);
