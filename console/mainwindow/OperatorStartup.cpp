@@ -4,6 +4,7 @@
 #include "ContactRemindHandlers.h"
 #include "DataInterface.h"
 #include "IRemindDisplay.h"
+#include "ItemEditorRegistration.h"
 #include "IpcClient.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
@@ -109,6 +110,7 @@ int OperatorStartup::Run(const QStringList &arguments)
     m_data = m_env.createDataInterface();
     LumaroApplication::setDataInterface(m_data);
     RegisterLinkmanEditor();
+    RegisterItemEditors();
     RegisterContactRemindHandlers(RemindClickHandlers::standard(), m_data);
 
     if (NamedMutex::isRunning(QString::fromLatin1(kSidebarMutex))) {

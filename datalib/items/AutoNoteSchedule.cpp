@@ -54,6 +54,13 @@ QDate dueDayIn(const QDate &first, const QDate &last, bool isDay, int day, bool 
     return nthWeekdayIn(first, last, weekNo, weekDay);
 }
 
+// An interval below one (a rule stored before the editors kept it at one or
+// above) counts as one, rather than leaving the rule dead.
+int intervalOf(int stored)
+{
+    return stored < 1 ? 1 : stored;
+}
+
 // Moves a mark forward by whole steps while it lies before the earliest
 // point catch-up may reach, keeping the rule's phase.
 qint64 stepsToSkip(qint64 behind, qint64 step)
@@ -63,9 +70,7 @@ qint64 stepsToSkip(qint64 behind, qint64 step)
 
 void runDaily(const TAutoNotePaperInfo &rule, const QDate &today, QDate &mark, QList<TDateTime> &due)
 {
-    const int step = rule.DayInv;
-    if (step <= 0)
-        return;
+    const int step = intervalOf(rule.DayInv);
     mark = mark.addDays(step * stepsToSkip(mark.daysTo(today.addYears(-AutoNoteSchedule::kCatchUpYears)), step));
     while (mark <= today && mark.daysTo(today) >= step) {
         mark = mark.addDays(step);
@@ -75,16 +80,15 @@ void runDaily(const TAutoNotePaperInfo &rule, const QDate &today, QDate &mark, Q
 
 void runWeekly(const TAutoNotePaperInfo &rule, const QDate &thisMonday, QDate &mark, QList<TDateTime> &due)
 {
-    const int step = rule.WeekInv * 7;
-    if (step <= 0)
-        return;
+    const int weeks = intervalOf(rule.WeekInv);
+    const int step = weeks * 7;
     mark = mark.addDays(
         step * stepsToSkip(mark.daysTo(thisMonday.addYears(-AutoNoteSchedule::kCatchUpYears)), step));
     // The days of a generated week, in the order their items are made:
     // Sunday first, then Monday to Saturday.
     const std::pair<bool, int> days[] = {{rule.Sun, 6},   {rule.Mon, 0},    {rule.Tues, 1}, {rule.Wed, 2},
                                          {rule.Thurs, 3}, {rule.Friday, 4}, {rule.Sat, 5}};
-    while (mark <= thisMonday && mark.daysTo(thisMonday) / 7 >= rule.WeekInv) {
+    while (mark <= thisMonday && mark.daysTo(thisMonday) / 7 >= weeks) {
         mark = mark.addDays(step);
         for (const auto &[selected, offset] : days)
             if (selected)
@@ -94,9 +98,7 @@ void runWeekly(const TAutoNotePaperInfo &rule, const QDate &thisMonday, QDate &m
 
 void runMonthly(const TAutoNotePaperInfo &rule, const QDate &thisFirst, QDate &mark, QList<TDateTime> &due)
 {
-    const int step = rule.MonthInv;
-    if (step <= 0)
-        return;
+    const int step = intervalOf(rule.MonthInv);
     const qint64 behind = monthIndex(thisFirst) - 12 * AutoNoteSchedule::kCatchUpYears - monthIndex(mark);
     mark = mark.addMonths(int(step * stepsToSkip(behind, step)));
     while (mark <= thisFirst && monthIndex(thisFirst) - monthIndex(mark) >= step) {

@@ -16,11 +16,13 @@
 // Table and column names come only from such fixed descriptions; every value
 // goes into its statement as a bound parameter.
 
+#include "account/DataFolders.h"
 #include "schema/AccountSchema.h"
 #include "TDM.h"
 #include "wqjTools.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -258,9 +260,10 @@ public:
             values.reserve(m_map.fields.size() + 1);
             if (!rowid)
                 values << key;
+            QStringList readFiles;
             for (qsizetype i = 1; i < m_map.fields.size(); ++i) {
                 QVariant value;
-                if (valueToWrite(m_map.fields.at(i), record, value)) {
+                if (valueToWrite(m_map.fields.at(i), record, value, &readFiles)) {
                     written[i] = 1;
                     values << value;
                 }
@@ -276,6 +279,8 @@ public:
             SqlQuery write(m_dm.connection(), *sql);
             write.bindAll(values);
             write.exec();
+            // The rich text is in the row now; its temporary file has done its work.
+            removeFiles(readFiles);
             if (inserted)
                 *inserted = !rowid;
             return true;
@@ -402,7 +407,8 @@ private:
     }
 
     // False when the rule leaves the column as it is.
-    bool valueToWrite(const FieldBinding<R> &f, const R &record, QVariant &value) const
+    bool valueToWrite(const FieldBinding<R> &f, const R &record, QVariant &value,
+                      QStringList *readFiles = nullptr) const
     {
         if (f.write == WriteRule::Never)
             return false;
@@ -414,10 +420,14 @@ private:
             const QString path = record.**m;
             if (path.isEmpty() || !QFile::exists(path))
                 return false;
+            if (!isPrivateRichText(f, path))
+                throw DatabaseError(QStringLiteral("格式文本文件“%1”不在程序的临时文件夹中，未保存。").arg(path));
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 throw DatabaseError(QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString()));
             value = file.readAll();
+            if (readFiles && f.fileEnding == QLatin1String(kRichTextEnding))
+                *readFiles << path;
             return true;
         }
         if (auto m = std::get_if<TDateTime R::*>(&f.member)) {
@@ -455,6 +465,20 @@ private:
         else if (auto m = std::get_if<QByteArray R::*>(&f.member))
             value = (record.**m).isNull() ? QVariant() : QVariant(record.**m);
         return true;
+    }
+
+    static constexpr const char *kRichTextEnding = ".rtf";
+
+    // Rich text reaches the store only as a file the suite wrote into its own
+    // private temporary folder; a record naming any other file would copy
+    // that file into the account (and on to every synchronised peer).
+    static bool isPrivateRichText(const FieldBinding<R> &f, const QString &path)
+    {
+        if (f.fileEnding != QLatin1String(kRichTextEnding))
+            return true;
+        const QString folder = GetTempDirectory();
+        return !folder.isEmpty() && DataFolders::isSameOrInside(path, folder)
+            && QFileInfo(path).isFile();
     }
 
     static QString writeTempFile(const QByteArray &bytes, const QString &ending, QStringList &files)

@@ -178,7 +178,7 @@ protected:
         note.LabelTag = QStringLiteral("例会");
         note.AutoType = autoType;
         note.TimeBegin = DateTimeUtils::encodeTime(9, 30);
-        note.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("周会.rtf"));
+        note.FormatContent = QDir(TempFiles::folder()).filePath(QStringLiteral("周会.rtf"));
         writeFile(note.FormatContent, "{\\rtf1 agenda}");
         TAutoNotePaperInfo rule;
         dm.InitAutoNotePaperInfo(note.NotePaperID, rule);
@@ -327,7 +327,7 @@ protected:
         note.Title = QString::fromUtf8(title);
         note.AutoType = autoType;
         note.TimeBegin = DateTimeUtils::encodeTime(9, 30);
-        note.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("规则.rtf"));
+        note.FormatContent = QDir(TempFiles::folder()).filePath(QStringLiteral("规则.rtf"));
         writeFile(note.FormatContent, "{\\rtf1 rule}");
         rule.NotePaperID = note.NotePaperID;
         rule.LastDate = lastDate;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <functional>
 #include <QStringList>
 
 namespace {
@@ -276,4 +277,33 @@ TEST(AutoNoteScheduleTest, NthWeekdayOfMonth)
             << c.n << "/" << c.weekDay << " " << c.month;
     EXPECT_TRUE(DT::isNoDate(AutoNoteSchedule::GetNthWeekdayOfMonth(0, 2, at("2026-11-20"))));
     EXPECT_TRUE(DT::isNoDate(AutoNoteSchedule::GetNthWeekdayOfMonth(1, 8, at("2026-11-20"))));
+}
+
+TEST(AutoNoteScheduleIntervalTest, AnIntervalBelowOneCountsAsOne)
+{
+    const TDateTime now = at("2024-05-20T10:00:00");
+    const TDateTime mark = at("2024-02-01T00:00:00");
+    const struct
+    {
+        const char *name;
+        std::function<TAutoNotePaperInfo(int)> rule;
+    } kinds[] = {
+        {"daily", [](int n) { return daily(n); }},
+        {"weekly", [](int n) { return weekly(n, "MF"); }},
+        {"monthly", [](int n) { return monthlyDay(n, 10); }},
+    };
+    for (const auto &k : kinds) {
+        TAutoNotePaperInfo one = k.rule(1);
+        one.LastDate = mark;
+        const AutoNoteRun expected = AutoNoteSchedule::run(one, 0, 0, now);
+        ASSERT_FALSE(expected.dueDates.isEmpty()) << k.name;
+        for (int interval : {0, -3}) {
+            TAutoNotePaperInfo r = k.rule(interval);
+            r.LastDate = mark;
+            const AutoNoteRun run = AutoNoteSchedule::run(r, 0, 0, now);
+            EXPECT_EQ(run.skipped, expected.skipped) << k.name << " " << interval;
+            EXPECT_EQ(run.dueDates, expected.dueDates) << k.name << " " << interval;
+            EXPECT_EQ(run.mark, expected.mark) << k.name << " " << interval;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // A contact's MK66 profile and contact log, its next contact date and the
 // log export.
+#include "TempFiles.h"
 #include "LinkmanFixture.h"
 
 #include "Clock.h"
@@ -97,7 +98,7 @@ TEST_F(ConnectListTest, LogEntries)
     entry.Content = QStringLiteral("谈了\"合同\"; DELETE FROM ConnectList;--");
     entry.RemindType = RemindType::kTime;
     entry.RemindID = addTimeRemind(entry.ConnectID, JovType::kConnectList);
-    entry.FormatContent = QDir(folder).filePath(QStringLiteral("log.rtf"));
+    entry.FormatContent = QDir(TempFiles::folder()).filePath(QStringLiteral("log.rtf"));
     writeFile(entry.FormatContent, QByteArray("{\\rtf1 log}"));
     QString errMsg;
     ASSERT_TRUE(dm.SaveConnectList(entry, errMsg)) << qPrintable(errMsg);

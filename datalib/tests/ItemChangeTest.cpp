@@ -1,6 +1,7 @@
 // Saving, recycling, restoring and deleting to-do items, tasks and calendar
 // items, with what follows them: dates, rich text, reminders, attachments and
 // the overdue list; the task tree rules; the calendar's time change.
+#include "TempFiles.h"
 #include "ItemFixture.h"
 
 #include "Clock.h"
@@ -88,8 +89,9 @@ TEST_P(ItemChangeTest, SaveRecycleRestoreDeleteWithReminderAndAttachment)
     ASSERT_TRUE(dm.SaveAttach(attach, err)) << qPrintable(err);
     fields.remindType = RemindType::kTime;
     fields.remindId = remind.RemindID;
-    fields.formatContent = QDir(currentTestHome()).filePath(QStringLiteral("正文.rtf"));
-    writeFile(fields.formatContent, "{\\rtf1\\ansi \\'d5\\'fd\\'ce\\'c4}");
+    const QByteArray rtf = "{\\rtf1\\ansi \\'d5\\'fd\\'ce\\'c4}";
+    fields.formatContent = QDir(TempFiles::folder()).filePath(QStringLiteral("正文.rtf"));
+    writeFile(fields.formatContent, rtf);
     save(family, fields, id);
 
     TDynTimeOutTask overdue;
@@ -100,7 +102,8 @@ TEST_P(ItemChangeTest, SaveRecycleRestoreDeleteWithReminderAndAttachment)
     const ItemSpec read = ItemFixture::read(family, id);
     EXPECT_EQ(read.remindId, remind.RemindID);
     EXPECT_NE(read.formatContent, fields.formatContent) << "a new temporary file";
-    EXPECT_EQ(readFile(read.formatContent), readFile(fields.formatContent));
+    EXPECT_EQ(readFile(read.formatContent), rtf);
+    EXPECT_FALSE(QFile::exists(fields.formatContent)) << "the store removes the file it has read";
 
     ASSERT_TRUE(setRecycled(family, id, true));
     EXPECT_EQ(byProject(family, QString()), QStringList());

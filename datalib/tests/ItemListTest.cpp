@@ -273,7 +273,7 @@ TEST_F(TaskListTest, ListElementsCarryNoRichTextNorReminder)
     task.RemindType = RemindType::kTime;
     task.RemindID = CreateGUIDString();
     task.ParentID = CreateGUIDString();
-    task.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("t.rtf"));
+    task.FormatContent = GetTempDirectory() + QStringLiteral("t.rtf");
     writeFile(task.FormatContent, "{\\rtf1 x}");
     QString err;
     ASSERT_TRUE(dm.SaveTask(task, err)) << qPrintable(err);

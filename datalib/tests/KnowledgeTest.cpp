@@ -1,5 +1,6 @@
 // Knowledge tree, diary and the document password.
 
+#include "TempFiles.h"
 #include "DataFixture.h"
 
 #include "TestHome.h"
@@ -169,9 +170,10 @@ TEST_F(DiaryTest, NewestFirstAndSaveNeedsItsFile)
     EXPECT_FALSE(dm.SaveDiary(entry, err));
     EXPECT_FALSE(err.isEmpty());
 
-    const QString rtf = QDir(currentTestHome()).filePath(QStringLiteral("日记.rtf"));
-    writeFile(rtf, "{\\rtf1 a}");
+    // Each save takes its own file: the store removes the file it has read.
+    const QString rtf = QDir(TempFiles::folder()).filePath(QStringLiteral("日记.rtf"));
     for (int day : {3, 9, 5}) {
+        writeFile(rtf, "{\\rtf1 a}");
         dm.InitDiary(entry);
         entry.DiaryDT = DateTimeUtils::encodeDateTime(2024, 3, day, 0, 0);
         entry.Title = QString::number(day);

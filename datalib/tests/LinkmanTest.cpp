@@ -90,7 +90,7 @@ TEST_F(LinkmanTest, EveryFieldRoundTripsWithPhotoAndNote)
     saved.NextConnectDT = day(2024, 5, 6) + 0.75;
     saved.Picture = QDir(folder).filePath(QStringLiteral("照片.png"));
     writeFile(saved.Picture, kPhoto);
-    saved.FormatContent = QDir(folder).filePath(QStringLiteral("note.rtf"));
+    saved.FormatContent = QDir(TempFiles::folder()).filePath(QStringLiteral("note.rtf"));
     writeFile(saved.FormatContent, kRtf);
     QString errMsg;
     ASSERT_TRUE(dm.SaveLinkman(saved, errMsg)) << qPrintable(errMsg);

@@ -1,5 +1,6 @@
 // Note papers of the collect basket and their conversion into each kind.
 
+#include "TempFiles.h"
 #include "ItemFixture.h"
 #include "TestHome.h"
 
@@ -20,7 +21,7 @@ protected:
         note.LinkmanID = QStringLiteral("L1\r\n");
         note.LinkmanName = QStringLiteral("张三\r\n");
         note.Energy = QStringLiteral("高");
-        note.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("收集.rtf"));
+        note.FormatContent = QDir(TempFiles::folder()).filePath(QStringLiteral("收集.rtf"));
         writeFile(note.FormatContent, "{\\rtf1 note}");
         QString err;
         EXPECT_TRUE(dm.SaveNotePaper(note, err)) << qPrintable(err);
@@ -51,32 +52,41 @@ TEST_P(NotePaperConvertTest, SavedInTheCallersTransaction)
     const QString noteId = addNote(QStringLiteral("收集的事"));
     dm.BeginTrans();
     QString err, newId, title, linkmanId, rtf;
+    QByteArray rtfBytes; // as the conversion hands it to the store
     QString energy = QStringLiteral("unset");
     bool done = false;
     switch (target) {
     case Target::Await: {
         TAwait r;
-        done = dm.ConvertNotePaperToAwait(noteId, r, err) && dm.SaveAwait(r, err);
+        done = dm.ConvertNotePaperToAwait(noteId, r, err);
+        rtfBytes = readFile(r.FormatContent);
+        done = done && dm.SaveAwait(r, err);
         newId = r.AwaitID, title = r.Title, linkmanId = r.LinkmanID, rtf = r.FormatContent, energy = r.Energy;
         break;
     }
     case Target::Task:
     case Target::ConsignTask: {
         TTask r;
-        done = dm.ConvertNotePaperToTask(noteId, r, target == Target::ConsignTask, err) && dm.SaveTask(r, err);
+        done = dm.ConvertNotePaperToTask(noteId, r, target == Target::ConsignTask, err);
+        rtfBytes = readFile(r.FormatContent);
+        done = done && dm.SaveTask(r, err);
         EXPECT_EQ(r.IsConsign, target == Target::ConsignTask);
         newId = r.TaskID, title = r.Title, linkmanId = r.LinkmanID, rtf = r.FormatContent, energy = r.Energy;
         break;
     }
     case Target::Calendar: {
         TCalendar r;
-        done = dm.ConvertNotePaperToCalendar(noteId, r, err) && dm.SaveCalendar(r, err);
+        done = dm.ConvertNotePaperToCalendar(noteId, r, err);
+        rtfBytes = readFile(r.FormatContent);
+        done = done && dm.SaveCalendar(r, err);
         newId = r.CalendarID, title = r.Title, linkmanId = r.LinkmanID, rtf = r.FormatContent, energy = r.Energy;
         break;
     }
     case Target::Notandum: {
         TNotandum r;
-        done = dm.ConvertNotePaperToNotandum(noteId, r, err) && dm.SaveNotandum(r, err);
+        done = dm.ConvertNotePaperToNotandum(noteId, r, err);
+        rtfBytes = readFile(r.FormatContent);
+        done = done && dm.SaveNotandum(r, err);
         newId = r.NotandumID, title = r.Title, linkmanId = r.LinkmanID, rtf = r.FormatContent, energy = QString();
         break;
     }
@@ -85,7 +95,8 @@ TEST_P(NotePaperConvertTest, SavedInTheCallersTransaction)
     dm.CommitTrans();
     EXPECT_EQ(title, QStringLiteral("收集的事"));
     EXPECT_EQ(linkmanId, QStringLiteral("L1\r\n"));
-    EXPECT_EQ(readFile(rtf), QByteArray("{\\rtf1 note}"));
+    EXPECT_EQ(rtfBytes, QByteArray("{\\rtf1 note}"));
+    EXPECT_FALSE(QFile::exists(rtf)) << "the store removes the file it has read";
     // The note's planning fields stay behind.
     EXPECT_TRUE(energy.isEmpty());
     EXPECT_EQ(noteCount(), 0);

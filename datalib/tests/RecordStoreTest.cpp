@@ -90,7 +90,7 @@ protected:
 TEST_F(RecordStoreTest, SavedRecordReadsBackTheSame)
 {
     TAwait saved = sampleAwait();
-    saved.FormatContent = QDir(currentTestHome()).filePath(QStringLiteral("in.rtf"));
+    saved.FormatContent = GetTempDirectory() + QStringLiteral("in.rtf");
     writeFile(saved.FormatContent, "{\\rtf1 测试}");
     QString err = QStringLiteral("stale");
     ASSERT_TRUE(awaits.insertOrUpdate(saved, err));
@@ -145,6 +145,39 @@ TEST_F(RecordStoreTest, DatesNotWrittenKeepOrLackTheirValue)
     EXPECT_EQ(read.EndDT, storedEnd) << "an existing row keeps its date";
     EXPECT_EQ(read.Title, QStringLiteral("changed"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Await")), QStringLiteral("1"));
+}
+
+TEST_F(RecordStoreTest, RichTextIsTakenOnlyFromThePrivateTemporaryFolder)
+{
+    TAwait a = sampleAwait();
+    a.FormatContent = GetTempDirectory() + QStringLiteral("first.rtf");
+    writeFile(a.FormatContent, "{\\rtf1 first}");
+    QString err;
+    ASSERT_TRUE(awaits.insertOrUpdate(a, err)) << qPrintable(err);
+    EXPECT_FALSE(QFile::exists(a.FormatContent)) << "read, then removed";
+
+    const struct
+    {
+        const char *name;
+        QString file;
+    } refused[] = {
+        {"the test's own folder", QDir(currentTestHome()).filePath(QStringLiteral("elsewhere.rtf"))},
+        {"out of the folder by ..", GetTempDirectory() + QStringLiteral("../outside.rtf")},
+    };
+    for (const auto &c : refused) {
+        writeFile(c.file, "{\\rtf1 secret}");
+        a.FormatContent = c.file;
+        a.Title = QStringLiteral("not stored");
+        err.clear();
+        EXPECT_FALSE(awaits.insertOrUpdate(a, err)) << c.name;
+        EXPECT_FALSE(err.isEmpty()) << c.name;
+        EXPECT_TRUE(QFile::exists(c.file)) << c.name << ": a file elsewhere is never removed";
+        TAwait read;
+        ASSERT_TRUE(awaits.readById(a.AwaitID, read));
+        EXPECT_EQ(readFile(read.FormatContent), QByteArray("{\\rtf1 first}")) << c.name;
+        EXPECT_NE(read.Title, QStringLiteral("not stored")) << c.name;
+        QFile::remove(c.file);
+    }
 }
 
 TEST_F(RecordStoreTest, EveryValueIsBoundNeverSpliced)

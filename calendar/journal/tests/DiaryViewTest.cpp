@@ -1,3 +1,4 @@
+#include "wqjTools.h"
 #include "JournalFixture.h"
 
 #include "TestHome.h"
@@ -68,7 +69,7 @@ protected:
     {
         TRichEditor editor;
         editor.redtRecord()->setPlainText(text);
-        const QString file = QDir(currentTestHome()).filePath(QStringLiteral("d%1.rtf").arg(++m_files));
+        const QString file = GetTempDirectory() + QStringLiteral("d%1.rtf").arg(++m_files);
         QString error;
         editor.redtRecord()->SaveToFile(file, error);
         return file;
