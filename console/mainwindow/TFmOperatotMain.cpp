@@ -10,11 +10,13 @@
 #include "IpcEndpoint.h"
 #include "ItemListModules.h"
 #include "JovTodayModule.h"
+#include "ItemOperations.h"
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
 #include "ModuleCommand.h"
+#include "MessageService.h"
 #include "Messages.h"
 #include "NamedMutex.h"
 #include "NavigationPane.h"
@@ -271,11 +273,54 @@ void TFmOperatotMain::buildRibbon()
     password->setObjectName(QStringLiteral("actEditPassword"));
     connect(password, &QAction::triggered, this, &TFmOperatotMain::editPassword);
 
+    buildNewItemCommands();
+
     m_actClose = new QAction(QStringLiteral("退出 操作台"), this);
     m_actClose->setObjectName(QStringLiteral("actClose"));
     connect(m_actClose, &QAction::triggered, this, &TFmOperatotMain::ExitProgram);
     m_ribbon->applicationMenu()->addAction(m_actClose);
     m_ribbon->setApplicationButtonText(QStringLiteral("操作台"));
+}
+
+void TFmOperatotMain::buildNewItemCommands()
+{
+    struct Command
+    {
+        const char *name;
+        const char *caption;
+        const char *menuCaption;
+        const char *icon;
+        bool (TFmOperatotMain::*run)();
+    };
+    static const Command kCommands[] = {
+        {"actNewInbox", "新建工作篮", "工作篮", "briefcase", nullptr},
+        {"actNewAwait", "新建待办事项", "新建待办事项", "check", &TFmOperatotMain::NewAwait},
+        {"actNewTask", "新建工作任务", "新建工作任务", "flag", &TFmOperatotMain::NewTask},
+        {"actNewDelegation", "新建委托任务", "新建委托任务", "person", &TFmOperatotMain::NewDelegation},
+        {"actNewCalendar", "新建日程", "新建日程", "calendar", &TFmOperatotMain::NewCalendar},
+        {"actNewLinkman", "新建人脉", "新建人脉", "group", &TFmOperatotMain::NewLinkman},
+    };
+    QToolBar *quick = m_ribbon->quickAccessBar();
+    quick->setObjectName(QStringLiteral("dxbAccessTools"));
+    quick->setWindowTitle(QStringLiteral("快速访问栏"));
+    QMenu *pane = m_ribbon->applicationMenu()->addMenu(QStringLiteral("新建"));
+    pane->setObjectName(QStringLiteral("dxbNewPane"));
+    for (const Command &command : kCommands) {
+        const QIcon icon(AppFolders::sharePath(QStringLiteral("ICON/%1.png").arg(QLatin1String(command.icon))));
+        const auto run = [this, command] {
+            if (command.run) {
+                (this->*command.run)();
+            } else {
+                TNotePaper paper;
+                NewNotePaper(paper);
+            }
+        };
+        auto *action = new QAction(icon, QString::fromUtf8(command.caption), this);
+        action->setObjectName(QLatin1String(command.name));
+        connect(action, &QAction::triggered, this, run);
+        quick->addAction(action);
+        connect(pane->addAction(icon, QString::fromUtf8(command.menuCaption)), &QAction::triggered, this, run);
+    }
 }
 
 void TFmOperatotMain::buildNavigation()
@@ -664,7 +709,90 @@ bool TFmOperatotMain::ShowRequest()
 
 void TFmOperatotMain::hotKeyPressed()
 {
-    ShowRequest();
+    if (!ShowRequest())
+        return;
+    TNotePaper paper;
+    NewNotePaper(paper);
+}
+
+// ---- new items ---------------------------------------------------------------
+
+void TFmOperatotMain::AddNewItemRoute(NewItemKind kind, NewItemRoute route)
+{
+    m_newItemRoutes.append({kind, std::move(route)});
+}
+
+const TFmOperatotMain::NewItemRoute *TFmOperatotMain::newItemRoute(NewItemKind kind) const
+{
+    const TFmMDIChildBase *view = activeView();
+    if (!view)
+        return nullptr;
+    for (const auto &[routeKind, route] : m_newItemRoutes) {
+        if (routeKind == kind && route.takes && route.create && route.takes(view))
+            return &route;
+    }
+    return nullptr;
+}
+
+bool TFmOperatotMain::newItem(NewItemKind kind, TNotePaper &paper, const std::function<bool()> &ownSteps)
+{
+    if (const NewItemRoute *route = newItemRoute(kind))
+        return route->create(activeView(), paper);
+    return ownSteps();
+}
+
+bool TFmOperatotMain::newItem(NewItemKind kind, const std::function<bool(QString &errorText)> &operation)
+{
+    TNotePaper unused;
+    return newItem(kind, unused, [this, &operation] {
+        QString error;
+        const bool stored = operation(error);
+        // The edit operations show nothing themselves; a failure would otherwise pass unseen.
+        if (!error.isEmpty())
+            LumaroApplication::messages().info(this, QStringLiteral("新增失败，下列信息供参考:%1").arg(error));
+        return stored;
+    });
+}
+
+bool TFmOperatotMain::NewNotePaper(TNotePaper &paper)
+{
+    return newItem(NewItemKind::NotePaper, paper, [this, &paper] { return NewNotePaperItem(paper, this); });
+}
+
+bool TFmOperatotMain::NewAwait()
+{
+    return newItem(NewItemKind::Await, [this](QString &error) {
+        TAwait await;
+        return NewAwaitItem(await, error, this, QString(), 0, 0);
+    });
+}
+
+bool TFmOperatotMain::NewTask()
+{
+    TNotePaper unused;
+    return newItem(NewItemKind::Task, unused, [this] { return NewWorkTaskItem(this); });
+}
+
+bool TFmOperatotMain::NewDelegation()
+{
+    return newItem(NewItemKind::Delegation, [this](QString &error) {
+        TTask task;
+        return NewTaskItem(task, error, this, true, QString(), 0, 0);
+    });
+}
+
+bool TFmOperatotMain::NewCalendar()
+{
+    return newItem(NewItemKind::Calendar, [this](QString &error) {
+        TCalendar calendar;
+        return NewCalendarItem(calendar, error, this, QString(), 0, 0);
+    });
+}
+
+bool TFmOperatotMain::NewLinkman()
+{
+    TNotePaper unused;
+    return newItem(NewItemKind::Linkman, unused, [this] { return NewLinkmanItem(this); });
 }
 
 bool TFmOperatotMain::CanHide() const

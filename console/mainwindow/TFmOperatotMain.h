@@ -27,6 +27,7 @@ class TDMRemind;
 class TFmMDIChildBase;
 class TFmProjectView;
 class QTreeWidgetItem;
+struct TNotePaper;
 
 // The main program's window (window class TFmOperatotMain): the ribbon, the
 // navigation pane whose groups choose the module, the client area that holds
@@ -114,6 +115,29 @@ public:
     void OpenAlbum();
     void OpenEarthMap();
 
+    // The new-item commands, from anywhere. When the active view makes items
+    // of the kind itself (a route below), it does, so that the new row shows
+    // in it; otherwise the window runs the item's editor in a transaction of
+    // its own. True when an item was stored; callers show a new row only then.
+    // The callers pass a new, empty record to NewNotePaper.
+    bool NewNotePaper(TNotePaper &paper);
+    bool NewAwait();
+    bool NewTask();
+    bool NewDelegation();
+    bool NewCalendar();
+    bool NewLinkman();
+
+    enum class NewItemKind { NotePaper, Await, Task, Delegation, Calendar, Linkman };
+    // A module view that makes new items of a kind: takes tells whether the
+    // active view is one, create runs its own new-item operation (its result
+    // is the command's). The first route that takes the active view wins.
+    struct NewItemRoute
+    {
+        std::function<bool(const TFmMDIChildBase *view)> takes;
+        std::function<bool(TFmMDIChildBase *view, TNotePaper &paper)> create;
+    };
+    void AddNewItemRoute(NewItemKind kind, NewItemRoute route);
+
     // WM_OPERATOR_SHOW: shows a hidden window (asking for the account
     // password first when the settings say so), restores and raises it.
     // False when the show was refused.
@@ -168,6 +192,12 @@ private:
     void editPassword();
     Module *moduleOfGroup(const QString &group);
     void dockProjectTree();
+    void buildNewItemCommands();
+    const NewItemRoute *newItemRoute(NewItemKind kind) const;
+    // The active view's route for kind when there is one, else the window's own steps.
+    bool newItem(NewItemKind kind, TNotePaper &paper, const std::function<bool()> &ownSteps);
+    // The same with an edit operation as the own steps; its failure is shown.
+    bool newItem(NewItemKind kind, const std::function<bool(QString &errorText)> &operation);
 
     IDataInterface *m_data;
     RibbonBar *m_ribbon;
@@ -175,6 +205,7 @@ private:
     QWidget *m_client;
     QList<QLabel *> m_status;
     QList<Module> m_modules;
+    QList<std::pair<NewItemKind, NewItemRoute>> m_newItemRoutes;
     // Guarded as a QWidget: the view is destroyed as one (destroyed() comes
     // from ~QWidget, before the guard lets go), so it must never be downcast
     // through the guard; activeView() asks the meta-object instead.
