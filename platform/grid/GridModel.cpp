@@ -594,7 +594,9 @@ QString GridModel::groupText(int group) const
     const auto &groups = m_grouping.groups();
     if (group < 0 || size_t(group) >= groups.size())
         return QString();
-    return column(groups[size_t(group)].column).caption + QStringLiteral(" : ") + groupValueText(group);
+    // A column without a caption (a hidden key grouped by the view) shows its value alone.
+    const QString caption = column(groups[size_t(group)].column).caption;
+    return caption.isEmpty() ? groupValueText(group) : caption + QStringLiteral(" : ") + groupValueText(group);
 }
 
 QString GridModel::groupRowText(int group) const

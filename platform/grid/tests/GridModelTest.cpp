@@ -209,3 +209,14 @@ TEST_F(GridModelTest, OnlyEditableTextCellsOfDataRowsTakeAnInPlaceEdit)
     EXPECT_TRUE(model.setData(model.indexOfRecord(1, col("ColTitle")), QStringLiteral("买水果")));
     EXPECT_EQ(edits.size(), 1);
 }
+
+TEST_F(GridModelTest, AGroupedColumnWithoutCaptionShowsItsValueAlone)
+{
+    GridModel kinds;
+    kinds.setColumns({GridColumn::hidden(QStringLiteral("ColKind")), GridColumn::text(QStringLiteral("ColTitle"), QStringLiteral("标题"))});
+    const int record = kinds.appendRecord();
+    kinds.setValue(record, 0, QStringLiteral("关联提醒"));
+    kinds.setValue(record, 1, QStringLiteral("交房租"));
+    kinds.setGroupIndex(0, 0);
+    EXPECT_EQ(kinds.data(kinds.index(0, 0)).toString(), QStringLiteral("关联提醒  记录:1"));
+}
