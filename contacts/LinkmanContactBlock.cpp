@@ -3,14 +3,13 @@
 #include "ButtonEdit.h"
 #include "CityCode.h"
 #include "DropDownCombo.h"
+#include "MailtoLink.h"
 #include "SysSet.h"
 #include "items/LineList.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QUrl>
 
 namespace {
 
@@ -71,7 +70,7 @@ LinkmanContactBlock::LinkmanContactBlock(const TSysSet *settings, const CityCode
             m_linkman->*kEmailFields[item] = text;
     });
     connect(m_email, &ButtonEdit::buttonClicked, this, [this] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_email->text()));
+        MailtoLink::open({m_email->text().trimmed()});
     });
 
     for (int row = 0; row < kPhoneRows; ++row) {
