@@ -10,6 +10,7 @@
 #include "IpcEndpoint.h"
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
+#include "LinkmanModule.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
 #include "Messages.h"
@@ -155,6 +156,11 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     m_diary = new DiaryModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpDiary")),
                               m_ribbon->toolBar(QStringLiteral("dxbDiaryEdit")), this);
     SetModuleOpener(QStringLiteral("nbpDiary"), [this] { m_diary->OpenDiaryView(); }, &DiaryModule::owns);
+    QList<QToolBar *> linkmanBars;
+    for (const char *bar : {"dxbLinkmanEdit", "dxbLinkmanOutIn", "dxbLinkmanView", "dxbLinkmanPrintPreview", "dxbLinkmanReview"})
+        linkmanBars << m_ribbon->toolBar(QString::fromLatin1(bar));
+    m_linkman = new LinkmanModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpContact")), linkmanBars, this);
+    SetModuleOpener(QStringLiteral("nbpContact"), [this] { m_linkman->OpenLinkmanView(); }, &LinkmanModule::owns);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);
@@ -474,6 +480,8 @@ void TFmOperatotMain::activeGroupChanged(const QString &group)
     }
     if (group == QLatin1String("nbpDiary"))
         m_diary->GroupActivated();
+    if (group == QLatin1String("nbpContact"))
+        m_linkman->GroupActivated();
     for (const auto &[name, open] : kOpeners) {
         if (group == QLatin1String(name)) {
             (this->*open)();
@@ -642,6 +650,7 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
         view->close();
     }
     m_knowledge->SaveLastKnowledgeID();
+    m_linkman->SaveSelectedType();
     SaveLayout();
     SaveNavBarLayout();
     m_endpoint->close();

@@ -14,6 +14,7 @@ class IDataInterface;
 class DiaryModule;
 class IpcEndpoint;
 class KnowledgeModule;
+class LinkmanModule;
 class NavigationPane;
 class QAction;
 class QLabel;
@@ -91,6 +92,7 @@ public:
     KnowledgeModule *knowledgeModule() const { return m_knowledge; }
     void SetDiarySaveEnabled(bool value);
     DiaryModule *diaryModule() const { return m_diary; }
+    LinkmanModule *linkmanModule() const { return m_linkman; }
 
     void OpenToday();
     void OpenHome();
@@ -169,6 +171,7 @@ private:
     IpcEndpoint *m_endpoint;
     KnowledgeModule *m_knowledge = nullptr;
     DiaryModule *m_diary = nullptr;
+    LinkmanModule *m_linkman = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

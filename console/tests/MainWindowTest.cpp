@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <thread>
@@ -151,8 +152,9 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     window->AfterCreate();
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
-        // The knowledge base and the diary are built.
-        const bool built = group == QLatin1String("nbpKnowledge") || group == QLatin1String("nbpDiary");
+        // The knowledge base, the diary and the contacts are built.
+        const bool built = group == QLatin1String("nbpKnowledge") || group == QLatin1String("nbpDiary")
+                           || group == QLatin1String("nbpContact");
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
         if (!built)
@@ -162,6 +164,25 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     EXPECT_TRUE(window->visibleModuleBars().isEmpty());
     EXPECT_TRUE(window->statusPanel(1)->text().contains(QStringLiteral("  农历：")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理--操作台"));
+}
+
+TEST_F(MainWindowTest, TheContactsGroupDocksItsCategoryTreeAndOpensItsView)
+{
+    window->show();
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpContact")));
+    deliverPosted();
+    ASSERT_NE(window->activeView(), nullptr);
+    EXPECT_STREQ(window->activeView()->metaObject()->className(), "TFmLinkman");
+    EXPECT_EQ(window->activeView()->parentWidget(), window->clientArea());
+    EXPECT_EQ(window->visibleModuleBars(),
+              QStringList({QStringLiteral("dxbLinkmanEdit"), QStringLiteral("dxbLinkmanOutIn"),
+                           QStringLiteral("dxbLinkmanView"), QStringLiteral("dxbLinkmanPrintPreview"),
+                           QStringLiteral("dxbLinkmanReview")}));
+    auto *tree = window->navigation()->groupArea(QStringLiteral("nbpContact"))->findChild<QTreeWidget *>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("全部"));
+    EXPECT_NE(window->ribbon()->toolBar(QStringLiteral("dxbLinkmanEdit"))->actions().size(), 0);
 }
 
 TEST_F(MainWindowTest, ChoosingAGroupSwitchesModuleViewAndToolBars)
