@@ -597,7 +597,8 @@ void TFmLinkman::setDetailsOpen(bool open)
 {
     m_splitter->setProperty("detailsOpen", open);
     const QList<int> sizes = m_splitter->sizes();
-    const int total = std::max(1, sizes.value(0) + sizes.value(1));
+    // Before the first layout the splitter has no sizes: proportions then.
+    const int total = std::max(500, sizes.value(0) + sizes.value(1));
     if (open && sizes.value(1) == 0)
         m_splitter->setSizes({total * 3 / 5, total * 2 / 5});
     else if (!open && sizes.value(1) > 0)
