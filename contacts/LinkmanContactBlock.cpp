@@ -8,10 +8,8 @@
 #include "items/LineList.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QUrl>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "LinkmanLinks.h"
 
+#include <QDesktopServices>
+
 #include <QRegularExpression>
 
 namespace LinkmanLinks {
@@ -45,6 +47,15 @@ QUrl mailtoUrl(const QStringList &addresses)
         return {};
     return QUrl::fromEncoded(QStringLiteral("mailto:%1").arg(encoded.join(QLatin1Char(','))).toLatin1(),
                              QUrl::StrictMode);
+}
+
+bool openMail(const QStringList &addresses)
+{
+    const QUrl link = mailtoUrl(addresses);
+    if (link.isEmpty())
+        return false;
+    QDesktopServices::openUrl(link);
+    return true;
 }
 
 QStringList splitMailAddresses(const QString &text)

@@ -17,6 +17,9 @@ bool isUsableMailAddress(const QString &address);
 // The mailto address of the usable ones among addresses (each trimmed,
 // percent-encoded, joined with ","); empty when none is usable.
 QUrl mailtoUrl(const QStringList &addresses);
+// Hands mailtoUrl(addresses) to the desktop's mail program; false when no
+// address was usable.
+bool openMail(const QStringList &addresses);
 // The addresses typed into one box, which may hold several separated by
 // ";" or ",".
 QStringList splitMailAddresses(const QString &text);

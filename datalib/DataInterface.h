@@ -1201,7 +1201,8 @@ public:
     virtual bool GetLinkmanIDByDisplayName(const QString &displayName, QString &linkmanId) = 0;
     // A new id, CertificateName "身份证", Star 1, CreateDT now.
     virtual void InitLinkman(TLinkman &linkman) = 0;
-    virtual void SetLinkmanStar(quint8 star, const QString &linkmanId) = 0;
+    // False, with the reason, when the star could not be stored.
+    virtual bool SetLinkmanStar(quint8 star, const QString &linkmanId, QString &errMsg) = 0;
     // Attaches the reminder in place of the present one, which is deleted
     // unless it is the same. RemindType 0 detaches. Unknown contact: nothing.
     virtual void SetLinkmanRemind(const QString &linkmanId, const QString &remindId, quint8 remindType) = 0;

@@ -175,7 +175,7 @@ public:
                              QString &errMsg) override;
     bool GetLinkmanIDByDisplayName(const QString &displayName, QString &linkmanId) override;
     void InitLinkman(TLinkman &linkman) override;
-    void SetLinkmanStar(quint8 star, const QString &linkmanId) override;
+    bool SetLinkmanStar(quint8 star, const QString &linkmanId, QString &errMsg) override;
     void SetLinkmanRemind(const QString &linkmanId, const QString &remindId, quint8 remindType) override;
 
     // MK66 profile and contact log (TDMMk66.cpp)

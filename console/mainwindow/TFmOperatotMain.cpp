@@ -13,6 +13,7 @@
 #include "ItemOperations.h"
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
+#include "LinkmanModule.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
 #include "ModuleCommand.h"
@@ -194,6 +195,11 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
                                     m_ribbon->toolBar(QStringLiteral("dxbJovTodayView")),
                                     m_ribbon->toolBar(QStringLiteral("dxbJovTodayReview")), this);
     SetModuleOpener(QStringLiteral("nbpJovToday"), [this] { m_jovToday->OpenTodayView(); }, &JovTodayModule::owns);
+    QList<QToolBar *> linkmanBars;
+    for (const char *bar : {"dxbLinkmanEdit", "dxbLinkmanOutIn", "dxbLinkmanView", "dxbLinkmanPrintPreview", "dxbLinkmanReview"})
+        linkmanBars << m_ribbon->toolBar(QString::fromLatin1(bar));
+    m_linkman = new LinkmanModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpContact")), linkmanBars, this);
+    SetModuleOpener(QStringLiteral("nbpContact"), [this] { m_linkman->OpenLinkmanView(); }, &LinkmanModule::owns);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);
@@ -584,6 +590,8 @@ void TFmOperatotMain::activeGroupChanged(const QString &group)
         m_projectTree->SetEditMode(group == kProjectGroup);
     if (holdsProjectTree(group))
         SuiteEvent::post(this, WM_DOCK_PROJECT_TREE);
+    if (group == QLatin1String("nbpContact"))
+        m_linkman->GroupActivated();
     for (const auto &[name, open] : kOpeners) {
         if (group == QLatin1String(name)) {
             (this->*open)();
@@ -838,6 +846,7 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
         view->close();
     }
     m_knowledge->SaveLastKnowledgeID();
+    m_linkman->SaveSelectedType();
     SaveLayout();
     SaveNavBarLayout();
     m_endpoint->close();

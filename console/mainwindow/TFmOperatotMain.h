@@ -16,6 +16,7 @@ class DiaryModule;
 class IpcEndpoint;
 class JovTodayModule;
 class KnowledgeModule;
+class LinkmanModule;
 class NavigationPane;
 class QAction;
 class QLabel;
@@ -105,6 +106,7 @@ public:
     RemindModule *remindModule() const { return m_remindList; }
     AwaitModule *awaitModule() const { return m_await; }
     TaskModule *taskModule() const { return m_tasks; }
+    LinkmanModule *linkmanModule() const { return m_linkman; }
 
     void OpenToday();
     void OpenHome();
@@ -219,6 +221,7 @@ private:
     TaskModule *m_tasks = nullptr;
     TFmProjectView *m_projectTree = nullptr;
     JovTodayModule *m_jovToday = nullptr;
+    LinkmanModule *m_linkman = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

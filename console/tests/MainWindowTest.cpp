@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <thread>
@@ -154,10 +155,10 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     window->AfterCreate();
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
-        // The next actions, the knowledge base, the diary, the reminder list, the to-do list and the two
-        // task lists are built.
-        static const QStringList kBuilt{"nbpJovToday", "nbpKnowledge", "nbpDiary", "nbpRemind",
-                                        "nbpAwait",    "nbpTask",      "nbpDelegation"};
+        // The next actions, the contacts, the knowledge base, the diary, the reminder list, the to-do list
+        // and the two task lists are built.
+        static const QStringList kBuilt{"nbpJovToday", "nbpContact", "nbpKnowledge", "nbpDiary", "nbpRemind",
+                                        "nbpAwait",    "nbpTask",    "nbpDelegation"};
         const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
@@ -171,6 +172,25 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
                                                         "dxbJovTodayReview", "dxbJovTodayPrint"}));
     EXPECT_TRUE(window->statusPanel(1)->text().contains(QStringLiteral("  农历：")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理-下一步行动清单"));
+}
+
+TEST_F(MainWindowTest, TheContactsGroupDocksItsCategoryTreeAndOpensItsView)
+{
+    window->show();
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpContact")));
+    deliverPosted();
+    ASSERT_NE(window->activeView(), nullptr);
+    EXPECT_STREQ(window->activeView()->metaObject()->className(), "TFmLinkman");
+    EXPECT_EQ(window->activeView()->parentWidget(), window->clientArea());
+    EXPECT_EQ(window->visibleModuleBars(),
+              QStringList({QStringLiteral("dxbLinkmanEdit"), QStringLiteral("dxbLinkmanOutIn"),
+                           QStringLiteral("dxbLinkmanView"), QStringLiteral("dxbLinkmanPrintPreview"),
+                           QStringLiteral("dxbLinkmanReview")}));
+    auto *tree = window->navigation()->groupArea(QStringLiteral("nbpContact"))->findChild<QTreeWidget *>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("全部"));
+    EXPECT_NE(window->ribbon()->toolBar(QStringLiteral("dxbLinkmanEdit"))->actions().size(), 0);
 }
 
 TEST_F(MainWindowTest, ChoosingAGroupSwitchesModuleViewAndToolBars)

@@ -271,9 +271,15 @@ void TDM::InitLinkman(TLinkman &linkman)
     linkman.CreateDT = Clock::nowDateTime();
 }
 
-void TDM::SetLinkmanStar(quint8 star, const QString &linkmanId)
+bool TDM::SetLinkmanStar(quint8 star, const QString &linkmanId, QString &errMsg)
 {
-    ExecuteStatement(QStringLiteral("UPDATE Linkman SET Star = ? WHERE LinkmanID = ?"), {int(star), linkmanId});
+    errMsg.clear();
+    return guarded(errMsg, [&] {
+        SqlQuery q(m_conn, QStringLiteral("UPDATE Linkman SET Star = ? WHERE LinkmanID = ?"));
+        q.bindAll({int(star), linkmanId});
+        q.exec();
+        return true;
+    });
 }
 
 void TDM::SetLinkmanRemind(const QString &linkmanId, const QString &remindId, quint8 remindType)

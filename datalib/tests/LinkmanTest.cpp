@@ -243,7 +243,8 @@ TEST_F(LinkmanTest, CircleKeepsIdsAndNamesInStep)
 TEST_F(LinkmanTest, StarAndReminder)
 {
     const QString id = addLinkman(QStringLiteral("周九"));
-    dm.SetLinkmanStar(4, id);
+    QString starError;
+    EXPECT_TRUE(dm.SetLinkmanStar(4, id, starError)) << starError.toStdString();
     EXPECT_EQ(read(id).Star, 4);
 
     const QString first = addTimeRemind(id, JovType::kLinkman);

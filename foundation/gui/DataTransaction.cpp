@@ -3,6 +3,7 @@
 #include "DataInterface.h"
 
 #include <exception>
+#include <stdexcept>
 
 DataTransaction::DataTransaction(IDataInterface &data)
     : m_data(data)
@@ -51,4 +52,18 @@ QString TransactionErrorText(const std::exception &e)
 {
     const QString message = QString::fromUtf8(e.what());
     return message.isEmpty() ? QStringLiteral("未知错误") : message;
+}
+
+bool RunEditInTransaction(IDataInterface &data, const std::function<bool()> &work, QString &error)
+{
+    bool cancelled = false;
+    error = RunInTransaction(data, [&] {
+        if (!work()) {
+            cancelled = true;
+            throw std::runtime_error("");
+        }
+    });
+    if (cancelled)
+        error.clear();
+    return error.isEmpty() && !cancelled;
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "DataInterface.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The dialogs the contact list and its details frame open. The defaults are
+// the suite's own; tests put answers of their own in their place.
+struct LinkmanViewDialogs
+{
+    std::function<bool(TConnectList &entry, TDateTime &nextConnectDT, QWidget *owner)> connectList;
+    std::function<bool(QString &typeIds, QString &typeNames, QWidget *owner)> selectTypes;
+    std::function<bool(TLinkmanFind &criteria, QWidget *owner)> find;
+    std::function<bool(quint8 kind, quint8 jovType, const QStringList &itemIds, const QString &remindId,
+                       const QString &title, const QString &content, QWidget *owner)>
+        remindForItems;
+    // The file to write, the extension given appended when the chosen name
+    // ends otherwise; empty when cancelled.
+    std::function<QString(QWidget *owner, const QString &filter, const QString &extension)> saveFile;
+
+    static LinkmanViewDialogs standard();
+};

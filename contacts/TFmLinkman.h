@@ -1,0 +1,117 @@
+#pragma once
+
+#include "DataInterface.h"
+#include "LinkmanViewDialogs.h"
+#include "TFmMDIChildBase.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class DataGrid;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QToolButton;
+class TLinkmanShow;
+class TLinkmanTypeEditor;
+
+// The contacts view "人脉": the contacts of the category chosen in the main
+// window's category tree in one grid, with a letter bar, a search box, the
+// filters by last contact and by open items, fixed groupings and the details
+// of the clicked contact below, and the commands that change contacts.
+class TFmLinkman : public TFmMDIChildBase
+{
+    Q_OBJECT
+public:
+    // tree: the category tree the list follows; without one every contact is listed.
+    TFmLinkman(IDataInterface &data, TLinkmanTypeEditor *tree, LinkmanViewDialogs dialogs = LinkmanViewDialogs::standard(),
+               QWidget *parent = nullptr);
+    ~TFmLinkman() override;
+
+    void RefreshData() override;
+    void ReloadView();
+    void RefreshView();
+    // letter: 0 for every contact.
+    void LoadLinkmans(const QString &typeId, QChar letter = QChar());
+    void QuickSearch(const QString &keyword);
+    void FindLinkman();
+    void FilterByLastConnect(int kind);
+    void FilterByOpenItems(int kind);
+    void SetGroupView(int kind);
+    int groupKind() const { return m_groupKind; }
+    void FocusSearch();
+    void ResetSearchBox();
+
+    int SetLinkmanRow(const TLinkman &linkman, int row = -1);
+    void ShowLinkmanDetails(int row);
+    void UpdateFocusedNextConnectDT(TDateTime date);
+    void setDetailsOpen(bool open);
+    bool detailsOpen() const;
+
+    // Commands.
+    void NewLinkman();
+    void EditSelected();
+    void DeleteSelected();
+    void ChangeCategory();
+    void SetStar(int star);
+    void SendMailToAll();
+    void SendMailEach();
+    void NewConnectListEntry();
+    // kind: TLinkmanShow::JovType.
+    void NewItemForContact(int kind);
+    void SetRemindForSelected();
+    bool ExportToExcel();
+    bool ExportToText();
+    void PreviewList();
+    void PrintList();
+
+    DataGrid *cgrdLinkman() const { return m_grid; }
+    TLinkmanShow *LinkmanShow() const { return m_show; }
+    QLineEdit *btnSearch() const { return m_search; }
+    QAction *searchButton() const { return m_searchAction; }
+    QAction *clearButton() const { return m_clearAction; }
+    QToolButton *letterButton(QChar letter) const;
+    QMenu *rpmLinkman() const { return m_rowMenu; }
+    QString selectedTypeId() const;
+
+protected:
+    void FormCreate() override;
+    void LoadView() override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildRowMenu();
+    // The frame of every list load: the rows of the query (those of the letter, when given).
+    void loadList(const std::function<void(TDynLinkman &)> &query, QChar letter = QChar());
+    bool editInTransaction(TLinkman &linkman, const std::function<void()> &read, const QString &failText);
+    bool exportList(const QString &filter, const QString &extension,
+                    bool (DataGrid::*write)(const QString &, QString *) const);
+    void beginLoad();
+    void endLoad();
+    void searchTextChanged(const QString &text);
+    QString linkmanIdOf(int row) const;
+    QStringList selectedIds() const;
+    QString emailOf(int row) const;
+    void loadLayout();
+    void saveLayout() const;
+    void applySettingsCaptions();
+
+    IDataInterface &m_data;
+    QPointer<TLinkmanTypeEditor> m_tree;
+    LinkmanViewDialogs m_dialogs;
+    QLineEdit *m_search;
+    QAction *m_searchAction;
+    QAction *m_clearAction;
+    DataGrid *m_grid;
+    QWidget *m_letters;
+    QSplitter *m_splitter;
+    TLinkmanShow *m_show;
+    QMenu *m_rowMenu = nullptr;
+    int m_groupKind = 0;
+    bool m_detailsLoaded = false;
+    mutable bool m_layoutSaved = false;
+    int m_loadDepth = 0;
+};

@@ -1,0 +1,116 @@
+// Opening the contacts view over 50,000 contacts in a real account, filed in
+// 20 categories with the root selected: the view is made and the whole list
+// loaded, as the first WM_LOAD_VIEW does. The target is under one second.
+#include "AppFolders.h"
+#include "DataGrid.h"
+#include "TDM.h"
+#include "TFmLinkman.h"
+#include "TLinkmanTypeEditor.h"
+#include "account/DataFolders.h"
+#include "items/LineList.h"
+#include "schema/AccountSchema.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kLinkmen = 50000;
+constexpr int kTypes = 20;
+
+struct BenchAccount
+{
+    QTemporaryDir home;
+    TDM &dm = TDM::instance();
+
+    BenchAccount()
+    {
+        qputenv("LUMARO_HOME", home.path().toLocal8Bit());
+        AppFolders::reset();
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("bench"));
+        QString error;
+        if (!DataFolders::makeFolder(folder) || !AccountSchema::createDatabases(folder, error)
+            || !dm.OpenDataFolder(folder)) {
+            std::fprintf(stderr, "no account: %s\n", qPrintable(error));
+            std::abort();
+        }
+        static const QString kSurnames = QStringLiteral("张王李赵刘陈杨黄周吴徐孙马朱胡林郭何高罗");
+        dm.BeginTrans();
+        QStringList typeIds;
+        QStringList typeNames;
+        for (int t = 0; t < kTypes; ++t) {
+            TLinkmanType type;
+            dm.InitLinkmanType(type);
+            type.TypeName = QStringLiteral("分组%1").arg(t);
+            type.LevelIndex = QStringLiteral("%1").arg(t + 1, 8, 10, QLatin1Char('0'));
+            type.OrderIndex = t + 1;
+            dm.SaveLinkmanType(type, error);
+            typeIds << type.TypeID;
+            typeNames << type.TypeName;
+        }
+        for (int i = 0; i < kLinkmen; ++i) {
+            TLinkman linkman;
+            dm.InitLinkman(linkman);
+            linkman.Name = kSurnames.at(i % kSurnames.size()) + QStringLiteral("某%1").arg(i);
+            linkman.DisplayName = linkman.Name;
+            linkman.CompanyName = QStringLiteral("单位%1").arg(i % 300);
+            linkman.DepartName = QStringLiteral("部门%1").arg(i % 12);
+            linkman.MobilePhone = QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'));
+            linkman.PersonEmail = QStringLiteral("user%1@example.com").arg(i);
+            linkman.Star = quint8(i % 6);
+            linkman.TypeID = LineList::join({typeIds[i % kTypes]});
+            linkman.TypeName = LineList::join({typeNames[i % kTypes]});
+            dm.SaveLinkman(linkman, error);
+        }
+        dm.CommitTrans();
+    }
+};
+
+BenchAccount &account()
+{
+    static BenchAccount data;
+    return data;
+}
+
+void BM_OpenLinkmanView(benchmark::State &state)
+{
+    BenchAccount &data = account();
+    TLinkmanTypeEditor tree(&data.dm, nullptr);
+    tree.LoadTypeTree(QString());
+    int rows = 0;
+    for (auto _ : state) {
+        TFmLinkman view(data.dm, &tree, LinkmanViewDialogs());
+        view.ReloadView();
+        rows = view.cgrdLinkman()->model()->recordCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_OpenLinkmanView)->Unit(benchmark::kMillisecond);
+
+void BM_LetterFilter(benchmark::State &state)
+{
+    BenchAccount &data = account();
+    TFmLinkman view(data.dm, nullptr, LinkmanViewDialogs());
+    for (auto _ : state)
+        view.LoadLinkmans(QString(), QLatin1Char('Z'));
+    state.counters["rows"] = view.cgrdLinkman()->model()->recordCount();
+}
+BENCHMARK(BM_LetterFilter)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    TDM::instance().CloseDatabase();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,695 @@
+#include "Clock.h"
+#include "ContactsFixture.h"
+#include "DataGrid.h"
+#include "ItemEditors.h"
+#include "LinkmanEditHook.h"
+#include "LinkmanModule.h"
+#include "RecordingViewHost.h"
+#include "TFmLinkman.h"
+#include "TLinkmanShow.h"
+#include "TLinkmanTypeEditor.h"
+#include "items/LineList.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the desktop's mail program.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class LinkmanViewTest : public ContactsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ContactsFixture::SetUp();
+        Clock::setNow(QDateTime(QDate(2024, 5, 31), QTime(10, 0)));
+        dialogs.connectList = [this](TConnectList &entry, TDateTime &next, QWidget *) {
+            calls << QStringLiteral("connect list");
+            if (!connectAnswer)
+                return false;
+            entry.ConnectType = QStringLiteral("回访");
+            next = nextDate;
+            return true;
+        };
+        dialogs.selectTypes = [this](QString &ids, QString &names, QWidget *) {
+            calls << QStringLiteral("types ") + LineList::split(ids).join(QLatin1Char(','));
+            if (pickedTypes.isNull())
+                return false;
+            ids = pickedTypes;
+            names = pickedTypes;
+            return true;
+        };
+        dialogs.remindForItems = [this](quint8 kind, quint8 jovType, const QStringList &ids, const QString &remindId,
+                                        const QString &title, const QString &content, QWidget *) {
+            calls << QStringLiteral("remind %1 %2 %3 [%4] [%5] [%6]")
+                         .arg(kind)
+                         .arg(jovType)
+                         .arg(ids.join(QLatin1Char(',')), remindId, title, content);
+            return true;
+        };
+        dialogs.saveFile = [](QWidget *, const QString &, const QString &) { return QString(); };
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        SetLinkmanEditFunction({});
+        SetItemEditors({});
+        Clock::reset();
+        ContactsFixture::TearDown();
+    }
+
+    TFmLinkman &open(TLinkmanTypeEditor *tree = nullptr)
+    {
+        view = std::make_unique<TFmLinkman>(dm, tree, dialogs);
+        view->setDetailsOpen(true);
+        view->ReloadView();
+        return *view;
+    }
+
+    GridModel *model() const { return view->cgrdLinkman()->model(); }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (int row = 0; row < model()->recordCount(); ++row)
+            list << model()->value(row, QStringLiteral("ColName")).toString();
+        list.sort();
+        return list;
+    }
+
+    int rowOf(const QString &name) const
+    {
+        for (int row = 0; row < model()->recordCount(); ++row) {
+            if (model()->value(row, QStringLiteral("ColName")).toString() == name)
+                return row;
+        }
+        return -1;
+    }
+
+    void select(const QStringList &rows)
+    {
+        QList<GridRowRef> refs;
+        for (const QString &name : rows)
+            refs << GridRowRef::ofRecord(rowOf(name));
+        view->cgrdLinkman()->setFocusedRow(refs.constFirst());
+        view->cgrdLinkman()->selectRows(refs);
+    }
+
+    TLinkman stored(const QString &id)
+    {
+        TLinkman linkman;
+        dm.GetLinkman(linkman, id);
+        return linkman;
+    }
+
+    void addConnect(const QString &linkmanId, TDateTime when)
+    {
+        TConnectList entry;
+        dm.InitConnectList(linkmanId, entry);
+        entry.ConnectDT = when;
+        QString error;
+        ASSERT_TRUE(dm.SaveConnectList(entry, error)) << error.toStdString();
+    }
+
+    void failWritesTo(const QString &table, const char *when = "INSERT")
+    {
+        ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS fail_%1 BEFORE %2 ON main.%1 "
+                                                       "BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")
+                                            .arg(table, QLatin1String(when))));
+    }
+
+    LinkmanViewDialogs dialogs;
+    std::unique_ptr<TFmLinkman> view;
+    QStringList calls;
+    bool connectAnswer = true;
+    TDateTime nextDate = 0;
+    QString pickedTypes;
+};
+
+TEST_F(LinkmanViewTest, ListsTheSelectedCategoryWithItsSubcategoriesAndNothingRecycled)
+{
+    const QString friends = addType(QStringLiteral("朋友"), QStringLiteral("00000001"), 1);
+    const QString school = addType(QStringLiteral("同学"), QStringLiteral("0000000100000001"), 1);
+    const QString work = addType(QStringLiteral("同事"), QStringLiteral("00000002"), 2);
+    addLinkman(QStringLiteral("张三"), {friends});
+    addLinkman(QStringLiteral("李四"), {school});
+    addLinkman(QStringLiteral("王五"), {work});
+    QString error;
+    ASSERT_TRUE(dm.RecycleLinkman(addLinkman(QStringLiteral("赵六"), {friends}), error));
+
+    TLinkmanTypeEditor tree(&dm, nullptr);
+    tree.LoadTypeTree(QString());
+    open(&tree);
+    EXPECT_EQ(names(), QStringList({QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}));
+
+    tree.LoadTypeTree(friends);
+    view->ReloadView();
+    EXPECT_EQ(names(), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+}
+
+TEST_F(LinkmanViewTest, LetterButtonsFilterByFirstLetterOrPinyinInitial)
+{
+    addLinkman(QStringLiteral("张三"));
+    addLinkman(QStringLiteral("zoe"));
+    addLinkman(QStringLiteral("Zack"));
+    addLinkman(QStringLiteral("Bob"), {}, 0, QStringLiteral("赵先生"));
+    addLinkman(QStringLiteral("䶮"), {}, 0, QString(""));
+    addLinkman(QStringLiteral("李四"));
+    open();
+    struct Case
+    {
+        const char *button;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"btnZ", {QStringLiteral("Bob"), QStringLiteral("Zack"), QStringLiteral("zoe"), QStringLiteral("张三")}},
+        {"btnL", {QStringLiteral("李四")}},
+        {"btnB", {QStringLiteral("Bob")}},
+        {"btnY", {}},
+        {"btnAll", {QStringLiteral("Bob"), QStringLiteral("Zack"), QStringLiteral("zoe"), QStringLiteral("䶮"),
+                    QStringLiteral("张三"), QStringLiteral("李四")}},
+    };
+    for (const Case &c : cases) {
+        auto *button = view->findChild<QToolButton *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        button->click();
+        QStringList expected = c.listed;
+        expected.sort();
+        EXPECT_EQ(names(), expected) << c.button;
+    }
+}
+
+TEST_F(LinkmanViewTest, FiltersByLastContactAndByOpenItems)
+{
+    using D = DateTimeUtils;
+    const TDateTime today = D::encodeDate(2024, 5, 31);
+    const QString tomorrow = addLinkman(QStringLiteral("明天"));
+    addConnect(tomorrow, D::addDays(today, 1));
+    const QString weekAgo = addLinkman(QStringLiteral("七天前"));
+    addConnect(weekAgo, D::addDays(today, -7));
+    const QString longAgo = addLinkman(QStringLiteral("去年"));
+    addConnect(longAgo, D::encodeDate(2023, 1, 1));
+    addConnect(longAgo, D::encodeDate(2023, 2, 1));
+    addLinkman(QStringLiteral("从未"));
+
+    const QString withAwait = addLinkman(QStringLiteral("待办"));
+    TAwait await;
+    dm.InitAwait(await);
+    await.Title = QStringLiteral("回电话");
+    await.LinkmanID = LineList::join({withAwait});
+    await.LinkmanName = LineList::join({QStringLiteral("待办")});
+    await.EndDT = D::addDays(today, 3);
+    QString error;
+    ASSERT_TRUE(dm.SaveAwait(await, error)) << error.toStdString();
+
+    open();
+    struct Case
+    {
+        bool byConnect;
+        int kind;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {true, 0, {QStringLiteral("明天")}},
+        {true, 1, {QStringLiteral("明天")}},
+        {true, 3, {QStringLiteral("去年")}},
+        {true, 2, {QStringLiteral("去年")}},
+        {true, 8, {QStringLiteral("从未"), QStringLiteral("待办")}},
+        {false, 0, {QStringLiteral("待办")}},
+        {false, 4, {}},
+        {false, 5, {}},
+    };
+    for (const Case &c : cases) {
+        if (c.byConnect)
+            view->FilterByLastConnect(c.kind);
+        else
+            view->FilterByOpenItems(c.kind);
+        QStringList expected = c.listed;
+        expected.sort();
+        EXPECT_EQ(names(), expected) << (c.byConnect ? "last contact " : "open items ") << c.kind;
+    }
+}
+
+TEST_F(LinkmanViewTest, GroupingsHideTheirColumnsAndShowThemAgain)
+{
+    addLinkman(QStringLiteral("张三"));
+    open();
+    auto shown = [this](const char *column) { return model()->isColumnShown(model()->columnIndex(QString::fromLatin1(column))); };
+    auto grouped = [this] {
+        QStringList names;
+        for (const int column : model()->groupedColumns())
+            names << model()->column(column).name;
+        return names;
+    };
+    view->SetGroupView(3);
+    EXPECT_EQ(grouped(), QStringList({QStringLiteral("ColCompanyName"), QStringLiteral("ColDepartName")}));
+    EXPECT_FALSE(shown("ColCompanyName"));
+    view->SetGroupView(3);
+    EXPECT_EQ(view->groupKind(), 3);
+    EXPECT_EQ(grouped().size(), 2);
+    view->SetGroupView(11);
+    EXPECT_EQ(grouped(), QStringList({QStringLiteral("ColStar")}));
+    EXPECT_TRUE(shown("ColCompanyName"));
+    EXPECT_TRUE(shown("ColDepartName"));
+    EXPECT_FALSE(shown("ColStar"));
+    view->SetGroupView(0);
+    EXPECT_TRUE(grouped().isEmpty());
+    EXPECT_TRUE(shown("ColStar"));
+}
+
+TEST_F(LinkmanViewTest, SearchFollowsTheTypingAndEscapeOnlyResetsTheBox)
+{
+    addLinkman(QStringLiteral("张三"));
+    addLinkman(QStringLiteral("张四"));
+    addLinkman(QStringLiteral("李四"));
+    open();
+    QLineEdit *box = view->btnSearch();
+    EXPECT_EQ(box->placeholderText(), QStringLiteral("搜索 人脉（Ctrl+F）"));
+    box->setText(QStringLiteral("张"));
+    EXPECT_EQ(names().size(), 3); // typing before a search runs nothing
+    view->searchButton()->trigger();
+    EXPECT_EQ(names(), QStringList({QStringLiteral("张三"), QStringLiteral("张四")}));
+    EXPECT_TRUE(view->clearButton()->isVisible());
+    EXPECT_FALSE(view->searchButton()->isVisible());
+    box->setText(QStringLiteral("四"));
+    EXPECT_EQ(names(), QStringList({QStringLiteral("张四"), QStringLiteral("李四")}));
+    box->setText(QString());
+    EXPECT_EQ(names().size(), 3);
+    box->setText(QStringLiteral("李"));
+    EXPECT_EQ(names(), QStringList({QStringLiteral("李四")}));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(names(), QStringList({QStringLiteral("李四")}));
+    EXPECT_TRUE(view->searchButton()->isVisible());
+}
+
+TEST_F(LinkmanViewTest, DetailsLoadOncePerContactAndWaitForTheOpenPanel)
+{
+    const QString zhang = addLinkman(QStringLiteral("张三"));
+    addConnect(zhang, 45000);
+    addLinkman(QStringLiteral("李四"));
+    open();
+    TLinkmanShow *show = view->LinkmanShow();
+    EXPECT_FALSE(show->pgcBar()->isEnabled());
+    view->ShowLinkmanDetails(rowOf(QStringLiteral("张三")));
+    EXPECT_EQ(show->linkman().LinkmanID, zhang);
+    EXPECT_EQ(show->cgrdConnectList()->model()->recordCount(), 1);
+    EXPECT_FALSE(show->itemsLoaded());
+    show->cgrdConnectList()->model()->clear();
+    view->ShowLinkmanDetails(rowOf(QStringLiteral("张三")));
+    EXPECT_EQ(show->cgrdConnectList()->model()->recordCount(), 0); // not loaded again
+
+    view->setDetailsOpen(false);
+    view->cgrdLinkman()->setFocusedRecord(rowOf(QStringLiteral("李四")));
+    view->ShowLinkmanDetails(rowOf(QStringLiteral("李四")));
+    EXPECT_EQ(show->linkman().LinkmanID, zhang);
+    view->setDetailsOpen(true);
+    EXPECT_EQ(show->linkman().Name, QStringLiteral("李四"));
+}
+
+TEST_F(LinkmanViewTest, NewAndEditRunInATransactionAndCancelChangesNothing)
+{
+    const QString friends = addType(QStringLiteral("朋友"), QStringLiteral("00000001"), 1);
+    TLinkmanTypeEditor tree(&dm, nullptr);
+    tree.LoadTypeTree(QString());
+    open(&tree);
+    bool answer = false;
+    SetLinkmanEditFunction([&](TLinkman &linkman, QWidget *) {
+        linkman.Name = linkman.DisplayName = QStringLiteral("新人");
+        linkman.CompanyName = QStringLiteral("新单位");
+        return answer;
+    });
+    view->NewLinkman();
+    EXPECT_EQ(model()->recordCount(), 0);
+    answer = true;
+    view->NewLinkman(); // under the root: no category
+    ASSERT_EQ(model()->recordCount(), 1);
+    EXPECT_TRUE(stored(model()->value(0, 0).toString()).TypeID.isEmpty());
+
+    tree.LoadTypeTree(friends);
+    view->NewLinkman();
+    TDynLinkman filed;
+    dm.GetLinkmans(filed, friends, 1, true);
+    ASSERT_EQ(filed.size(), 1);
+    EXPECT_EQ(LineList::split(stored(filed[0].LinkmanID).TypeName), QStringList(QStringLiteral("朋友")));
+
+    const int row = view->cgrdLinkman()->focusedRecord();
+    SetLinkmanEditFunction([](TLinkman &linkman, QWidget *) {
+        linkman.CompanyName = QStringLiteral("改过");
+        return false;
+    });
+    view->EditSelected();
+    EXPECT_EQ(model()->value(row, QStringLiteral("ColCompanyName")).toString(), QStringLiteral("新单位"));
+    EXPECT_EQ(stored(filed[0].LinkmanID).CompanyName, QStringLiteral("新单位"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(LinkmanViewTest, DeleteAsksOnceAndAFailedRecycleKeepsTheRow)
+{
+    addLinkman(QStringLiteral("张三"));
+    addLinkman(QStringLiteral("李四"));
+    addLinkman(QStringLiteral("王五"));
+    open();
+    select({QStringLiteral("张三"), QStringLiteral("李四")});
+    boxes.answer(QMessageBox::Cancel);
+    view->DeleteSelected();
+    EXPECT_EQ(model()->recordCount(), 3);
+    EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("是否删除选中的信息?")));
+
+    boxes.clear();
+    boxes.answer(QMessageBox::Ok);
+    view->DeleteSelected();
+    EXPECT_EQ(names(), QStringList(QStringLiteral("王五")));
+    EXPECT_EQ(boxes.texts().size(), 1);
+    TDynLinkman recycled;
+    dm.GetRecycledLinkmans(recycled);
+    EXPECT_EQ(recycled.size(), 2);
+
+    failWritesTo(QStringLiteral("Linkman"), "UPDATE");
+    boxes.clear();
+    select({QStringLiteral("王五")});
+    view->DeleteSelected();
+    EXPECT_EQ(names(), QStringList(QStringLiteral("王五")));
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].startsWith(QStringLiteral("删除失败，下列信息供参考:"))) << boxes.texts()[1].toStdString();
+}
+
+TEST_F(LinkmanViewTest, StarsChangeEverySelectedRowAndAFailureSaysSo)
+{
+    QStringList all;
+    for (const char *name : {"甲", "乙", "丙", "丁", "戊"}) {
+        addLinkman(QString::fromUtf8(name));
+        all << QString::fromUtf8(name);
+    }
+    open();
+    select(all);
+    view->SetStar(4);
+    for (int row = 0; row < model()->recordCount(); ++row) {
+        EXPECT_EQ(model()->value(row, QStringLiteral("ColStar")).toInt(), 4);
+        EXPECT_EQ(stored(model()->value(row, 0).toString()).Star, 4);
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    failWritesTo(QStringLiteral("Linkman"), "UPDATE");
+    select({QStringLiteral("甲")});
+    view->SetStar(2);
+    EXPECT_EQ(model()->value(rowOf(QStringLiteral("甲")), QStringLiteral("ColStar")).toInt(), 4);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("修改失败，下列信息供参考:")));
+}
+
+TEST_F(LinkmanViewTest, CategoryChangeForOneOrSeveralContacts)
+{
+    const QString a = addType(QStringLiteral("甲类"), QStringLiteral("00000001"), 1);
+    const QString b = addType(QStringLiteral("乙类"), QStringLiteral("00000002"), 2);
+    const QString zhang = addLinkman(QStringLiteral("张三"), {a});
+    const QString li = addLinkman(QStringLiteral("李四"));
+    open();
+    select({QStringLiteral("张三")});
+    view->ChangeCategory(); // cancelled
+    EXPECT_EQ(calls, QStringList(QStringLiteral("types ") + a));
+    EXPECT_EQ(LineList::split(stored(zhang).TypeID), QStringList(a));
+
+    pickedTypes = LineList::join({b});
+    calls.clear();
+    select({QStringLiteral("张三"), QStringLiteral("李四")});
+    view->ChangeCategory();
+    EXPECT_EQ(calls, QStringList(QStringLiteral("types ")));
+    EXPECT_EQ(LineList::split(stored(zhang).TypeID), QStringList(b));
+    EXPECT_EQ(LineList::split(stored(li).TypeID), QStringList(b));
+    EXPECT_EQ(model()->recordCount(), 2); // not reloaded
+}
+
+TEST_F(LinkmanViewTest, MailGoesToTheCheckedAddressesOfTheSelectedContacts)
+{
+    auto withMail = [this](const char *name, const char *person, const char *company) {
+        TLinkman linkman;
+        dm.InitLinkman(linkman);
+        linkman.Name = linkman.DisplayName = QString::fromUtf8(name);
+        linkman.PersonEmail = QString::fromUtf8(person);
+        linkman.CompanyEmail = QString::fromUtf8(company);
+        QString error;
+        EXPECT_TRUE(dm.SaveLinkman(linkman, error));
+    };
+    withMail("甲", "a@example.com", "");
+    withMail("乙", "", "b@example.com");
+    withMail("丙", "", "");
+    withMail("丁", "d@example.com?bcc=x@example.com", "");
+    open();
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+    struct Case
+    {
+        QStringList rows;
+        bool each;
+        QStringList links;
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}, false,
+         {QStringLiteral("mailto:a@example.com,b@example.com")}, {}},
+        {{QStringLiteral("丙")}, false, {}, {QStringLiteral("没有设置邮件地址")}},
+        {{QStringLiteral("丁")}, false, {}, {QStringLiteral("没有设置邮件地址")}},
+        {{QStringLiteral("甲"), QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("丁")}, true,
+         {QStringLiteral("mailto:a@example.com"), QStringLiteral("mailto:b@example.com")}, {}},
+    };
+    for (const Case &c : cases) {
+        recorder.opened.clear();
+        boxes.clear();
+        select(c.rows);
+        if (c.each)
+            view->SendMailEach();
+        else
+            view->SendMailToAll();
+        QStringList links;
+        for (const QUrl &url : std::as_const(recorder.opened))
+            links << QString::fromLatin1(url.toEncoded());
+        EXPECT_EQ(links, c.links) << c.rows.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(boxes.texts(), c.boxes) << c.rows.join(QLatin1Char(',')).toStdString();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+TEST_F(LinkmanViewTest, ContactLogEntriesFromTheListAndTheDetails)
+{
+    using D = DateTimeUtils;
+    const QString zhang = addLinkman(QStringLiteral("张三"));
+    open();
+    select({QStringLiteral("张三")});
+    view->ShowLinkmanDetails(rowOf(QStringLiteral("张三")));
+    GridModel *log = view->LinkmanShow()->cgrdConnectList()->model();
+    const int row = rowOf(QStringLiteral("张三"));
+    struct Case
+    {
+        const char *name;
+        bool fromDetails;
+        bool answer;
+        TDateTime next;
+        bool failSave;
+        int logRows;
+        TDateTime rowNext;
+        TDateTime storedNext;
+    };
+    const TDateTime june = D::encodeDate(2024, 6, 10);
+    const TDateTime july = D::encodeDate(2024, 7, 1);
+    const Case cases[] = {
+        {"cancel", false, false, june, false, 0, 0, 0},
+        {"new from the list", false, true, june, false, 1, june, june},
+        {"cleared date leaves the cell", false, true, 0, false, 2, june, 0},
+        {"new from the details", true, true, july, false, 3, july, july},
+        {"failed save", true, true, june, true, 3, july, july},
+        {"failed save from the list", false, true, june, true, 3, july, july},
+    };
+    for (const Case &c : cases) {
+        connectAnswer = c.answer;
+        nextDate = c.next;
+        boxes.clear();
+        if (c.failSave)
+            failWritesTo(QStringLiteral("ConnectList"));
+        if (c.fromDetails)
+            view->LinkmanShow()->NewConnectList();
+        else
+            view->NewConnectListEntry();
+        EXPECT_EQ(log->recordCount(), c.logRows) << c.name;
+        EXPECT_DOUBLE_EQ(model()->value(row, QStringLiteral("ColNextConnectDT")).toDouble(), c.rowNext) << c.name;
+        EXPECT_DOUBLE_EQ(dm.GetNextConnectDT(zhang), c.storedNext) << c.name;
+        EXPECT_EQ(boxes.texts().size(), c.failSave ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(LinkmanViewTest, DeletingLogEntriesAsksAndKeepsWhatCouldNotBeDeleted)
+{
+    const QString zhang = addLinkman(QStringLiteral("张三"));
+    for (int day = 1; day <= 4; ++day)
+        addConnect(zhang, 45000 + day);
+    open();
+    view->ShowLinkmanDetails(rowOf(QStringLiteral("张三")));
+    DataGrid *grid = view->LinkmanShow()->cgrdConnectList();
+    auto dates = [grid] {
+        QList<int> days;
+        for (int row = 0; row < grid->model()->recordCount(); ++row)
+            days << int(grid->model()->value(row, QStringLiteral("ColConnectListDate")).toDouble()) - 45000;
+        std::sort(days.begin(), days.end());
+        return days;
+    };
+    auto selectDays = [grid](QList<int> days) {
+        QList<GridRowRef> refs;
+        for (int row = 0; row < grid->model()->recordCount(); ++row) {
+            if (days.contains(int(grid->model()->value(row, QStringLiteral("ColConnectListDate")).toDouble()) - 45000))
+                refs << GridRowRef::ofRecord(row);
+        }
+        grid->setFocusedRow(refs.constFirst());
+        grid->selectRows(refs);
+    };
+    selectDays({1, 3});
+    boxes.answer(QMessageBox::Cancel);
+    view->LinkmanShow()->DeleteConnectLists();
+    EXPECT_EQ(dates(), QList<int>({1, 2, 3, 4}));
+    EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("是否删除选中的信息?")));
+
+    boxes.answer(QMessageBox::Ok);
+    view->LinkmanShow()->DeleteConnectLists();
+    EXPECT_EQ(dates(), QList<int>({2, 4}));
+    TDynConnectList left;
+    dm.GetConnectLists(left, zhang);
+    EXPECT_EQ(left.size(), 2);
+
+    failWritesTo(QStringLiteral("ConnectList"), "DELETE");
+    boxes.clear();
+    selectDays({2});
+    view->LinkmanShow()->DeleteConnectLists();
+    EXPECT_EQ(dates(), QList<int>({2, 4}));
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_TRUE(boxes.texts()[1].startsWith(QStringLiteral("删除失败，下列信息供参考:")));
+}
+
+TEST_F(LinkmanViewTest, RemindersForSeveralContactsStartFromTheFirst)
+{
+    const QString zhang = addLinkman(QStringLiteral("张三"));
+    const QString li = addLinkman(QStringLiteral("李四"));
+    TTimeRemind remind;
+    dm.InitTimeRemind(remind);
+    remind.Title = QStringLiteral("生日");
+    remind.Content = QStringLiteral("买花");
+    remind.JovType = JovType::kLinkman;
+    remind.JovID = li;
+    QString error;
+    ASSERT_TRUE(dm.SaveTimeRemind(remind, error)) << error.toStdString();
+    dm.SetLinkmanRemind(li, remind.RemindID, 1);
+    open();
+    struct Case
+    {
+        QStringList rows;
+        QString call;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("张三"), QStringLiteral("李四")}, QStringLiteral("remind 0 6 %1,%2 [] [] []").arg(zhang, li)},
+        {{QStringLiteral("李四"), QStringLiteral("张三")},
+         QStringLiteral("remind 1 6 %1,%2 [%3] [生日] [买花]").arg(li, zhang, remind.RemindID)},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        select(c.rows);
+        view->SetRemindForSelected();
+        EXPECT_EQ(calls, QStringList(c.call));
+    }
+}
+
+TEST_F(LinkmanViewTest, NewItemsForTheContactJoinItsDetails)
+{
+    const QString zhang = addLinkman(QStringLiteral("张三"));
+    open();
+    select({QStringLiteral("张三")});
+    bool answer = false;
+    ItemEditors editors;
+    editors.await = [&](TAwait &await, QWidget *) {
+        await.Title = QStringLiteral("回电话");
+        return answer;
+    };
+    editors.task = [&](TTask &task, QWidget *) {
+        task.Title = QStringLiteral("送样品");
+        return answer;
+    };
+    SetItemEditors(editors);
+    view->NewItemForContact(TLinkmanShow::kAwait);
+    GridModel *items = view->LinkmanShow()->cgrdTaskCalendar()->model();
+    EXPECT_EQ(items->recordCount(), 0);
+    answer = true;
+    view->NewItemForContact(TLinkmanShow::kAwait);
+    view->NewItemForContact(TLinkmanShow::kDelegation);
+    ASSERT_EQ(items->recordCount(), 2);
+    EXPECT_EQ(items->value(1, QStringLiteral("ColJovTypeStr")).toString(), QStringLiteral("委托任务"));
+    TDynAwait awaits;
+    dm.GetAwaitsByLinkman(awaits, zhang);
+    ASSERT_EQ(awaits.size(), 1);
+    EXPECT_EQ(awaits[0].Title, QStringLiteral("回电话"));
+
+    failWritesTo(QStringLiteral("Await"));
+    view->NewItemForContact(TLinkmanShow::kAwait);
+    EXPECT_EQ(items->recordCount(), 2);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("新增失败，下列信息供参考:")));
+}
+
+TEST_F(LinkmanViewTest, RecordCountAndLayoutReachTheHostAndTheNextView)
+{
+    RecordingViewHost host;
+    addLinkman(QStringLiteral("张三"));
+    addLinkman(QStringLiteral("李四"));
+    open();
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("count 2"))) << host.calls.join(QLatin1Char('|')).toStdString();
+    const int column = model()->columnIndex(QStringLiteral("ColQQ"));
+    model()->setColumnVisible(column, true);
+    model()->setColumnWidth(column, 77);
+    view.reset();
+    open();
+    EXPECT_TRUE(model()->column(column).visible);
+    EXPECT_EQ(model()->column(column).width, 77);
+}
+
+TEST_F(LinkmanViewTest, ModuleDocksTheTreeAndReachesTheViewFromTheRibbon)
+{
+    addType(QStringLiteral("朋友"), QStringLiteral("00000001"), 1);
+    addLinkman(QStringLiteral("张三"));
+    QWidget area;
+    QList<QToolBar *> bars;
+    for (int i = 0; i < 5; ++i)
+        bars << new QToolBar(&area);
+    RecordingViewHost host;
+    LinkmanModule module(dm, &area, bars, nullptr, dialogs);
+    module.GroupActivated();
+    EXPECT_EQ(module.frame()->parentWidget(), &area);
+    EXPECT_EQ(module.frame()->tvLinkmanType()->topLevelItemCount(), 1);
+    module.OpenLinkmanView();
+    ASSERT_NE(module.view(), nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(module.view()->cgrdLinkman()->model()->recordCount(), 1);
+    module.command(QStringLiteral("actLinkmanViewStar"))->trigger();
+    EXPECT_EQ(module.view()->groupKind(), 11);
+    for (const char *name : {"actLinkmanNew", "actLinkmanDelete", "actLinkmanFind", "actLinkmanRefresh",
+                             "actLinkmanExportExcel", "actLinkmanExportTxt", "actLinkmanPreview", "actLinkmanPrint",
+                             "actLinkmanConnect7DayIn", "actLinkmanTaskNoneCompleteDT"})
+        EXPECT_NE(module.command(QString::fromLatin1(name)), nullptr) << name;
+    delete module.view();
+}
+
+} // namespace
+
+#include "LinkmanViewTest.moc"
