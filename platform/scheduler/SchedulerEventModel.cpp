@@ -144,44 +144,57 @@ QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const
 {
     const qint64 fromMs = from.toMSecsSinceEpoch();
     const qint64 toMs = to.toMSecsSinceEpoch();
-    QList<SchedulerEvent> found;
-    std::vector<std::pair<qint64, qsizetype>> order;
+    // Events are large: each shown one is built once, in its sorted place,
+    // from its key; growing and sorting a list of events costs far more.
+    struct Key
+    {
+        qint64 start;
+        qsizetype source;     // a plain event in m_events, or a series in series
+        qsizetype occurrence; // -1 for a plain event
+    };
+    std::vector<Key> order;
+    QList<SchedulerEvent> series;
     QList<Occurrence> occurrences;
+    QList<Occurrence> expanded;
     for (qsizetype i = 0; i < m_events.size(); ++i) {
         const SchedulerEvent &event = m_events.at(i);
         if (event.type != SchedulerEventType::Pattern) {
             if (event.type == SchedulerEventType::Occurrence)
                 continue;
             const Span &span = m_spans.at(i);
-            if (span.start < toMs && span.finish > fromMs) {
-                order.emplace_back(span.start, found.size());
-                found.append(event);
-            }
+            if (span.start < toMs && span.finish > fromMs)
+                order.push_back({span.start, i, -1});
             continue;
         }
         RecurrenceExpander::expand(RecurrenceInfo::fromText(event.recurrenceInfo), event.start, event.finish, from,
-                                   to, occurrences);
-        if (occurrences.isEmpty())
+                                   to, expanded);
+        if (expanded.isEmpty())
             continue;
         SchedulerEvent item = event;
         item.id.clear();
         item.parentId = event.id;
         item.type = SchedulerEventType::Occurrence;
         item.recurrenceInfo.clear();
-        for (const Occurrence &occurrence : std::as_const(occurrences)) {
-            item.recurrenceIndex = occurrence.index;
-            item.start = occurrence.start;
-            item.finish = occurrence.finish;
-            order.emplace_back(occurrence.start.toMSecsSinceEpoch(), found.size());
-            found.append(item);
+        series.append(std::move(item));
+        for (const Occurrence &occurrence : std::as_const(expanded)) {
+            order.push_back({occurrence.start.toMSecsSinceEpoch(), series.size() - 1, occurrences.size()});
+            occurrences.append(occurrence);
         }
     }
-    // Sorting keys and moving each event once is much cheaper than sorting the events.
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(), [](const Key &a, const Key &b) { return a.start < b.start; });
     QList<SchedulerEvent> shown;
-    shown.reserve(found.size());
-    for (const auto &key : order)
-        shown.append(std::move(found[key.second]));
+    shown.reserve(static_cast<qsizetype>(order.size()));
+    for (const Key &key : order) {
+        if (key.occurrence < 0) {
+            shown.append(m_events.at(key.source));
+            continue;
+        }
+        const Occurrence &occurrence = occurrences.at(key.occurrence);
+        SchedulerEvent &item = shown.emplace_back(series.at(key.source));
+        item.recurrenceIndex = occurrence.index;
+        item.start = occurrence.start;
+        item.finish = occurrence.finish;
+    }
     return shown;
 }
 

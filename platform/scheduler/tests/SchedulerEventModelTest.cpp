@@ -215,6 +215,36 @@ TEST(SchedulerEventModel, ARangeShowsOccurrencesExceptionsAndPlainEvents)
     EXPECT_FALSE(model.splitOccurrence(QStringLiteral("lone"), {0, at(2, 12), at(2, 13)}));
 }
 
+TEST(SchedulerEventModel, EqualStartsKeepTheModelsOrderAndOccurrencesCarryTheirSeries)
+{
+    // A plain event at an occurrence's start, posted before and after the series.
+    for (const bool plainFirst : {true, false}) {
+        SCOPED_TRACE(plainFirst ? "plain first" : "series first");
+        SchedulerEventModel model;
+        SchedulerEvent series = dailyPattern(QStringLiteral("p"));
+        series.location = QStringLiteral("会议室");
+        SchedulerEvent lone = plain(QStringLiteral("lone"), 2, 9);
+        if (plainFirst)
+            model.post(lone);
+        model.post(series);
+        if (!plainFirst)
+            model.post(lone);
+
+        const QList<SchedulerEvent> shown = model.eventsIn(at(2, 0), at(3, 0));
+        ASSERT_EQ(shown.size(), 2);
+        const SchedulerEvent &occurrence = shown.at(plainFirst ? 1 : 0);
+        EXPECT_EQ(shown.at(plainFirst ? 0 : 1).id, QStringLiteral("lone"));
+        EXPECT_TRUE(occurrence.id.isEmpty());
+        EXPECT_EQ(occurrence.parentId, QStringLiteral("p"));
+        EXPECT_EQ(occurrence.type, SchedulerEventType::Occurrence);
+        EXPECT_TRUE(occurrence.recurrenceInfo.isEmpty());
+        EXPECT_EQ(occurrence.recurrenceIndex, 1);
+        EXPECT_EQ(occurrence.location, series.location);
+        EXPECT_EQ(occurrence.start, at(2, 9));
+        EXPECT_EQ(occurrence.finish, at(2, 10));
+    }
+}
+
 TEST(SchedulerEventModel, RefusedSplitChangesNothing)
 {
     for (const SchedulerEventType refused : {SchedulerEventType::Exception, SchedulerEventType::Pattern}) {
