@@ -78,7 +78,18 @@ bool TDM::OpenDataFolder(const QString &folder)
             return false;
         }
     }
+    addMissingIndex();
     return true;
+}
+
+void TDM::addMissingIndex()
+{
+    // Only speed depends on it: a file that cannot take it (read-only,
+    // locked, an older layout) still opens.
+    try {
+        m_conn.exec(AccountSchema::addedIndexStatement());
+    } catch (const DatabaseError &) {
+    }
 }
 
 void TDM::CloseDatabase()

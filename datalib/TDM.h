@@ -461,6 +461,7 @@ private:
     // Connects what is not connected of the remembered folder; throws.
     void reconnect();
     void openFile(const QString &path, bool attachFile);
+    void addMissingIndex();
     void armAutoBackupTimer();
     // CompactDatabase; with onlyWhenWorthwhile, nothing is rewritten unless
     // more than a tenth of the file's pages are free.

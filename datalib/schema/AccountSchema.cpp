@@ -245,10 +245,15 @@ constexpr std::array kTables = {
     Table{"Attach", true, kAttach},
 };
 
+// The knowledge tree reads children by exactly this expression.
+constexpr const char *kKnowledgeParentIndex =
+    "CREATE INDEX IF NOT EXISTS KnowledgeParent ON Knowledge(COALESCE(ParentID, ''))";
+
 // Lookups by owner id that every family makes.
 constexpr const char *kJovIndexes[] = {
     "CREATE INDEX MK66LinkmanID ON MK66(LinkmanID)",
     "CREATE INDEX ConnectListLinkmanID ON ConnectList(LinkmanID)",
+    kKnowledgeParentIndex,
 };
 constexpr const char *kAttachIndexes[] = {
     "CREATE INDEX AttachForeignID ON Attach(ForeignID)",
@@ -384,6 +389,11 @@ QStringList AccountSchema::createStatements(bool attachFile)
             statements << QString::fromLatin1(sql);
     }
     return statements;
+}
+
+QString AccountSchema::addedIndexStatement()
+{
+    return QString::fromLatin1(kKnowledgeParentIndex);
 }
 
 bool AccountSchema::createDatabases(const QString &folder, QString &error)

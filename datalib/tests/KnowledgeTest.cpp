@@ -5,6 +5,7 @@
 
 #include "TestHome.h"
 #include "account/PasswordHash.h"
+#include "sql/SqlQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,29 @@ TEST_F(KnowledgeTest, MoveBecomesLastChildWithItsSubtree)
     ASSERT_TRUE(dm.MoveKnowledge(a, QString(), err));
     EXPECT_TRUE(parentOf(a).isEmpty());
     EXPECT_EQ(dm.GetNextKnowledgeOrderIndex(QString()), 13);
+}
+
+// Each expanded node asks for its children and whether they have children;
+// without an index every question reads the whole table.
+TEST_F(KnowledgeTest, ChildLookupsUseTheParentIndexAlsoInOlderAccounts)
+{
+    const QString a = add(QStringLiteral("A"), QString(), 1);
+    add(QStringLiteral("A1"), a, 1);
+    dm.connection().exec(QStringLiteral("DROP INDEX KnowledgeParent"));
+    reopen(folder);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'KnowledgeParent'")),
+              QStringLiteral("1"));
+    for (const char *lookup : {"SELECT count(*) FROM Knowledge WHERE COALESCE(ParentID, '') = ?",
+                               "SELECT t.Title FROM Knowledge t WHERE COALESCE(t.ParentID, '') = ?"}) {
+        SqlQuery plan(dm.connection(), QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(lookup));
+        plan.bindAll({a});
+        QString detail;
+        while (plan.next())
+            detail += plan.text(3);
+        EXPECT_TRUE(detail.contains(QStringLiteral("KnowledgeParent"))) << lookup << ": " << qPrintable(detail);
+    }
+    EXPECT_EQ(children(a), QStringList{QStringLiteral("A1")});
+    EXPECT_EQ(children(QString()), QStringList{QStringLiteral("A")});
 }
 
 TEST_F(KnowledgeTest, MoveUnderItselfOrItsSubtreeIsRefused)
