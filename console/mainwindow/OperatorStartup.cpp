@@ -5,6 +5,7 @@
 #include "DataInterface.h"
 #include "IRemindDisplay.h"
 #include "ItemEditorRegistration.h"
+#include "ItemRemindHandlers.h"
 #include "IpcClient.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
+
 
 OperatorStartup::Environment OperatorStartup::Environment::standard()
 {
@@ -112,6 +114,7 @@ int OperatorStartup::Run(const QStringList &arguments)
     RegisterLinkmanEditor();
     RegisterItemEditors();
     RegisterContactRemindHandlers(RemindClickHandlers::standard(), m_data);
+    RegisterItemRemindHandlers(RemindClickHandlers::standard(), m_data);
 
     if (NamedMutex::isRunning(QString::fromLatin1(kSidebarMutex))) {
         // The sidebar has logged the user in already.

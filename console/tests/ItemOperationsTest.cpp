@@ -2,6 +2,8 @@
 
 #include "ItemEditors.h"
 #include "ItemOperations.h"
+#include "ItemRemindHandlers.h"
+#include "RemindClickHandlers.h"
 #include "LinkmanEditHook.h"
 #include "LumaroApplication.h"
 #include "Messages.h"
@@ -531,6 +533,67 @@ TEST_F(ItemOperationsTest, ACancelledEditTakesBackWhatANestedOperationCommitted)
     EXPECT_EQ(stored(Kind::Task, subId), QString());
     EXPECT_FALSE(QFile::exists(subFile));
     EXPECT_EQ(TDM::instance().transactionDepth(), 0);
+}
+
+TEST_F(ItemOperationsTest, ReminderClicksOpenTheItemsEditorAndStoreIt)
+{
+    RemindClickHandlers handlers;
+    RegisterItemRemindHandlers(handlers, data);
+    QString error;
+    TAwait await;
+    data->InitAwait(await);
+    await.Title = kOriginal;
+    ASSERT_TRUE(data->SaveAwait(await, error));
+    TTask task;
+    data->InitTask(true, task);
+    task.Title = kOriginal;
+    ASSERT_TRUE(data->SaveTask(task, error));
+    TCalendar calendar;
+    data->InitCalendar(calendar);
+    calendar.Title = kOriginal;
+    ASSERT_TRUE(data->SaveCalendar(calendar, error));
+    TNotandum notandum;
+    data->InitNotandum(notandum);
+    notandum.Title = kOriginal;
+    ASSERT_TRUE(data->SaveNotandum(notandum, error));
+    const auto storedTitle = [this](int kind, const QString &id) {
+        switch (kind) {
+        case 2: { TAwait r; data->GetAwait(r, id); return r.Title; }
+        case 4: { TTask r; data->GetTask(r, id); return r.Title; }
+        case 5: { TCalendar r; data->GetCalendar(r, id); return r.Title; }
+        default: { TNotandum r; data->GetNotandum(r, id); return r.Title; }
+        }
+    };
+    const struct
+    {
+        int kind;
+        QString id;
+        Outcome outcome;
+        bool opened;
+        QString title;
+    } cases[]{
+        {2, await.AwaitID, Outcome::Commit, true, kEdited},
+        {4, task.TaskID, Outcome::Cancel, false, kOriginal},
+        {5, calendar.CalendarID, Outcome::Commit, true, kEdited},
+        {9, notandum.NotandumID, Outcome::StoreFails, false, kOriginal},
+        {9, notandum.NotandumID, Outcome::Commit, true, kEdited},
+        // an item deleted since its reminder was set opens nothing
+        {2, QStringLiteral("{00000000-0000-0000-0000-000000000000}"), Outcome::Commit, false, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        outcome = c.outcome;
+        seenId.clear();
+        const RecordEditHandler *handler = handlers.items.find(c.kind);
+        ASSERT_NE(handler, nullptr);
+        QString errorText;
+        EXPECT_EQ((*handler)(c.id, nullptr, errorText), c.opened);
+        EXPECT_EQ(errorText.isEmpty(), c.outcome != Outcome::StoreFails);
+        EXPECT_EQ(seenId.isEmpty(), c.title.isNull());
+        if (!c.title.isNull())
+            EXPECT_EQ(storedTitle(c.kind, c.id), c.title);
+        EXPECT_EQ(TDM::instance().transactionDepth(), 0);
+    }
 }
 
 class NewItemCommandsTest : public ItemOperationsTest
