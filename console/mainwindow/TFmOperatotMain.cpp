@@ -189,6 +189,12 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     SetModuleOpener(QStringLiteral("nbpTask"), [this] { m_tasks->OpenTaskView(false); }, &TaskModule::ownsWork);
     SetModuleOpener(QStringLiteral("nbpDelegation"), [this] { m_tasks->OpenTaskView(true); },
                     &TaskModule::ownsDelegated);
+    const auto madeBy = [](bool (*make)(TFmMDIChildBase *)) {
+        return [make](TFmMDIChildBase *view, TNotePaper &) { return make(view); };
+    };
+    AddNewItemRoute(NewItemKind::Await, {&AwaitModule::owns, madeBy(&AwaitModule::NewItemIn)});
+    AddNewItemRoute(NewItemKind::Task, {&TaskModule::ownsWork, madeBy(&TaskModule::NewItemIn)});
+    AddNewItemRoute(NewItemKind::Delegation, {&TaskModule::ownsDelegated, madeBy(&TaskModule::NewItemIn)});
     m_projectTree = new TFmProjectView(*m_data);
     placeInGroupArea(m_navigation->groupArea(QStringLiteral("nbpJovToday")), m_projectTree);
     m_jovToday = new JovTodayModule(*m_data, m_ribbon->toolBar(QStringLiteral("dxbJovTodayEdit")),

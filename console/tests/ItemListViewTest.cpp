@@ -17,7 +17,7 @@
 #include "TFmAwait.h"
 #include "TFmOperatotMain.h"
 #include "TFmTask.h"
-#include "TaskDragData.h"
+#include "ItemDragMime.h"
 
 #include <QAction>
 #include <QLabel>
@@ -87,8 +87,15 @@ public:
         return true;
     }
 
+    std::function<void()> onCommit;
+
     void BeginTrans() override { log << QStringLiteral("begin"); }
-    void CommitTrans() override { log << QStringLiteral("commit"); }
+    void CommitTrans() override
+    {
+        log << QStringLiteral("commit");
+        if (onCommit)
+            onCommit();
+    }
     void RollbackTrans() override { log << QStringLiteral("rollback"); }
 
     void GetAwaits(TDynAwait &list, const QString &projectId) override
@@ -124,7 +131,8 @@ public:
         lastByPeriod = byPeriod;
         lastAll = all;
         for (const TTask &t : std::as_const(tasks)) {
-            if (!t.DeleteFlag && t.ParentID.isEmpty() && t.IsConsign == isConsign)
+            if (!t.DeleteFlag && t.ParentID.isEmpty() && t.IsConsign == isConsign
+                && (projectId.isEmpty() || t.ProjectID == projectId))
                 list << t;
         }
     }
@@ -449,15 +457,22 @@ TEST(ItemRowColoursTest, ColourAndStrikeOutRules)
     EXPECT_EQ(colours.awaitColour(past, false, now), std::nullopt);
 }
 
-TEST(TaskDragDataTest, IdsAndKindSurviveTheMimeData)
+TEST(ItemListTextTest, LinkmanLineTakesEveryNameWhateverTheLineBreaks)
 {
-    std::unique_ptr<QMimeData> mime(TaskDragData::encode({{"t1", "t2"}, true}));
-    const TaskDragData::Payload back = TaskDragData::decode(mime.get());
-    EXPECT_EQ(back.taskIds, (QStringList{"t1", "t2"}));
-    EXPECT_TRUE(back.delegated);
-    QMimeData other;
-    other.setText(QStringLiteral("t1"));
-    EXPECT_TRUE(TaskDragData::decode(&other).taskIds.isEmpty());
+    const struct
+    {
+        const char *names;
+        const char *line;
+    } cases[] = {
+        {"", ""},
+        {"王芳", "王芳  "},
+        {"张三\r\n李四\r\n", "张三  李四  "},
+        {"张三\n李四\r王五", "张三  李四  王五  "},
+        {"\r\n\r\n张三\r\n\r\n", "张三  "},
+        {"\r\n", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TFmItemList::linkmanLine(QString::fromUtf8(c.names)), QString::fromUtf8(c.line)) << c.names;
 }
 
 TEST_F(ItemListViewTest, AwaitViewListsEveryItemWithoutProjectAndItsCells)
@@ -837,15 +852,168 @@ TEST_F(ItemListViewTest, FindReplacesTheListUntilTheNextReload)
     EXPECT_EQ(view->model()->recordCount(), 2);
 }
 
-TEST_F(ItemListViewTest, DraggedTaskRowsCarryTheirIds)
+// What the grid hands to a drag of the selection: the kind and id of each
+// selected data row, group rows left out.
+TEST_F(ItemListViewTest, DragOfASelectionCarriesKindAndIdOfItsDataRows)
 {
-    TFmTask *view = open<TFmTask>(true);
-    const QModelIndex index = view->model()->indexOfRecord(recordOf(view, "d1"));
-    std::unique_ptr<QMimeData> mime(view->model()->mimeData({index}));
-    ASSERT_TRUE(mime);
-    const TaskDragData::Payload payload = TaskDragData::decode(mime.get());
-    EXPECT_EQ(payload.taskIds, QStringList{"d1"});
-    EXPECT_TRUE(payload.delegated);
+    struct Case
+    {
+        const char *name;
+        std::function<TFmItemList *()> open;
+        QStringList selected;
+        QList<ItemDragMime::Row> expected;
+    };
+    const Case cases[] = {
+        {"to-do items under a group row", [this] { return open<TFmAwait>(); }, {"a3", "a1"},
+         {{JovType::kAwait, "a3"}, {JovType::kAwait, "a1"}}},
+        {"work tasks under a group row", [this] { return open<TFmTask>(false); }, {"t1", "t2"},
+         {{JovType::kTask, "t1"}, {JovType::kTask, "t2"}}},
+        {"a delegated task", [this] { return open<TFmTask>(true); }, {"d1"}, {{JovType::kConsignTask, "d1"}}},
+    };
+    for (const Case &c : cases) {
+        TFmItemList *view = c.open();
+        QList<GridRowRef> rows = {firstGroupRow(view)};
+        for (const QString &id : c.selected)
+            rows << GridRowRef::ofRecord(recordOf(view, id));
+        view->grid()->selectRows(rows);
+        // As the view's drag asks for it.
+        const QModelIndexList indexes = view->grid()->treeView()->selectionModel()->selectedIndexes();
+        std::unique_ptr<QMimeData> mime(view->model()->mimeData(indexes));
+        ASSERT_TRUE(mime) << c.name;
+        QList<ItemDragMime::Row> dragged;
+        ASSERT_TRUE(ItemDragMime::decode(mime.get(), dragged)) << c.name;
+        std::sort(dragged.begin(), dragged.end(), [](const auto &x, const auto &y) { return x.id < y.id; });
+        QList<ItemDragMime::Row> expected = c.expected;
+        std::sort(expected.begin(), expected.end(), [](const auto &x, const auto &y) { return x.id < y.id; });
+        EXPECT_EQ(dragged, expected) << c.name;
+    }
+}
+
+// Rows dropped on a project: each item is filed on its own, a refused one
+// keeps its project and is named in one box, and the list is read again (for
+// the selected project p1, the moved items leave it).
+TEST_F(ItemListViewTest, DroppedRowsAreFiledUnderTheProjectEachOnItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<TFmItemList *()> open;
+        QList<ItemDragMime::Row> dropped;
+        QString refused;
+        QStringList left; // in the list of p1 after the drop
+    };
+    const Case cases[] = {
+        {"to-do items", [this] { return open<TFmAwait>(); },
+         {{JovType::kAwait, "a1"}, {JovType::kAwait, "a2"}}, "a2", {"a2"}},
+        {"work tasks", [this] { return open<TFmTask>(false); },
+         {{JovType::kTask, "t1"}, {JovType::kTask, "t2"}}, "t1", {"t1"}},
+        {"nothing refused", [this] { return open<TFmTask>(false); },
+         {{JovType::kTask, "t1"}, {JovType::kTask, "t2"}}, "", {}},
+    };
+    for (const Case &c : cases) {
+        resetData();
+        host.selectedProjectId = QStringLiteral("p1");
+        TFmItemList *view = c.open();
+        data.failing = {c.refused};
+        data.log.clear();
+        messages.clear();
+        std::unique_ptr<QMimeData> mime(ItemDragMime::mimeData(c.dropped));
+        EXPECT_TRUE(view->AssignProject(mime.get(), QStringLiteral("p9"), QStringLiteral("新项目"))) << c.name;
+        QStringList sets;
+        for (const ItemDragMime::Row &row : c.dropped)
+            sets << QStringLiteral("set %1 %2").arg(row.id).arg(row.kind);
+        EXPECT_EQ(data.log, sets) << c.name;
+        QStringList listed;
+        for (int r = 0; r < view->model()->recordCount(); ++r) {
+            const QString id = view->model()->value(r, "ColID").toString();
+            if (c.dropped.contains(ItemDragMime::Row{c.dropped.first().kind, id}))
+                listed << id;
+        }
+        EXPECT_EQ(listed, c.left) << c.name;
+        const QStringList box = c.refused.isEmpty()
+                                    ? QStringList()
+                                    : QStringList{QStringLiteral("修改失败，下列信息供参考:无法保存 ") + c.refused};
+        EXPECT_EQ(messages.texts(), box) << c.name;
+    }
+    // Rows of another kind of drag are not taken.
+    QMimeData text;
+    text.setText(QStringLiteral("a1"));
+    EXPECT_FALSE(open<TFmAwait>()->AssignProject(&text, QStringLiteral("p9"), QStringLiteral("新项目")));
+}
+
+// A new selection in the project tree lists that project's items.
+TEST_F(ItemListViewTest, ChangeOfTheSelectedProjectReloadsForIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<TFmItemList *()> open;
+        QString project;
+        int records;
+    };
+    const Case cases[] = {
+        {"to-do items of p2", [this] { return open<TFmAwait>(); }, "p2", 1},
+        {"every to-do item", [this] { return open<TFmAwait>(); }, "", 3},
+        {"work tasks of p2", [this] { return open<TFmTask>(false); }, "p2", 0},
+        {"work tasks of p1", [this] { return open<TFmTask>(false); }, "p1", 2},
+        {"delegated tasks of p1", [this] { return open<TFmTask>(true); }, "p1", 1},
+    };
+    for (const Case &c : cases) {
+        host.selectedProjectId = QStringLiteral("elsewhere");
+        TFmItemList *view = c.open();
+        view->SelectedProjectChanged(c.project);
+        EXPECT_EQ(data.lastProject, c.project) << c.name;
+        EXPECT_EQ(view->model()->recordCount(), c.records) << c.name;
+    }
+    host.selectedProjectId.clear();
+}
+
+// 新建 of the main window while a list of the kind is active: the list makes
+// the item, and its row shows there once the item is committed.
+TEST_F(ItemListViewTest, MainWindowNewItemsShowInTheActiveListAfterTheirCommit)
+{
+    auto window = std::make_unique<TFmOperatotMain>(&data);
+    struct Case
+    {
+        const char *name;
+        const char *group;
+        std::function<bool(TFmOperatotMain *)> command;
+        QString failing;
+        bool stored;
+        QString newId; // in the active list afterwards; empty: no new row
+    };
+    const Case cases[] = {
+        {"to-do item", "nbpAwait", [](TFmOperatotMain *w) { return w->NewAwait(); }, "", true, "new-a"},
+        {"to-do item refused", "nbpAwait", [](TFmOperatotMain *w) { return w->NewAwait(); }, "save", false, ""},
+        {"work task", "nbpTask", [](TFmOperatotMain *w) { return w->NewTask(); }, "", true, "new-t"},
+        {"delegated task beside the work tasks", "nbpTask", [](TFmOperatotMain *w) { return w->NewDelegation(); },
+         "", true, ""},
+        {"delegated task", "nbpDelegation", [](TFmOperatotMain *w) { return w->NewDelegation(); }, "", true,
+         "new-t"},
+    };
+    for (const Case &c : cases) {
+        resetData();
+        ASSERT_TRUE(window->navigation()->setActiveGroup(QString::fromLatin1(c.group))) << c.name;
+        QCoreApplication::sendPostedEvents();
+        auto *list = qobject_cast<TFmItemList *>(window->activeView());
+        ASSERT_TRUE(list) << c.name;
+        list->RefreshData();
+        const int before = list->model()->recordCount();
+        int atCommit = -1;
+        data.onCommit = [&] { atCommit = list->model()->recordCount(); };
+        data.failing = {c.failing};
+        messages.clear();
+        EXPECT_EQ(c.command(window.get()), c.stored) << c.name;
+        data.onCommit = nullptr;
+        if (c.stored) {
+            EXPECT_EQ(atCommit, before) << c.name;
+        }
+        EXPECT_EQ(list->model()->recordCount(), before + (c.newId.isEmpty() ? 0 : 1)) << c.name;
+        if (!c.newId.isEmpty()) {
+            EXPECT_GE(recordOf(list, c.newId), 0) << c.name;
+        }
+        EXPECT_EQ(messages.texts().isEmpty(), c.failing.isEmpty()) << c.name;
+    }
 }
 
 TEST_F(ItemListViewTest, MainWindowOpensTheThreeModulesWithTheirCommands)

@@ -51,6 +51,12 @@ TFmAwait *AwaitModule::activeView()
     return qobject_cast<TFmAwait *>(hostActiveView());
 }
 
+bool AwaitModule::NewItemIn(TFmMDIChildBase *view)
+{
+    auto *await = qobject_cast<TFmAwait *>(view);
+    return await && await->NewItem();
+}
+
 TaskModule::TaskModule(IDataInterface &data, const ToolBarOf &barOf, QObject *parent)
     : QObject(parent)
     , m_data(data)
@@ -105,4 +111,10 @@ bool TaskModule::ownsDelegated(const TFmMDIChildBase *view)
 TFmTask *TaskModule::activeView()
 {
     return qobject_cast<TFmTask *>(hostActiveView());
+}
+
+bool TaskModule::NewItemIn(TFmMDIChildBase *view)
+{
+    auto *task = qobject_cast<TFmTask *>(view);
+    return task && task->NewItem();
 }

@@ -24,6 +24,9 @@ public:
     void OpenAwaitView();
     static bool owns(const TFmMDIChildBase *view);
     static TFmAwait *activeView();
+    // The main window's new to-do item while a to-do view is active: the
+    // view makes it, so that its row shows there once stored.
+    static bool NewItemIn(TFmMDIChildBase *view);
 
 private:
     IDataInterface &m_data;
@@ -41,6 +44,8 @@ public:
     static bool ownsWork(const TFmMDIChildBase *view);
     static bool ownsDelegated(const TFmMDIChildBase *view);
     static TFmTask *activeView();
+    // The main window's new task of the active task view's kind, made by the view.
+    static bool NewItemIn(TFmMDIChildBase *view);
 
 private:
     IDataInterface &m_data;

@@ -14,12 +14,12 @@ namespace ListCommands {
 namespace {
 
 void addCommand(QToolBar *bar, QObject *owner, const QString &name, const QString &caption, const char *icon,
-                const ViewGetter &view, void (TFmItemList::*run)())
+                const ViewGetter &view, const std::function<void(TFmItemList *)> &run)
 {
     QAction *action = addModuleCommand(bar, owner, name.toLatin1().constData(), caption, icon);
     QObject::connect(action, &QAction::triggered, owner, [view, run] {
         if (TFmItemList *list = view())
-            (list->*run)();
+            run(list);
     });
 }
 

@@ -112,6 +112,17 @@ void TFmAwait::RefreshData()
     Reload();
 }
 
+void TFmAwait::SelectedProjectChanged(const QString &projectId)
+{
+    WaitCursor wait;
+    LoadAwaits(projectId);
+}
+
+ItemDragMime::Row TFmAwait::dragRowOf(int record) const
+{
+    return {JovType::kAwait, awaitIdOf(record)};
+}
+
 void TFmAwait::LoadAwaits(const QString &projectId)
 {
     TDynAwait awaits;
@@ -149,18 +160,19 @@ QString TFmAwait::awaitIdOf(int record) const
     return model()->value(record, kColID).toString();
 }
 
-void TFmAwait::NewItem()
+bool TFmAwait::NewItem()
 {
     TAwait await;
     QString error;
     if (!operationDone(NewAwaitItem(await, error, this, selectedProjectID(), 0, 0), error, kAddFailed))
-        return;
+        return false;
     GridModel *grid = model();
     grid->beginUpdate();
     const int record = grid->appendRecord();
     WriteAwaitRow(grid, record, await);
     grid->endUpdate();
     this->grid()->setFocusedRecord(record);
+    return true;
 }
 
 void TFmAwait::EditFocused()

@@ -19,11 +19,13 @@ public:
     // The project tree's selection changed, or the view was opened.
     void Reload();
     void RefreshData() override;
+    // The list of the project now selected in the tree (empty: every project).
+    void SelectedProjectChanged(const QString &projectId) override;
     void LoadAwaits(const QString &projectId);
     void ShowFound(const TJovFind &find) override;
 
     // NewAwait: a new to-do item in the selected project, focused once stored.
-    void NewItem() override;
+    bool NewItem() override;
     // The focused row in the editor.
     void EditFocused();
     // 待办事项转为: a work task (delegated false), a delegated task, or a
@@ -46,6 +48,7 @@ public:
 
 protected:
     void LoadView() override;
+    ItemDragMime::Row dragRowOf(int record) const override;
 
 private:
     using TextSetter = bool (IDataInterface::*)(const QString &, const QString &, qint8, QString &);

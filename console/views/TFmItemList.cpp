@@ -59,6 +59,14 @@ TFmItemList::TFmItemList(IDataInterface &data, const QString &layoutPrefix, QLis
     m_grid->setGroupRowHeight(30);
     m_grid->setContentTextColor(kInactiveCaption);
     m_grid->setRowDragEnabled(true);
+    // Group rows never reach the hook: the grid hands on data rows only.
+    m_grid->model()->setMimeHook([this](const QList<int> &records) {
+        QList<ItemDragMime::Row> rows;
+        rows.reserve(records.size());
+        for (int record : records)
+            rows << dragRowOf(record);
+        return ItemDragMime::mimeData(rows);
+    });
     m_grid->treeView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -157,6 +165,26 @@ void TFmItemList::GroupByKind(int kind)
 void TFmItemList::ApplySettings()
 {
     m_grid->treeView()->viewport()->update();
+}
+
+bool TFmItemList::AssignProject(const QMimeData *rows, const QString &projectId, const QString &)
+{
+    QList<ItemDragMime::Row> items;
+    if (!ItemDragMime::decode(rows, items))
+        return false;
+    QStringList failures;
+    {
+        WaitCursor wait;
+        for (const ItemDragMime::Row &item : std::as_const(items)) {
+            QString error;
+            if (!m_data.SetItemProject(item.id, projectId, item.kind, error) && !failures.contains(error))
+                failures << error;
+        }
+        RefreshData();
+    }
+    if (!failures.isEmpty())
+        ShowInfo(kEditFailed.arg(failures.join(QLatin1Char('\n'))));
+    return true;
 }
 
 void TFmItemList::RunFind()

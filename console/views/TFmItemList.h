@@ -2,6 +2,7 @@
 
 #include "DataGrid.h"
 #include "GridPrinter.h"
+#include "ItemDragMime.h"
 #include "TExportJovVisual.h"
 #include "TFmMDIChildBase.h"
 
@@ -39,8 +40,13 @@ public:
     QString groupColumnOf(int kind) const;
 
     void ApplySettings() override;
-    // A new item of the view's kind in the selected project.
-    virtual void NewItem() = 0;
+    // Rows of this list dropped on a project of the tree: each item is filed
+    // under the project on its own (the failures are told in one box, and
+    // their rows keep the project they have), then the list is read again.
+    bool AssignProject(const QMimeData *rows, const QString &projectId, const QString &projectName) override;
+    // A new item of the view's kind in the selected project; its row shows
+    // once the item is stored. True when it was.
+    virtual bool NewItem() = 0;
     // The selected rows of the focused level, each recycled on its own.
     virtual void DeleteSelected() = 0;
 
@@ -93,6 +99,8 @@ protected:
     void FormCreate() override;
     void closeEvent(QCloseEvent *event) override;
     virtual void loadExtraLayout(const GridLayoutStore &store);
+    // What a drag of a data row carries to the project tree: its kind and id.
+    virtual ItemDragMime::Row dragRowOf(int record) const = 0;
     virtual void saveExtraLayout(GridLayoutStore &store) const;
 
     // Replaces every row by one per item, then opens every group.

@@ -11,7 +11,6 @@
 #include "SysSet.h"
 #include "TFmExportWord.h"
 #include "TFmTimeRound.h"
-#include "TaskDragData.h"
 #include "WaitCursor.h"
 
 #include <QMenu>
@@ -144,13 +143,6 @@ TFmTask::TFmTask(IDataInterface &data, bool delegated, QWidget *parent)
     grid->setPreviewColumn(kColLinkmanName);
     grid->setPreviewColumn(kColLinkmanName + kSub, GridLevel::Detail);
     grid->setDetailLoader([this](int record) { loadSubTasks(record); });
-    grid->setMimeHook([this](const QList<int> &records) {
-        TaskDragData::Payload payload;
-        payload.delegated = m_delegated;
-        for (int record : records)
-            payload.taskIds << model()->value(record, kColID).toString();
-        return TaskDragData::encode(payload);
-    });
     DataGrid *view = this->grid();
     view->setConfirmDelete(false, GridLevel::Detail);
     view->setBeforeDeleteHook([this](const GridRowRef &row) { return recycleRow(row); });
@@ -215,7 +207,7 @@ void TFmTask::ApplyReview(int kind)
 {
     if (kind != ReviewPeriod::Chosen) {
         m_reviewKind = kind;
-        loadRange(ReviewPeriod::rangeOf(kind, Clock::now()));
+        loadRange(ReviewPeriod::rangeOf(kind, Clock::now()), selectedProjectID());
         return;
     }
     const TDateTime now = Clock::nowDateTime();
@@ -225,20 +217,30 @@ void TFmTask::ApplyReview(int kind)
         return;
     m_reviewKind = kind;
     m_chosenRange = ReviewPeriod::chosen(begin, end);
-    loadRange(*m_chosenRange);
+    loadRange(*m_chosenRange, selectedProjectID());
 }
 
 void TFmTask::Reload()
 {
+    reloadFor(selectedProjectID());
+}
+
+void TFmTask::SelectedProjectChanged(const QString &projectId)
+{
+    reloadFor(projectId);
+}
+
+void TFmTask::reloadFor(const QString &projectId)
+{
     if (m_reviewKind == ReviewPeriod::Chosen) {
         if (m_chosenRange) {
-            loadRange(*m_chosenRange);
+            loadRange(*m_chosenRange, projectId);
             return;
         }
         // No period was ever chosen: the open tasks, until the user names one.
         m_reviewKind = ReviewPeriod::Pending;
     }
-    loadRange(ReviewPeriod::rangeOf(m_reviewKind, Clock::now()));
+    loadRange(ReviewPeriod::rangeOf(m_reviewKind, Clock::now()), projectId);
 }
 
 void TFmTask::RefreshData()
@@ -246,12 +248,12 @@ void TFmTask::RefreshData()
     Reload();
 }
 
-void TFmTask::loadRange(const ReviewRange &range)
+void TFmTask::loadRange(const ReviewRange &range, const QString &projectId)
 {
     if (!range.load)
         return;
     WaitCursor wait;
-    LoadTasks(selectedProjectID(), range.byPeriod, range.start, range.end, range.all);
+    LoadTasks(projectId, range.byPeriod, range.start, range.end, range.all);
 }
 
 void TFmTask::LoadTasks(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all)
@@ -308,6 +310,12 @@ QString TFmTask::taskIdOf(const GridRowRef &row) const
     return QString();
 }
 
+ItemDragMime::Row TFmTask::dragRowOf(int record) const
+{
+    const GridRowRef row = GridRowRef::ofRecord(record);
+    return {qint8(jovTypeOf(row)), taskIdOf(row)};
+}
+
 int TFmTask::jovTypeOf(const GridRowRef &row) const
 {
     const GridModel *grid = model();
@@ -345,13 +353,13 @@ QList<GridRowRef> TFmTask::selectedOfLevel(bool subTaskRows) const
     return rows;
 }
 
-void TFmTask::NewItem()
+bool TFmTask::NewItem()
 {
     TTask task;
     QString error;
     const bool added = NewTaskItem(task, error, this, m_delegated, selectedProjectID(), 0, 0);
     if (!operationDone(added, error, kAddFailed))
-        return;
+        return false;
     GridModel *grid = model();
     grid->beginUpdate();
     const int record = grid->appendRecord();
@@ -359,6 +367,7 @@ void TFmTask::NewItem()
     grid->endUpdate();
     if (!m_delegated)
         this->grid()->setFocusedRecord(record);
+    return true;
 }
 
 void TFmTask::newSubTask(int record)
@@ -624,8 +633,12 @@ QMenu *TFmTask::createRowMenu(bool subTaskRows, QWidget *parent)
         }
     });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("新建"), this, subTaskRows ? &TFmTask::NewSubTaskInDetail : &TFmTask::NewItem)
-        ->setObjectName(QStringLiteral("pmiNew"));
+    menu->addAction(QStringLiteral("新建"), this, [this, subTaskRows] {
+            if (subTaskRows)
+                NewSubTaskInDetail();
+            else
+                NewItem();
+        })->setObjectName(QStringLiteral("pmiNew"));
     if (!subTaskRows) {
         QAction *newSub = menu->addAction(QStringLiteral("新建子任务"), this, &TFmTask::NewSubTaskOfFocused);
         newSub->setObjectName(QStringLiteral("pmiNewSubTask"));

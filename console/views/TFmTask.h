@@ -32,11 +32,13 @@ public:
     // chosen last.
     void Reload();
     void RefreshData() override;
+    // The current review for the project now selected in the tree.
+    void SelectedProjectChanged(const QString &projectId) override;
     void LoadTasks(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all);
     void ShowFound(const TJovFind &find) override;
 
     // NewWorkTask or NewDelegatedTask, by the view's kind.
-    void NewItem() override;
+    bool NewItem() override;
     // A sub-task of the focused task row, or of the task whose sub-task row has the focus.
     void NewSubTaskOfFocused();
     void NewSubTaskInDetail();
@@ -77,9 +79,11 @@ protected:
     void LoadView() override;
     void loadExtraLayout(const GridLayoutStore &store) override;
     void saveExtraLayout(GridLayoutStore &store) const override;
+    ItemDragMime::Row dragRowOf(int record) const override;
 
 private:
-    void loadRange(const ReviewRange &range);
+    void reloadFor(const QString &projectId);
+    void loadRange(const ReviewRange &range, const QString &projectId);
     void loadSubTasks(int record);
     void writeRow(const GridRowRef &row, const TTask &task);
     QList<GridRowRef> selectedOfLevel(bool subTaskRows) const;

@@ -21,6 +21,13 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// 2000-12-28 23:58: a date-time whose text is as wide as any.
+constexpr double kWidestDateTime = 36888.999;
+
+} // namespace
+
 size_t qHash(const DataGrid::StableRef &ref, size_t seed)
 {
     return qHashMulti(seed, int(ref.kind), ref.record, ref.detail, ref.group);
@@ -544,25 +551,76 @@ void DataGrid::syncHeader()
         fitColumnsToWidth();
 }
 
+int DataGrid::minimumFitWidth(int column) const
+{
+    const GridColumn &col = m_model->column(column);
+    if (!col.isDateKind())
+        return 8;
+    // A date cut short ("2026-12-12 0…") reads as another time, so the
+    // sharing of the width never squeezes one below its whole text.
+    const QString widest = col.textOf(QVariant(kWidestDateTime));
+    return m_tree->fontMetrics().horizontalAdvance(widest) + 2 * m_tree->fontMetrics().averageCharWidth() + 8;
+}
+
 void DataGrid::fitColumnsToWidth()
 {
     if (!m_autoWidth || m_fitting)
         return;
     const QList<int> shown = m_model->shownColumns();
     const int available = m_tree->viewport()->width();
-    int total = 0;
+    if (shown.isEmpty() || available <= 0)
+        return;
+    // Each column takes its share of the width by its present width; a
+    // column whose share falls below its minimum keeps the minimum and the
+    // others share what is left.
+    const qsizetype n = shown.size();
+    std::vector<int> widths(size_t(n), 0);
+    std::vector<bool> atMinimum(size_t(n), false);
+    int freeWidth = available;
+    qint64 freeTotal = 0;
     for (int c : shown)
-        total += m_model->column(c).width;
-    if (shown.isEmpty() || total <= 0 || available <= 0 || total == available)
+        freeTotal += m_model->column(c).width;
+    if (freeTotal <= 0)
+        return;
+    for (bool again = true; again && freeTotal > 0;) {
+        again = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (atMinimum[size_t(i)])
+                continue;
+            const int base = m_model->column(shown[i]).width;
+            const int minimum = minimumFitWidth(shown[i]);
+            if (qint64(base) * freeWidth / freeTotal < minimum) {
+                atMinimum[size_t(i)] = true;
+                widths[size_t(i)] = minimum;
+                freeWidth -= minimum;
+                freeTotal -= base;
+                again = true;
+            }
+        }
+    }
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!atMinimum[size_t(i)])
+            last = i;
+    }
+    int used = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (atMinimum[size_t(i)])
+            continue;
+        const int share = i == last ? freeWidth - used
+                                    : int(qint64(m_model->column(shown[i]).width) * freeWidth / freeTotal);
+        widths[size_t(i)] = qMax(8, share);
+        used += widths[size_t(i)];
+    }
+    bool same = true;
+    for (qsizetype i = 0; i < n && same; ++i)
+        same = widths[size_t(i)] == m_model->column(shown[i]).width;
+    if (same)
         return;
     m_fitting = true;
     m_model->beginUpdate();
-    int used = 0;
-    for (int i = 0; i < shown.size(); ++i) {
-        const int width = i + 1 == shown.size() ? available - used : m_model->column(shown[i]).width * available / total;
-        used += qMax(8, width);
-        m_model->setColumnWidth(shown[i], qMax(8, width));
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        m_model->setColumnWidth(shown[i], widths[size_t(i)]);
     m_model->endUpdate();
     m_fitting = false;
 }

@@ -61,8 +61,11 @@ public:
     // may still change it); invalid: the palette's.
     void setContentTextColor(const QColor &color);
     QColor contentTextColor() const { return m_contentTextColor; }
-    // Columns share the whole width of the grid.
+    // Columns share the whole width of the grid; none below its minimum.
     void setColumnAutoWidth(bool on);
+    // The least width the sharing gives a column: a date column's whole
+    // text, a few pixels for the others.
+    int minimumFitWidth(int column) const;
     void setGroupByBoxVisible(bool visible);
     bool isGroupByBoxVisible() const { return m_groupByBoxVisible; }
     // Whether the header menu offers grouping ("按该字段分组", "分组依据框").

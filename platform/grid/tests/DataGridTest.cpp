@@ -262,6 +262,36 @@ TEST_F(DataGridTest, ColumnsFillTheWidthWhenAsked)
     EXPECT_EQ(shownWidth(), grid.treeView()->viewport()->width());
 }
 
+// Sharing a narrow width never cuts a date-time short; the other columns give
+// way, and once there is room again every column shares it.
+TEST_F(DataGridTest, SharedWidthLeavesDateTimesWhole)
+{
+    grid.model()->setColumnVisible(col("ColContent"), true);
+    grid.show();
+    grid.setColumnAutoWidth(true);
+    const int begin = col("ColBeginDT");
+    const QFontMetrics metrics = grid.treeView()->fontMetrics();
+    const int dateText = metrics.horizontalAdvance(QStringLiteral("2024-05-01 00:00"));
+    const auto total = [this] {
+        int sum = 0;
+        for (int c : grid.model()->shownColumns())
+            sum += grid.model()->column(c).width;
+        return sum;
+    };
+    for (int width : {1200, 520, 300, 900}) {
+        grid.resize(width, 400);
+        QCoreApplication::processEvents();
+        const int viewport = grid.treeView()->viewport()->width();
+        EXPECT_GE(grid.model()->column(begin).width, dateText) << width;
+        EXPECT_GE(grid.model()->column(begin).width, grid.minimumFitWidth(begin)) << width;
+        int minimums = 0;
+        for (int c : grid.model()->shownColumns())
+            minimums += grid.minimumFitWidth(c);
+        if (minimums <= viewport)
+            EXPECT_EQ(total(), viewport) << width;
+    }
+}
+
 TEST(DataGridLifetimeTest, AShownGridIsDestroyedWithoutCallingBackIntoItself)
 {
     // Destroying a shown grid hides it first, and the view lays out what is
