@@ -37,6 +37,24 @@ const QList<TFmItemList::GroupKindColumn> kAwaitKinds = {
 
 QPointer<TFmAwait> g_awaitView;
 
+// Where awaitColumns() puts each column: rows are written by position.
+enum AwaitColumn {
+    kIdAt,
+    kProjectIdAt,
+    kDegreeLevelAt,
+    kDegreeLevelStringAt,
+    kTitleAt,
+    kContentAt,
+    kProjectNameAt,
+    kEnvironmentAt,
+    kEnergyAt,
+    kLabelTagAt,
+    kCompletePercentAt,
+    kBeginDTAt,
+    kEndDTAt,
+    kLinkmanNameAt,
+};
+
 QList<GridColumn> awaitColumns()
 {
     GridColumn title = GridColumn::text(kColTitle, QStringLiteral("标题"));
@@ -60,6 +78,11 @@ QList<GridColumn> awaitColumns()
             TFmItemList::dateColumn(kColBeginDT, QStringLiteral("开始时间")),
             TFmItemList::dateColumn(kColEndDT, QStringLiteral("完成时间")),
             linkman};
+}
+
+QVariant dateValue(double value)
+{
+    return value > 0 ? QVariant(value) : QVariant();
 }
 
 } // namespace
@@ -139,20 +162,21 @@ void TFmAwait::ShowFound(const TJovFind &find)
 
 void TFmAwait::WriteAwaitRow(GridModel *model, int record, const TAwait &await)
 {
-    model->setValue(record, kColID, await.AwaitID);
-    model->setValue(record, kColProjectID, await.ProjectID);
-    model->setValue(record, kColDegreeLevel, int(await.DegreeLevel));
-    model->setValue(record, kColDegreeLevelString, GetDegreeLevelText(await.DegreeLevel));
-    model->setValue(record, kColTitle, await.Title);
-    model->setValue(record, kColContent, await.Content);
-    model->setValue(record, kColProjectName, await.ProjectName);
-    model->setValue(record, kColEnvironment, await.Environment);
-    model->setValue(record, kColEnergy, await.Energy);
-    model->setValue(record, kColLabelTag, await.LabelTag);
-    model->setValue(record, kColCompletePercent, 0);
-    setDate(model, record, kColBeginDT, await.BeginDT);
-    setDate(model, record, kColEndDT, await.EndDT);
-    model->setValue(record, kColLinkmanName, linkmanLine(await.LinkmanName));
+    Q_ASSERT(model->columnIndex(kColLinkmanName) == kLinkmanNameAt);
+    model->setValue(record, kIdAt, await.AwaitID);
+    model->setValue(record, kProjectIdAt, await.ProjectID);
+    model->setValue(record, kDegreeLevelAt, int(await.DegreeLevel));
+    model->setValue(record, kDegreeLevelStringAt, codeText<GetDegreeLevelText>(await.DegreeLevel));
+    model->setValue(record, kTitleAt, await.Title);
+    model->setValue(record, kContentAt, await.Content);
+    model->setValue(record, kProjectNameAt, await.ProjectName);
+    model->setValue(record, kEnvironmentAt, await.Environment);
+    model->setValue(record, kEnergyAt, await.Energy);
+    model->setValue(record, kLabelTagAt, await.LabelTag);
+    model->setValue(record, kCompletePercentAt, 0);
+    model->setValue(record, kBeginDTAt, dateValue(await.BeginDT));
+    model->setValue(record, kEndDTAt, dateValue(await.EndDT));
+    model->setValue(record, kLinkmanNameAt, linkmanLine(await.LinkmanName));
 }
 
 QString TFmAwait::awaitIdOf(int record) const

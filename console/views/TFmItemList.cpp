@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -299,9 +298,21 @@ QString TFmItemList::selectedProjectID()
 QString TFmItemList::linkmanLine(const QString &linkmanNames)
 {
     QString line;
-    const QStringList names = linkmanNames.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
-    for (const QString &name : names)
-        line += name + QStringLiteral("  ");
+    if (linkmanNames.isEmpty())
+        return line;
+    line.reserve(linkmanNames.size() + 2);
+    // One pass over the lines, whatever their breaks; a list load calls this for every row.
+    qsizetype start = 0;
+    const qsizetype size = linkmanNames.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && linkmanNames.at(i) != QLatin1Char('\r') && linkmanNames.at(i) != QLatin1Char('\n'))
+            continue;
+        if (i > start) {
+            line += QStringView(linkmanNames).mid(start, i - start);
+            line += QLatin1String("  ");
+        }
+        start = i + 1;
+    }
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include "TExportJovVisual.h"
 #include "TFmMDIChildBase.h"
 
+#include <array>
 #include <functional>
 
 class ExportPrompts;
@@ -83,6 +84,19 @@ public:
 
     // Each contact name of a list of lines followed by two blanks.
     static QString linkmanLine(const QString &linkmanNames);
+    // The text of a small code (priority, status, kind) as a load writes it
+    // into every row: made once, then shared by the rows.
+    template <QString (*Text)(int)>
+    static QString codeText(int code)
+    {
+        static const std::array<QString, 8> texts = [] {
+            std::array<QString, 8> made;
+            for (int i = 0; i < int(made.size()); ++i)
+                made[size_t(i)] = Text(i);
+            return made;
+        }();
+        return code >= 0 && code < int(texts.size()) ? texts[size_t(code)] : Text(code);
+    }
     // The priority column: the quadrant's picture, exported as its text twin.
     static GridColumn degreeLevelColumn(const QString &name, const QString &textTwin);
     // A date-time column wide enough for the date and the time.

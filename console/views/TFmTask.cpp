@@ -94,28 +94,59 @@ qint8 jovTypeOfTask(const TTask &task)
     return task.IsConsign ? JovType::kConsignTask : JovType::kTask;
 }
 
-// The cells of a task, by master column name; the row writers put them in place.
-QList<std::pair<const QString *, QVariant>> taskCells(const TTask &task)
+// Where taskColumns(false) puts each master column: rows are written by position.
+enum TaskColumn {
+    kIdAt,
+    kProjectIdAt,
+    kJovTypeAt,
+    kDegreeLevelAt,
+    kStatusAt,
+    kTypeStringAt,
+    kDegreeLevelStringAt,
+    kTitleAt,
+    kContentAt,
+    kProjectNameAt,
+    kStatusStringAt,
+    kEnvironmentAt,
+    kEnergyAt,
+    kLabelTagAt,
+    kCompletePercentAt,
+    kBeginDTAt,
+    kIntendDTAt,
+    kEndDTAt,
+    kLinkmanNameAt,
+    kGetSubAt,
+};
+
+// The sub-task twin of a master column: the detail level has no type text.
+constexpr int detailAt(int master)
+{
+    return master < kTypeStringAt ? master : master - 1;
+}
+
+// The cells of a task by master column position; the row writers put them in place.
+template <class Set>
+void writeTaskCells(const TTask &task, Set set)
 {
     auto date = [](double value) { return value > 0 ? QVariant(value) : QVariant(); };
-    return {{&kColID, task.TaskID},
-            {&kColProjectID, task.ProjectID},
-            {&kColJovType, int(jovTypeOfTask(task))},
-            {&kColDegreeLevel, int(task.DegreeLevel)},
-            {&kColStatus, int(task.Status)},
-            {&kColDegreeLevelString, GetDegreeLevelText(task.DegreeLevel)},
-            {&kColTitle, task.Title},
-            {&kColContent, task.Content},
-            {&kColProjectName, task.ProjectName},
-            {&kColStatusString, GetStatusText(task.Status)},
-            {&kColEnvironment, task.Environment},
-            {&kColEnergy, task.Energy},
-            {&kColLabelTag, task.LabelTag},
-            {&kColCompletePercent, int(task.CompletePercent)},
-            {&kColBeginDT, date(task.BeginDT)},
-            {&kColIntendDT, date(task.IntendDT)},
-            {&kColEndDT, date(task.EndDT)},
-            {&kColLinkmanName, TFmItemList::linkmanLine(task.LinkmanName)}};
+    set(kIdAt, task.TaskID);
+    set(kProjectIdAt, task.ProjectID);
+    set(kJovTypeAt, int(jovTypeOfTask(task)));
+    set(kDegreeLevelAt, int(task.DegreeLevel));
+    set(kStatusAt, int(task.Status));
+    set(kDegreeLevelStringAt, TFmItemList::codeText<GetDegreeLevelText>(task.DegreeLevel));
+    set(kTitleAt, task.Title);
+    set(kContentAt, task.Content);
+    set(kProjectNameAt, task.ProjectName);
+    set(kStatusStringAt, TFmItemList::codeText<GetStatusText>(task.Status));
+    set(kEnvironmentAt, task.Environment);
+    set(kEnergyAt, task.Energy);
+    set(kLabelTagAt, task.LabelTag);
+    set(kCompletePercentAt, int(task.CompletePercent));
+    set(kBeginDTAt, date(task.BeginDT));
+    set(kIntendDTAt, date(task.IntendDT));
+    set(kEndDTAt, date(task.EndDT));
+    set(kLinkmanNameAt, TFmItemList::linkmanLine(task.LinkmanName));
 }
 
 bool isTaskKind(int kind)
@@ -272,15 +303,17 @@ void TFmTask::ShowFound(const TJovFind &find)
 
 void TFmTask::WriteTaskRow(GridModel *model, int record, const TTask &task)
 {
-    for (const auto &[column, value] : taskCells(task))
-        model->setValue(record, *column, value);
-    model->setValue(record, kColTypeString, GetJovTypeText(jovTypeOfTask(task)));
+    Q_ASSERT(model->columnIndex(kColGetSub) == kGetSubAt);
+    writeTaskCells(task, [model, record](int column, const QVariant &value) { model->setValue(record, column, value); });
+    model->setValue(record, kTypeStringAt, codeText<GetJovTypeText>(jovTypeOfTask(task)));
 }
 
 void TFmTask::WriteSubTaskRow(GridModel *model, int record, int detail, const TTask &task)
 {
-    for (const auto &[column, value] : taskCells(task))
-        model->setDetailValue(record, detail, model->columnIndex(*column + kSub, GridLevel::Detail), value);
+    Q_ASSERT(model->columnIndex(kColLinkmanName + kSub, GridLevel::Detail) == detailAt(kLinkmanNameAt));
+    writeTaskCells(task, [model, record, detail](int column, const QVariant &value) {
+        model->setDetailValue(record, detail, detailAt(column), value);
+    });
 }
 
 void TFmTask::writeRow(const GridRowRef &row, const TTask &task)
