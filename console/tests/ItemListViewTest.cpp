@@ -4,6 +4,7 @@
 #include "CodeTexts.h"
 #include "DataGrid.h"
 #include "IniLayoutStore.h"
+#include "ItemDragMime.h"
 #include "ItemEditors.h"
 #include "ItemListModules.h"
 #include "ItemRowColours.h"
@@ -17,15 +18,19 @@
 #include "TFmAwait.h"
 #include "TFmOperatotMain.h"
 #include "TFmTask.h"
-#include "ItemDragMime.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 

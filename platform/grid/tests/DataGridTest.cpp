@@ -4,6 +4,8 @@
 #include "GridTexts.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListWidget>
@@ -287,8 +289,9 @@ TEST_F(DataGridTest, SharedWidthLeavesDateTimesWhole)
         int minimums = 0;
         for (int c : grid.model()->shownColumns())
             minimums += grid.minimumFitWidth(c);
-        if (minimums <= viewport)
+        if (minimums <= viewport) {
             EXPECT_EQ(total(), viewport) << width;
+        }
     }
 }
 
