@@ -2,9 +2,25 @@
 
 #include "wqjTools.h"
 
+#include <QHash>
+
 namespace LinkmanListRules {
 
 namespace {
+
+// The upper-case pinyin initial of one character; null when it has none.
+// A list asks for the same few hundred first characters over and over, so
+// each is worked out once.
+QChar initialOf(QChar c)
+{
+    static QHash<char16_t, QChar> known;
+    auto it = known.constFind(c.unicode());
+    if (it == known.constEnd()) {
+        const QString initial = GetPinyinInitials(QString(c));
+        it = known.insert(c.unicode(), initial.isEmpty() ? QChar() : initial.front().toUpper());
+    }
+    return *it;
+}
 
 bool keyMatches(const QString &text, QChar letter)
 {
@@ -14,8 +30,8 @@ bool keyMatches(const QString &text, QChar letter)
         return true;
     // Only the first character counts: a name that begins with a character
     // without a known initial is found under "全部" alone.
-    const QString initial = GetPinyinInitials(text.left(1));
-    return !initial.isEmpty() && initial.front().toUpper() == letter.toUpper();
+    const QChar initial = initialOf(text.front());
+    return !initial.isNull() && initial == letter.toUpper();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ExportPrompts;
 class QWidget;
 
 // The dialogs the contact list and its details frame open. The defaults are
@@ -21,6 +22,9 @@ struct LinkmanViewDialogs
     // The file to write, the extension given appended when the chosen name
     // ends otherwise; empty when cancelled.
     std::function<QString(QWidget *owner, const QString &filter, const QString &extension)> saveFile;
+    // The file step of the Word and Excel reports; null: the suite's save
+    // dialog and replace question.
+    ExportPrompts *exportPrompts = nullptr;
 
     static LinkmanViewDialogs standard();
 };

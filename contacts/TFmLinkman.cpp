@@ -557,31 +557,46 @@ bool TFmLinkman::eventFilter(QObject *watched, QEvent *event)
     return TFmMDIChildBase::eventFilter(watched, event);
 }
 
-int TFmLinkman::SetLinkmanRow(const TLinkman &linkman, int row)
+namespace {
+
+// The cells of a contact's row in column order. A date that is not set is an
+// invalid value: it leaves its cell as it stands.
+QList<QVariant> linkmanCells(const TLinkman &linkman)
 {
-    GridModel *model = m_grid->model();
-    if (row < 0)
-        row = model->appendRecord();
-    model->setValue(row, 0, linkman.LinkmanID);
-    int column = 1;
+    QList<QVariant> cells;
+    cells.reserve(1 + int(std::size(kColumns)));
+    cells << linkman.LinkmanID;
     for (const ColumnInfo &info : kColumns) {
         switch (info.special) {
         case Special::None:
-            model->setValue(row, column, linkman.*info.field);
+            cells << linkman.*info.field;
             break;
         case Special::Sex:
-            model->setValue(row, column, SexCaptions[linkman.Sex]);
+            cells << SexCaptions[linkman.Sex];
             break;
         case Special::Star:
-            model->setValue(row, column, int(linkman.Star));
+            cells << int(linkman.Star);
             break;
         case Special::Date:
         case Special::DateTime:
-            if (linkman.*info.date > 0)
-                model->setValue(row, column, linkman.*info.date);
+            cells << (linkman.*info.date > 0 ? QVariant(linkman.*info.date) : QVariant());
             break;
         }
-        ++column;
+    }
+    return cells;
+}
+
+} // namespace
+
+int TFmLinkman::SetLinkmanRow(const TLinkman &linkman, int row)
+{
+    GridModel *model = m_grid->model();
+    QList<QVariant> cells = linkmanCells(linkman);
+    if (row < 0)
+        return model->appendRecord(std::move(cells));
+    for (int column = 0; column < cells.size(); ++column) {
+        if (cells[column].isValid())
+            model->setValue(row, column, cells[column]);
     }
     return row;
 }

@@ -4,13 +4,16 @@
 #include "ColorDropButton.h"
 #include "DataGrid.h"
 #include "DataTransaction.h"
+#include "ExportVisual.h"
 #include "GridMessageHook.h"
 #include "ItemEditors.h"
+#include "ItemOperations.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "Messages.h"
 #include "SuiteEvent.h"
 #include "SysSet.h"
+#include "TFmExportWord.h"
 #include "TIM.h"
 #include "WaitCursor.h"
 #include "items/LineList.h"
@@ -29,6 +32,7 @@ namespace {
 const QString kFailedNew = QStringLiteral("新增失败，下列信息供参考:%1");
 const QString kFailedSave = QStringLiteral("保存失败，下列信息供参考:%1");
 const QString kFailedDelete = QStringLiteral("删除失败，下列信息供参考:%1");
+const QString kFailedEdit = QStringLiteral("修改失败，下列信息供参考:%1");
 
 QList<GridColumn> connectColumns()
 {
@@ -224,6 +228,12 @@ TLinkmanShow::TLinkmanShow(IDataInterface &data, LinkmanViewDialogs dialogs, QWi
     btnNew->setPopupMode(QToolButton::InstantPopup);
     auto *outMenu = new QMenu(this);
     outMenu->setObjectName(QStringLiteral("pmTaskOut"));
+    connect(outMenu->addAction(QStringLiteral("Word(全部信息)")), &QAction::triggered, this, &TLinkmanShow::ExportItemsToWord);
+    outMenu->addSeparator();
+    connect(outMenu->addAction(QStringLiteral("Word(所见即所得)")), &QAction::triggered, this,
+            &TLinkmanShow::ExportVisualToWord);
+    connect(outMenu->addAction(QStringLiteral("Excel(所见即所得)")), &QAction::triggered, this,
+            &TLinkmanShow::ExportVisualToExcel);
     const QString itemExports[] = {QStringLiteral("Excel(不需要OFFICE支持)"), QStringLiteral("网页文件"),
                                    QStringLiteral("文本文件")};
     for (int format = 0; format < 3; ++format) {
@@ -255,8 +265,14 @@ TLinkmanShow::TLinkmanShow(IDataInterface &data, LinkmanViewDialogs dialogs, QWi
         const TSysSet *settings = LumaroApplication::settings();
         style.strikeOut = status == 4 && settings && settings->JovTodayULine();
     });
+    connect(m_itemGrid, &DataGrid::rowDoubleClicked, this, [this](const GridRowRef &row) {
+        if (row.kind == GridRowRef::Record)
+            EditItem();
+    });
     connect(m_itemGrid, &DataGrid::rowContextMenuRequested, this, [this](const GridRowRef &, const QPoint &pos) {
         QMenu menu;
+        connect(menu.addAction(QStringLiteral("编辑")), &QAction::triggered, this, &TLinkmanShow::EditItem);
+        menu.addSeparator();
         connect(menu.addAction(QStringLiteral("删除")), &QAction::triggered, this, &TLinkmanShow::DeleteItems);
         menu.exec(pos);
     });
@@ -475,6 +491,50 @@ void TLinkmanShow::NewItem(JovType kind)
     }
 }
 
+void TLinkmanShow::EditItem()
+{
+    const int row = m_itemGrid->focusedRecord();
+    if (row < 0)
+        return;
+    GridModel *model = m_itemGrid->model();
+    const QString id = model->value(row, QStringLiteral("ColJovID")).toString();
+    const int kind = model->value(row, QStringLiteral("ColJovType")).toInt();
+    // Each editor reads the item by its id and stores it in its own transaction.
+    QString error;
+    bool edited = false;
+    switch (kind) {
+    case kAwait: {
+        TAwait await;
+        await.AwaitID = id;
+        edited = EditAwaitItem(await, error, this);
+        if (edited)
+            SetAwaitRow(await, row);
+        break;
+    }
+    case kTask:
+    case kDelegation: {
+        TTask task;
+        task.TaskID = id;
+        edited = EditTaskItem(task, error, this);
+        if (edited)
+            SetTaskRow(task, kind == kDelegation, row);
+        break;
+    }
+    case kCalendar: {
+        TCalendar calendar;
+        calendar.CalendarID = id;
+        edited = EditCalendarItem(calendar, error, this);
+        if (edited)
+            SetCalendarRow(calendar, row);
+        break;
+    }
+    default:
+        return;
+    }
+    if (!edited && !error.isEmpty())
+        LumaroApplication::messages().info(this, kFailedEdit.arg(error));
+}
+
 void TLinkmanShow::DeleteItems()
 {
     GridModel *model = m_itemGrid->model();
@@ -531,4 +591,34 @@ bool TLinkmanShow::ExportConnectList(int format)
 bool TLinkmanShow::ExportItems(int format)
 {
     return exportGrid(m_itemGrid, format);
+}
+
+void TLinkmanShow::ExportItemsToWord()
+{
+    // To-do items, work tasks, delegated tasks and calendar items, one id a line.
+    QStringList lists[4];
+    const GridModel *model = m_itemGrid->model();
+    for (int row = 0; row < model->recordCount(); ++row) {
+        const int kind = model->value(row, QStringLiteral("ColJovType")).toInt();
+        if (kind >= kAwait && kind <= kCalendar)
+            lists[kind - kAwait] << model->value(row, QStringLiteral("ColJovID")).toString();
+    }
+    const QString line = QStringLiteral("\r\n");
+    ExportItemListsToWord(lists[0].join(line), lists[1].join(line), lists[2].join(line), lists[3].join(line), this,
+                          m_dialogs.exportPrompts);
+}
+
+TExportJovVisual TLinkmanShow::BuildExportVisual() const
+{
+    return ExportVisualOf(m_itemGrid->model()->snapshot(), QStringLiteral("ColTitle"));
+}
+
+void TLinkmanShow::ExportVisualToWord()
+{
+    ExportGridToWord(BuildExportVisual(), this, m_dialogs.exportPrompts);
+}
+
+void TLinkmanShow::ExportVisualToExcel()
+{
+    ExportGridToExcel(BuildExportVisual(), this, m_dialogs.exportPrompts);
 }

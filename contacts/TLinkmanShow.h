@@ -2,6 +2,7 @@
 
 #include "DataInterface.h"
 #include "LinkmanViewDialogs.h"
+#include "TExportJovVisual.h"
 
 #include <QWidget>
 
@@ -39,12 +40,19 @@ public:
     void NewConnectList();
     void EditConnectList();
     void DeleteConnectLists();
-    // Items: a new item of a kind for the contact; the selected items to the recycle bin.
+    // Items: a new item of a kind for the contact; the focused item in its
+    // editor; the selected items to the recycle bin.
     void NewItem(JovType kind);
+    void EditItem();
     void DeleteItems();
     // Exports of a page's grid; false when cancelled or not written.
     bool ExportConnectList(int format);
     bool ExportItems(int format);
+    // The item page's reports: every item in full, or the grid as shown.
+    void ExportItemsToWord();
+    void ExportVisualToWord();
+    void ExportVisualToExcel();
+    TExportJovVisual BuildExportVisual() const;
 
     QTabWidget *pgcBar() const { return m_pages; }
     DataGrid *cgrdConnectList() const { return m_connectGrid; }

@@ -120,6 +120,8 @@ IniDocument IniFile::load() const
     m_lastError.clear();
     if (m_batch)
         return m_batch->doc;
+    if (m_held)
+        return *m_held;
     IniDocument doc;
     readDocument(m_path, doc, m_lastError);
     return doc;
@@ -128,6 +130,7 @@ IniDocument IniFile::load() const
 bool IniFile::update(const std::function<bool(IniDocument &)> &change)
 {
     m_lastError.clear();
+    m_held.reset();
     if (m_batch) {
         if (change(m_batch->doc))
             m_batch->dirty = true;
@@ -166,6 +169,19 @@ bool IniFile::store(const IniDocument &doc)
         return false;
     }
     return true;
+}
+
+void IniFile::holdReads() const
+{
+    auto held = std::make_shared<IniDocument>();
+    m_lastError.clear();
+    readDocument(m_path, *held, m_lastError);
+    m_held = std::move(held);
+}
+
+void IniFile::releaseReads() const
+{
+    m_held.reset();
 }
 
 bool IniFile::beginUpdate()

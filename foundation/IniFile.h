@@ -64,6 +64,12 @@ public:
     bool beginUpdate();
     bool endUpdate();
 
+    // Until releaseReads or the next write, reads answer from one copy of the
+    // file taken now instead of reading the file each time. For callers that
+    // read many keys at a time, such as a grid loading its layout.
+    void holdReads() const;
+    void releaseReads() const;
+
     // Shared by the typed readers; exposed for values that come from
     // elsewhere in the same forms.
     static bool parseInteger(const QString &text, int &value);
@@ -79,4 +85,5 @@ private:
     QString m_path;
     mutable QString m_lastError;
     std::shared_ptr<Batch> m_batch;
+    mutable std::shared_ptr<const IniDocument> m_held;
 };

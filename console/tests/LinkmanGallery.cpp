@@ -127,6 +127,7 @@ int main(int argc, char **argv)
     TAwait await;
     data->InitAwait(await);
     await.Title = QStringLiteral("寄送合同");
+    await.DegreeLevel = 0;
     await.LinkmanID = LineList::join({first});
     await.LinkmanName = LineList::join({QStringLiteral("张三")});
     await.EndDT = DateTimeUtils::fromDate(QDate::currentDate().addDays(3));
@@ -135,9 +136,19 @@ int main(int argc, char **argv)
     data->InitTask(false, task);
     task.Title = QStringLiteral("准备年度报价");
     task.Status = 1;
+    task.DegreeLevel = 2;
     task.LinkmanID = await.LinkmanID;
     task.LinkmanName = await.LinkmanName;
     data->SaveTask(task, error);
+    TCalendar calendar;
+    data->InitCalendar(calendar);
+    calendar.Title = QStringLiteral("季度回访");
+    calendar.DegreeLevel = 3;
+    calendar.BeginDT = DateTimeUtils::fromDate(QDate::currentDate().addDays(5)) + 0.375;
+    calendar.EndDT = calendar.BeginDT + 0.0625;
+    calendar.LinkmanID = await.LinkmanID;
+    calendar.LinkmanName = await.LinkmanName;
+    data->SaveCalendar(calendar, error);
 
     TFmOperatotMain window(data);
     window.resize(1500, 850);

@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "DataInterface.h"
 #include "DataTransaction.h"
+#include "ExportVisual.h"
 #include "FileDialogs.h"
 #include "IniLayoutStore.h"
 #include "IViewHost.h"
@@ -27,14 +28,6 @@ namespace {
 // The rows' text colour when no colour rule applies: the desktop's inactive caption.
 const QColor kInactiveCaption(0x43, 0x5A, 0x7E);
 constexpr int kShownWidth = 80;
-
-void collectRows(const GridSnapshotGroup &group, TDynExportJov &rows)
-{
-    for (const GridSnapshotRow &row : group.rows)
-        rows.append({row.cells, row.preview});
-    for (const GridSnapshotGroup &inner : group.groups)
-        collectRows(inner, rows);
-}
 
 } // namespace
 
@@ -254,24 +247,7 @@ void TFmItemList::ExportVisualToWord()
 
 TExportJovVisual TFmItemList::BuildExportVisual() const
 {
-    const GridSnapshot shot = model()->snapshot();
-    TExportJovVisual visual;
-    visual.Captions = shot.captions;
-    visual.WideColumn = shot.columnPosition(QStringLiteral("ColTitle")) + 1;
-    if (!shot.isGrouped()) {
-        TExportJovGroup all;
-        for (const GridSnapshotRow &row : shot.rows)
-            all.Rows.append({row.cells, row.preview});
-        visual.Groups.append(all);
-        return visual;
-    }
-    for (const GridSnapshotGroup &group : shot.groups) {
-        TExportJovGroup out;
-        out.Caption = group.rowText;
-        collectRows(group, out.Rows);
-        visual.Groups.append(out);
-    }
-    return visual;
+    return ExportVisualOf(model()->snapshot(), QStringLiteral("ColTitle"));
 }
 
 GridPrintSettings TFmItemList::printSettings()

@@ -1,18 +1,25 @@
 #include "Clock.h"
+#include "CodeTexts.h"
 #include "ContactsFixture.h"
 #include "DataGrid.h"
+#include "DocxDump.h"
+#include "ExportTarget.h"
 #include "ItemEditors.h"
 #include "LinkmanEditHook.h"
 #include "LinkmanModule.h"
 #include "RecordingViewHost.h"
+#include "ScriptedExportPrompts.h"
 #include "TFmLinkman.h"
 #include "TLinkmanShow.h"
 #include "TLinkmanTypeEditor.h"
 #include "items/LineList.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -133,6 +140,55 @@ protected:
         ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS fail_%1 BEFORE %2 ON main.%1 "
                                                        "BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")
                                             .arg(table, QLatin1String(when))));
+    }
+
+    // One item of each kind naming the contact, with these titles: to-do
+    // item, work task, delegated task, calendar item.
+    void addItemsOf(const QString &linkmanId, const QString &linkmanName, const QStringList &titles)
+    {
+        QString error;
+        const QString ids = LineList::join({linkmanId});
+        const QString names = LineList::join({linkmanName, QStringLiteral("李四")});
+        auto link = [&](auto &item, int index) {
+            item.Title = titles.value(index);
+            item.DegreeLevel = index % 4;
+            item.LinkmanID = ids;
+            item.LinkmanName = names;
+        };
+        TAwait await;
+        dm.InitAwait(await);
+        link(await, 0);
+        ASSERT_TRUE(dm.SaveAwait(await, error)) << error.toStdString();
+        for (const bool delegated : {false, true}) {
+            TTask task;
+            dm.InitTask(delegated, task);
+            link(task, delegated ? 2 : 1);
+            ASSERT_TRUE(dm.SaveTask(task, error)) << error.toStdString();
+        }
+        TCalendar calendar;
+        dm.InitCalendar(calendar);
+        link(calendar, 3);
+        calendar.BeginDT = DateTimeUtils::encodeDate(2024, 6, 3) + 0.375;
+        calendar.EndDT = calendar.BeginDT + 0.0625;
+        ASSERT_TRUE(dm.SaveCalendar(calendar, error)) << error.toStdString();
+    }
+
+    // The details of the contact on their item page.
+    TLinkmanShow *itemPageOf(const QString &name)
+    {
+        select({name});
+        view->ShowLinkmanDetails(rowOf(name));
+        view->LinkmanShow()->pgcBar()->setCurrentIndex(1);
+        return view->LinkmanShow();
+    }
+
+    static int rowOfTitle(GridModel *items, const QString &title)
+    {
+        for (int row = 0; row < items->recordCount(); ++row) {
+            if (items->value(row, QStringLiteral("ColTitle")).toString() == title)
+                return row;
+        }
+        return -1;
     }
 
     LinkmanViewDialogs dialogs;
@@ -646,6 +702,154 @@ TEST_F(LinkmanViewTest, NewItemsForTheContactJoinItsDetails)
     EXPECT_EQ(items->recordCount(), 2);
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("新增失败，下列信息供参考:")));
+}
+
+TEST_F(LinkmanViewTest, ItemsInTheDetailsOpenInTheEditorOfTheirKind)
+{
+    const QString zhang = addLinkman(QStringLiteral("张三"));
+    addItemsOf(zhang, QStringLiteral("张三"), {QStringLiteral("寄合同"), QStringLiteral("备样品"),
+                                              QStringLiteral("催回款"), QStringLiteral("拜访")});
+    open();
+    TLinkmanShow *show = itemPageOf(QStringLiteral("张三"));
+    GridModel *items = show->cgrdTaskCalendar()->model();
+    ASSERT_EQ(items->recordCount(), 4);
+
+    bool confirm = false;
+    QStringList opened;
+    auto edit = [&](auto &record, const char *editor) {
+        opened << QString::fromLatin1(editor);
+        record.Title += QStringLiteral("（改）");
+        return confirm;
+    };
+    ItemEditors editors;
+    editors.await = [&](TAwait &r, QWidget *) { return edit(r, "await"); };
+    editors.task = [&](TTask &r, QWidget *) { return edit(r, "task"); };
+    editors.calendar = [&](TCalendar &r, QWidget *) { return edit(r, "calendar"); };
+    SetItemEditors(editors);
+
+    auto storedTitle = [this](int kind, const QString &id) {
+        if (kind == TLinkmanShow::kAwait) {
+            TAwait r;
+            dm.GetAwait(r, id);
+            return r.Title;
+        }
+        if (kind == TLinkmanShow::kCalendar) {
+            TCalendar r;
+            dm.GetCalendar(r, id);
+            return r.Title;
+        }
+        TTask r;
+        dm.GetTask(r, id);
+        return r.Title;
+    };
+    const struct
+    {
+        const char *title;
+        const char *editor;
+        const char *kindText;
+    } cases[] = {
+        {"寄合同", "await", "待办事项"},
+        {"备样品", "task", "工作任务"},
+        {"催回款", "task", "委托任务"},
+        {"拜访", "calendar", "日程"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString title = QString::fromUtf8(c.title);
+        const int row = rowOfTitle(items, title);
+        ASSERT_GE(row, 0);
+        const int kind = items->value(row, QStringLiteral("ColJovType")).toInt();
+        const QString id = items->value(row, QStringLiteral("ColJovID")).toString();
+        show->cgrdTaskCalendar()->setFocusedRecord(row);
+
+        opened.clear();
+        confirm = false;
+        show->EditItem();
+        EXPECT_EQ(opened, QStringList(QString::fromLatin1(c.editor)));
+        EXPECT_EQ(items->value(row, QStringLiteral("ColTitle")).toString(), title);
+        EXPECT_EQ(storedTitle(kind, id), title);
+
+        confirm = true;
+        show->EditItem();
+        const QString changed = title + QStringLiteral("（改）");
+        EXPECT_EQ(items->value(row, QStringLiteral("ColTitle")).toString(), changed);
+        EXPECT_EQ(items->value(row, QStringLiteral("ColJovTypeStr")).toString(), QString::fromUtf8(c.kindText));
+        EXPECT_EQ(storedTitle(kind, id), changed);
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    // A save that fails says so and leaves the row as it was.
+    failWritesTo(QStringLiteral("Task"), "UPDATE");
+    const int row = rowOfTitle(items, QStringLiteral("备样品（改）"));
+    show->cgrdTaskCalendar()->setFocusedRecord(row);
+    show->EditItem();
+    EXPECT_EQ(items->value(row, QStringLiteral("ColTitle")).toString(), QStringLiteral("备样品（改）"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("修改失败，下列信息供参考:")));
+}
+
+TEST_F(LinkmanViewTest, ItemPageReportsGoToWordAndExcel)
+{
+    QTemporaryDir dir;
+    ScriptedExportPrompts prompts;
+    dialogs.exportPrompts = &prompts;
+    const QString zhang = addLinkman(QStringLiteral("张三"));
+    addItemsOf(zhang, QStringLiteral("张三"), {QStringLiteral("寄合同"), QStringLiteral("备样品"),
+                                              QStringLiteral("催回款"), QStringLiteral("拜访")});
+    open();
+    TLinkmanShow *show = itemPageOf(QStringLiteral("张三"));
+
+    // As shown: one group per kind, the priority as its text, the contacts under each row.
+    const TExportJovVisual visual = show->BuildExportVisual();
+    EXPECT_EQ(visual.Captions, (QStringList{QStringLiteral("轻重缓急"), QStringLiteral("标题"), QStringLiteral("项目"),
+                                            QStringLiteral("状态"), QStringLiteral("开始时间"), QStringLiteral("完成时间")}));
+    EXPECT_EQ(visual.WideColumn, 2);
+    ASSERT_EQ(visual.Groups.size(), 4);
+    QStringList kinds;
+    for (const TExportJovGroup &group : visual.Groups) {
+        ASSERT_EQ(group.Rows.size(), 1);
+        kinds << group.Caption;
+        const TExportJov &row = group.Rows[0];
+        const int level = QStringList{QStringLiteral("寄合同"), QStringLiteral("备样品"), QStringLiteral("催回款"),
+                                      QStringLiteral("拜访")}
+                              .indexOf(row.Cells.value(1));
+        ASSERT_GE(level, 0) << row.Cells.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(row.Cells[0], GetDegreeLevelText(level));
+        EXPECT_EQ(row.Detail, QStringLiteral("张三  李四  "));
+    }
+    for (const char *kind : {"待办事项", "工作任务", "委托任务", "日程"})
+        EXPECT_EQ(kinds.filter(QString::fromUtf8(kind)).size(), 1) << kind;
+
+    const struct
+    {
+        const char *name;
+        void (TLinkmanShow::*run)();
+        const char *written;
+    } reports[] = {
+        {"全部信息", &TLinkmanShow::ExportItemsToWord, "全部信息.docx"},
+        {"所见即所得", &TLinkmanShow::ExportVisualToWord, "所见即所得.docx"},
+        {"表格", &TLinkmanShow::ExportVisualToExcel, "表格.xlsx"},
+    };
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.name);
+        prompts.names = {QDir(dir.path()).filePath(QString::fromUtf8(r.name))};
+        (show->*r.run)();
+        const QFileInfo written(QDir(dir.path()).filePath(QString::fromUtf8(r.written)));
+        EXPECT_TRUE(written.exists());
+        EXPECT_GT(written.size(), 0);
+    }
+    // The full report holds every item, read back as another program reads it.
+    QString error;
+    const QJsonObject dump = DocxDump::read(QDir(dir.path()).filePath(QStringLiteral("全部信息.docx")), error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList texts;
+    for (const QJsonValue &table : DocxDump::blocks(dump, QStringLiteral("table"))) {
+        for (const QStringList &cells : DocxDump::cellTexts(table.toObject()))
+            texts << cells;
+    }
+    for (const char *title : {"寄合同", "备样品", "催回款", "拜访"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(title))) << title;
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(LinkmanViewTest, RecordCountAndLayoutReachTheHostAndTheNextView)

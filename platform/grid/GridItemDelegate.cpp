@@ -46,9 +46,15 @@ void GridItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     case GridColumnKind::Image: {
         const int image = column.imageIndexOf(value);
         if (image >= 0) {
-            const int side = qMin(rect.height() - 2, opt.decorationSize.height());
-            const QRect target = QStyle::alignedRect(opt.direction, column.alignment, QSize(side, side), rect);
-            column.images[image].paint(painter, target);
+            // Pictures keep their own shape (a row of stars is five times as
+            // wide as high); only one larger than the cell is scaled down.
+            const QIcon &icon = column.images[image];
+            QSize size = icon.availableSizes().value(0, opt.decorationSize);
+            const QSize room(qMax(1, rect.width() - 4), qMax(1, rect.height() - 2));
+            if (size.width() > room.width() || size.height() > room.height())
+                size.scale(room, Qt::KeepAspectRatio);
+            const QRect target = QStyle::alignedRect(opt.direction, column.alignment | Qt::AlignVCenter, size, rect);
+            icon.paint(painter, target);
         }
         break;
     }

@@ -358,6 +358,15 @@ int GridModel::appendRecord()
     return record;
 }
 
+int GridModel::appendRecord(QList<QVariant> values)
+{
+    const int record = m_records.append(std::move(values));
+    m_grouping.invalidate();
+    m_dataChanged = true;
+    markStructure();
+    return record;
+}
+
 void GridModel::deleteRecords(const QList<int> &records)
 {
     bool any = false;

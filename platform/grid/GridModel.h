@@ -96,6 +96,9 @@ public:
     int recordCount() const { return m_records.count(); }
     void reserve(int records) { m_records.reserve(records); }
     int appendRecord();
+    // A filled record in one step, for loading many rows: values in column
+    // order, as setValue takes them; missing ones leave their cells empty.
+    int appendRecord(QList<QVariant> values);
     void deleteRecords(const QList<int> &records);
     void deleteRecord(int record) { deleteRecords({record}); }
     void clear();

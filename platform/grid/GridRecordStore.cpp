@@ -30,6 +30,17 @@ int GridRecordStore::append()
     return count() - 1;
 }
 
+int GridRecordStore::append(QList<QVariant> &&values)
+{
+    const size_t first = m_values.size();
+    m_values.resize(first + size_t(m_columns));
+    const qsizetype n = std::min<qsizetype>(values.size(), m_columns);
+    for (qsizetype c = 0; c < n; ++c)
+        m_values[first + size_t(c)] = std::move(values[c]);
+    m_ids.push_back(m_nextId++);
+    return count() - 1;
+}
+
 void GridRecordStore::remove(QList<int> records)
 {
     std::sort(records.begin(), records.end());

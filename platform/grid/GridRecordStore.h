@@ -21,6 +21,9 @@ public:
     void reserve(int records);
 
     int append();
+    // A record with its cells in column order; missing cells stay empty,
+    // extra values are dropped.
+    int append(QList<QVariant> &&values);
     // Indexes may come in any order and repeat.
     void remove(QList<int> records);
     void clear();

@@ -3,6 +3,8 @@
 IniLayoutStore::IniLayoutStore(const QString &path)
     : m_file(path)
 {
+    // A layout is a few hundred keys read at once: the file is read once.
+    m_file.holdReads();
 }
 
 QString IniLayoutStore::readString(const QString &section, const QString &key, const QString &def) const

@@ -4,6 +4,8 @@
 #include "IniFile.h"
 
 // A grid layout in one of the suite's ini files (Config/LastCondition.ini).
+// Reads answer from the file as it stood when the store was made (or at its
+// last write): a store lives for one load or one save.
 class IniLayoutStore : public GridLayoutStore
 {
 public:

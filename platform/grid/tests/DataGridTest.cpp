@@ -346,3 +346,71 @@ TEST(DataGridLifetimeTest, AShownGridIsDestroyedWithoutCallingBackIntoItself)
         window.reset();
     }
 }
+
+namespace {
+
+// A solid picture of the given size.
+QIcon solidPicture(QSize size, QColor colour)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+// How many pixels wide and high the colour covers inside the rectangle.
+QSize paintedSize(const QImage &image, const QRect &rect, QColor colour)
+{
+    int left = rect.right() + 1, right = rect.left() - 1, top = rect.bottom() + 1, bottom = rect.top() - 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < left ? QSize() : QSize(right - left + 1, bottom - top + 1);
+}
+
+} // namespace
+
+TEST(DataGridImageTest, ImageCellsShowTheirPictureInItsOwnShape)
+{
+    const struct Case
+    {
+        const char *name;
+        QSize picture;
+        int columnWidth;
+        QSize shown; // empty: nothing painted
+    } cases[] = {
+        {"square priority picture", QSize(16, 16), 60, QSize(16, 16)},
+        {"row of stars, five times as wide", QSize(80, 16), 100, QSize(80, 16)},
+        {"wider than the column: scaled down, shape kept", QSize(80, 16), 44, QSize(40, 8)},
+    };
+    const QColor red(255, 0, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataGrid grid;
+        grid.resize(400, 200);
+        GridColumn image = GridColumn::of(GridColumnKind::Image, QStringLiteral("ColStar"), QStringLiteral("星级"));
+        image.width = c.columnWidth;
+        image.images << solidPicture(c.picture, red);
+        image.imageItems << GridImageItem{0, -1, QStringLiteral("无星级")} << GridImageItem{1, 0, QStringLiteral("一星级")};
+        grid.model()->setColumns({image});
+        grid.model()->beginUpdate();
+        grid.model()->setValue(grid.model()->appendRecord(), 0, 1);
+        grid.model()->setValue(grid.model()->appendRecord(), 0, 0);
+        grid.model()->endUpdate();
+        grid.show();
+        const QImage shot = grid.treeView()->viewport()->grab().toImage();
+        const QRect withPicture = grid.treeView()->visualRect(grid.model()->indexOfRecord(0));
+        const QRect without = grid.treeView()->visualRect(grid.model()->indexOfRecord(1));
+        ASSERT_FALSE(withPicture.isEmpty());
+        const QSize painted = paintedSize(shot, withPicture, red);
+        EXPECT_NEAR(painted.width(), c.shown.width(), 1);
+        EXPECT_NEAR(painted.height(), c.shown.height(), 1);
+        EXPECT_TRUE(paintedSize(shot, without, red).isEmpty());
+    }
+}

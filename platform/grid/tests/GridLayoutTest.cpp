@@ -115,3 +115,24 @@ TEST(GridLayout, MissingOrBadValuesKeepTheDesign)
     EXPECT_TRUE(grid.model()->groupedColumns().isEmpty());
     EXPECT_FALSE(grid.isGroupByBoxVisible());
 }
+
+TEST(GridLayout, AStoreReadsTheFileOnceAndSeesItsOwnWrites)
+{
+    const QString path = currentTestHome() + QStringLiteral("/held.ini");
+    IniFile other(path);
+    other.writeInteger(QStringLiteral("FmAwaitColTitle"), QStringLiteral("Width"), 120);
+    IniLayoutStore store(path);
+    // Read from the copy taken when the store was made.
+    other.writeInteger(QStringLiteral("FmAwaitColTitle"), QStringLiteral("Width"), 130);
+    EXPECT_EQ(store.readInteger(QStringLiteral("FmAwaitColTitle"), QStringLiteral("Width"), 0), 120);
+    // Its own writes, alone or batched, are read back, with what others wrote meanwhile.
+    store.writeInteger(QStringLiteral("FmAwaitColTitle"), QStringLiteral("Index"), 3);
+    EXPECT_EQ(store.readInteger(QStringLiteral("FmAwaitColTitle"), QStringLiteral("Width"), 0), 130);
+    EXPECT_EQ(store.readInteger(QStringLiteral("FmAwaitColTitle"), QStringLiteral("Index"), 0), 3);
+    store.beginWrites();
+    store.writeBool(QStringLiteral("FmAwait"), QStringLiteral("GroupByBox"), true);
+    EXPECT_TRUE(store.readBool(QStringLiteral("FmAwait"), QStringLiteral("GroupByBox"), false));
+    store.endWrites();
+    EXPECT_TRUE(store.readBool(QStringLiteral("FmAwait"), QStringLiteral("GroupByBox"), false));
+    EXPECT_TRUE(store.error().isEmpty());
+}

@@ -220,3 +220,42 @@ TEST_F(GridModelTest, AGroupedColumnWithoutCaptionShowsItsValueAlone)
     kinds.setGroupIndex(0, 0);
     EXPECT_EQ(kinds.data(kinds.index(0, 0)).toString(), QStringLiteral("关联提醒  记录:1"));
 }
+
+TEST_F(GridModelTest, AFilledRecordJoinsInOneStepAndGroupsLikeOneSetCellByCell)
+{
+    model.beginUpdate();
+    model.setGroupIndex(col("ColProjectName"), 0);
+    model.endUpdate();
+    QSignalSpy counts(&model, &GridModel::recordCountChanged);
+    const struct
+    {
+        const char *name;
+        QList<QVariant> values;
+        QStringList expected; // ColID, ColTitle, ColProjectName as stored
+    } cases[] = {
+        {"every cell", {QStringLiteral("b1"), 1, QString(), QStringLiteral("写报告"), QString(), QStringLiteral("工作")},
+         {QStringLiteral("b1"), QStringLiteral("写报告"), QStringLiteral("工作")}},
+        {"fewer values: the rest empty", {QStringLiteral("b2"), 2, QString(), QStringLiteral("洗车")},
+         {QStringLiteral("b2"), QStringLiteral("洗车"), QString()}},
+        {"more values than columns: the extra dropped",
+         QList<QVariant>(model.levelColumnCount() + 3, QStringLiteral("家庭")),
+         {QStringLiteral("家庭"), QStringLiteral("家庭"), QStringLiteral("家庭")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = model.recordCount();
+        const int record = model.appendRecord(c.values);
+        EXPECT_EQ(record, before);
+        EXPECT_EQ(model.recordCount(), before + 1);
+        EXPECT_EQ((QStringList{model.value(record, col("ColID")).toString(), model.value(record, col("ColTitle")).toString(),
+                               model.value(record, col("ColProjectName")).toString()}),
+                  c.expected);
+        // The row stands in the group of its value at once.
+        const QModelIndex index = model.indexOfRecord(record);
+        ASSERT_TRUE(index.isValid());
+        const GridRowRef group = model.rowOf(index.parent());
+        ASSERT_EQ(group.kind, GridRowRef::Group);
+        EXPECT_EQ(model.groupValueText(group.group), c.expected[2]);
+    }
+    EXPECT_EQ(counts.size(), 3);
+}
