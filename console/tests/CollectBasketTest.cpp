@@ -443,6 +443,7 @@ TEST_F(CollectBasketTest, HotSpotsConvertOrOpenByPageAndFocus)
 
     // The picture's own spots lead where their captions say.
     WorkflowPicture *picture = view->picture();
+    picture->resize(picture->sizeHint());
     for (const CollectBasketRules::Spot spot : WorkflowPicture::clickableSpots()) {
         const QRect rect = picture->spotRect(spot);
         ASSERT_FALSE(rect.isEmpty()) << WorkflowPicture::captionOf(spot).toStdString();
