@@ -6,6 +6,7 @@
 #include "DiaryModule.h"
 #include "DateTimeUtils.h"
 #include "GlobalHotKey.h"
+#include "HomeModule.h"
 #include "IniFile.h"
 #include "IpcEndpoint.h"
 #include "ItemListModules.h"
@@ -21,6 +22,7 @@
 #include "Messages.h"
 #include "NamedMutex.h"
 #include "NavigationPane.h"
+#include "ProjectModule.h"
 #include "PublicFunc.h"
 #include "RemindClickHandlers.h"
 #include "RemindModule.h"
@@ -29,6 +31,7 @@
 #include "SysSet.h"
 #include "TDMRemind.h"
 #include "TFmEditPassword.h"
+#include "TFmHome.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmProjectView.h"
@@ -197,6 +200,15 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     AddNewItemRoute(NewItemKind::Delegation, {&TaskModule::ownsDelegated, madeBy(&TaskModule::NewItemIn)});
     m_projectTree = new TFmProjectView(*m_data);
     placeInGroupArea(m_navigation->groupArea(QStringLiteral("nbpJovToday")), m_projectTree);
+    m_home = new HomeModule(*m_data, barOf, this);
+    SetModuleOpener(QStringLiteral("nbpInBox"), [this] { m_home->OpenHomeView(); }, &HomeModule::owns);
+    // While the collect basket is active, a new note paper from anywhere shows up in it.
+    AddNewItemRoute(NewItemKind::NotePaper,
+                    {&HomeModule::owns, [](TFmMDIChildBase *view, TNotePaper &paper) {
+                         return static_cast<TFmHome *>(view)->NewNotePaper(paper);
+                     }});
+    m_project = new ProjectModule(*m_data, m_projectTree, barOf, this);
+    SetModuleOpener(QStringLiteral("nbpProject"), [this] { m_project->OpenProjectView(); }, &ProjectModule::owns);
     m_jovToday = new JovTodayModule(*m_data, m_ribbon->toolBar(QStringLiteral("dxbJovTodayEdit")),
                                     m_ribbon->toolBar(QStringLiteral("dxbJovTodayView")),
                                     m_ribbon->toolBar(QStringLiteral("dxbJovTodayReview")), this);
@@ -510,6 +522,8 @@ void TFmOperatotMain::dockProjectTree()
 
 void TFmOperatotMain::UpdateProjectActions()
 {
+    if (m_project)
+        m_project->SyncProjectActions();
 }
 
 // ---- modules ---------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <functional>
 
 class GlobalHotKey;
+class HomeModule;
+class ProjectModule;
 class IDataInterface;
 class AwaitModule;
 class DiaryModule;
@@ -106,6 +108,8 @@ public:
     RemindModule *remindModule() const { return m_remindList; }
     AwaitModule *awaitModule() const { return m_await; }
     TaskModule *taskModule() const { return m_tasks; }
+    HomeModule *homeModule() const { return m_home; }
+    ProjectModule *projectModule() const { return m_project; }
     LinkmanModule *linkmanModule() const { return m_linkman; }
 
     void OpenToday();
@@ -219,6 +223,8 @@ private:
     RemindModule *m_remindList = nullptr;
     AwaitModule *m_await = nullptr;
     TaskModule *m_tasks = nullptr;
+    HomeModule *m_home = nullptr;
+    ProjectModule *m_project = nullptr;
     TFmProjectView *m_projectTree = nullptr;
     JovTodayModule *m_jovToday = nullptr;
     LinkmanModule *m_linkman = nullptr;

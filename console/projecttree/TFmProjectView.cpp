@@ -443,6 +443,26 @@ void TFmProjectView::edited(QTreeWidgetItem *node)
     info(error);
 }
 
+QString TFmProjectView::deleteQuestion(const QString &projectId, const QString &name) const
+{
+    // The items go with the project for good, not into the recycle bin: say how many.
+    TDynAwait awaits;
+    m_data.GetAwaits(awaits, projectId);
+    qsizetype tasks = 0;
+    for (const bool consign : {false, true}) {
+        TDynTask list;
+        m_data.GetTasks(list, projectId, consign, 0, 0, false, true);
+        tasks += list.size();
+    }
+    TDynCalendar calendars;
+    m_data.GetCalendars(calendars, projectId, 0, 0, false, true, true);
+    return QStringLiteral("是否删除项目“%1”？\n该项目下的%2个待办事项、%3个任务和%4个日程将一并永久删除，不能恢复。")
+        .arg(name)
+        .arg(awaits.size())
+        .arg(tasks)
+        .arg(calendars.size());
+}
+
 void TFmProjectView::DeleteSelected()
 {
     if (!m_editMode)
@@ -456,9 +476,9 @@ void TFmProjectView::DeleteSelected()
         info(QStringLiteral("%1下有子项目,不能删除,如果你确定要删除,请先删除子项目").arg(node->text(0)));
         return;
     }
-    if (!LumaroApplication::messages().question(this, QStringLiteral("是否删除选中的信息")))
-        return;
     const QString id = projectNode(node)->ProjectID;
+    if (!LumaroApplication::messages().question(this, deleteQuestion(id, node->text(0))))
+        return;
     const QString error = RunInTransaction(m_data, [&] {
         QString message;
         raiseOn(m_data.DeleteProject(id, message), message);

@@ -91,6 +91,8 @@ private:
     void resort(QTreeWidgetItem *parent);
     void startEditing(QTreeWidgetItem *node);
     void info(const QString &text);
+    // The delete question: the project's name and how many of its items go with it.
+    QString deleteQuestion(const QString &projectId, const QString &name) const;
 
     IDataInterface &m_data;
     const TIM *m_icons = nullptr;

@@ -3,12 +3,11 @@
 // of Chinese items, grouped; saves a picture of each to the folder given on
 // the command line:
 //   xvfb-run -a build/tests/list_gallery <folder>
-#include "AccountFiles.h"
-#include "AppFolders.h"
 #include "ComponentTexts.h"
 #include "DataGrid.h"
 #include "DataInterface.h"
 #include "DateTimeUtils.h"
+#include "GallerySupport.h"
 #include "ItemListModules.h"
 #include "LumaroApplication.h"
 #include "NavigationPane.h"
@@ -21,72 +20,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
-namespace {
-
-void settle()
-{
-    // Closed views go as they would in the event loop, before the next click.
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-QString addProject(IDataInterface &data, const QString &name, int order)
-{
-    TProject p;
-    data.InitProject(0, p);
-    data.GetNewProjectLevelIndex(QString(), p.LevelIndex);
-    p.ProjectName = name;
-    p.OrderIndex = order;
-    QString error;
-    data.SaveProject(p, error);
-    return p.ProjectID;
-}
-
-void addAwait(IDataInterface &data, const QString &project, const QString &title, int degree, const QString &env,
-              const QString &label, TDateTime begin, TDateTime end, const QString &linkmen = QString())
-{
-    TAwait a;
-    data.InitAwait(a);
-    a.ProjectID = project;
-    a.Title = title;
-    a.DegreeLevel = qint8(degree);
-    a.Environment = env;
-    a.Energy = QStringLiteral("中");
-    a.LabelTag = label;
-    a.BeginDT = begin;
-    a.EndDT = end;
-    a.LinkmanName = linkmen;
-    QString error;
-    data.SaveAwait(a, error);
-}
-
-QString addTask(IDataInterface &data, const QString &project, const QString &title, int status, int percent,
-                bool consign, TDateTime begin, TDateTime intend, const QString &parent = QString())
-{
-    TTask t;
-    if (parent.isEmpty())
-        data.InitTask(consign, t);
-    else
-        data.InitSubTask(parent, consign, t);
-    t.ProjectID = project;
-    t.Title = title;
-    t.Status = qint8(status);
-    t.CompletePercent = quint8(percent);
-    t.BeginDT = begin;
-    t.IntendDT = intend;
-    t.Environment = QStringLiteral("办公室");
-    t.LabelTag = QStringLiteral("重点");
-    t.DegreeLevel = qint8(status % 4);
-    QString error;
-    data.SaveTask(t, error);
-    return t.TaskID;
-}
-
-} // namespace
+using namespace GallerySupport;
 
 int main(int argc, char **argv)
 {
@@ -97,17 +31,9 @@ int main(int argc, char **argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(out);
 
-    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
-    QString error;
-    if (!AccountFiles::copyTemplates(folder, false, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    IDataInterface *data = openSampleAccount();
+    if (!data)
         return 1;
-    }
-    IDataInterface *data = nullptr;
-    CreateDM(data);
-    if (!data->OpenDataFolder(folder))
-        return 1;
-    LumaroApplication::setDataInterface(data);
     TIM icons;
     LumaroApplication::setIcons(&icons);
     TSysSet settings;

@@ -56,6 +56,17 @@ public:
         return m_real.SetProjectName(id, name, error);
     }
     bool DeleteProject(const QString &id, QString &error) override { return m_real.DeleteProject(id, error); }
+    void GetAwaits(TDynAwait &list, const QString &projectId) override { m_real.GetAwaits(list, projectId); }
+    void GetTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime start, TDateTime end,
+                  bool byPeriod, bool all) override
+    {
+        m_real.GetTasks(list, projectId, isConsign, start, end, byPeriod, all);
+    }
+    void GetCalendars(TDynCalendar &list, const QString &projectId, TDateTime start, TDateTime end, bool byPeriod,
+                      bool all, bool withPatterns) override
+    {
+        m_real.GetCalendars(list, projectId, start, end, byPeriod, all, withPatterns);
+    }
     void InitProject(quint8 type, TProject &project) override { m_real.InitProject(type, project); }
 
 private:
@@ -500,4 +511,51 @@ TEST_F(ProjectTreeFrameTest, RenamingAndIconsStoreOrLeaveTheNodeAsItWas)
     frame->SelectIcon();
     real->GetProject(ids.value(QStringLiteral("乙")), stored);
     EXPECT_EQ(stored.ImageIndex, 7);
+}
+
+TEST_F(ProjectTreeFrameTest, DeletingRefusesParentsBeforeAskingAndNamesWhatGoesWithTheProject)
+{
+    addFamily();
+    const QString jia = ids.value(QStringLiteral("甲"));
+    for (const bool consign : {false, true}) {
+        TTask task;
+        real->InitTask(consign, task);
+        task.ProjectID = jia;
+        task.Title = QStringLiteral("任务");
+        QString error;
+        ASSERT_TRUE(real->SaveTask(task, error)) << error.toStdString();
+    }
+    TAwait await;
+    real->InitAwait(await);
+    await.ProjectID = jia;
+    QString error;
+    ASSERT_TRUE(real->SaveAwait(await, error));
+    load();
+
+    struct Case
+    {
+        const char *select;
+        QMessageBox::StandardButton answer;
+        QStringList boxes;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"计划", QMessageBox::Yes, {"计划下有子项目,不能删除,如果你确定要删除,请先删除子项目"}, false},
+        {"甲", QMessageBox::No, {"是否删除项目“甲”？\n该项目下的1个待办事项、2个任务和0个日程将一并永久删除，不能恢复。"}, false},
+        {"乙", QMessageBox::Yes, {"是否删除项目“乙”？\n该项目下的0个待办事项、0个任务和0个日程将一并永久删除，不能恢复。"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.select);
+        const QString caption = QString::fromUtf8(c.select);
+        const QString id = ids.value(caption);
+        select(caption);
+        boxes.clear();
+        boxes.answer(c.answer);
+        frame->DeleteSelected();
+        EXPECT_EQ(boxes.texts(), c.boxes);
+        TProject stored;
+        real->GetProject(id, stored);
+        EXPECT_EQ(stored.ProjectID.isEmpty(), c.gone);
+        EXPECT_EQ(node(caption) == nullptr, c.gone);
+    }
 }
