@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QHash>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -42,23 +43,43 @@ const Command kReviews[] = {
     {"actJovTodayReviewAll", "所有处理的事务"},
 };
 
+// The commands that act on the view: the bar they sit on, the drop-down
+// they are in (none: a button of their own), their name, caption and what
+// they run.
+struct ViewCommand
+{
+    const char *bar;
+    const char *dropDown;
+    const char *name;
+    const char *caption;
+    void (*run)(TFmJovToday &view);
+};
+
+const ViewCommand kViewCommands[] = {
+    {"dxbJovTodayEdit", "新建", "actJovTodayNewAwait", "待办事项", [](TFmJovToday &v) { v.NewAwait(); }},
+    {"dxbJovTodayEdit", "新建", "actJovTodayNewDelegation", "委托任务", [](TFmJovToday &v) { v.NewDelegation(); }},
+    {"dxbJovTodayEdit", "新建", "actJovTodayNewTask", "工作任务", [](TFmJovToday &v) { v.NewTask(); }},
+    {"dxbJovTodayEdit", "新建", "actJovTodayNewCalendar", "日程", [](TFmJovToday &v) { v.NewCalendar(); }},
+    {"dxbJovTodayEdit", nullptr, "actJovTodayDeleteJov", "删除", [](TFmJovToday &v) { v.DeleteSelected(); }},
+    {"dxbJovTodayEdit", nullptr, "actJovTodayFindJov", "查询", [](TFmJovToday &v) { v.FindItems(); }},
+    {"dxbJovTodayOut", "导出", "actJovTodayOutWordAll", "Word(全部信息)", [](TFmJovToday &v) { v.ExportWordAll(); }},
+    {"dxbJovTodayOut", "导出", "actJovTodayOutWordVisual", "Word(所见即所得)",
+     [](TFmJovToday &v) { v.ExportWordVisual(); }},
+    {"dxbJovTodayOut", "导出", "actJovTodayOutExcelVisual", "Excel(所见即所得)",
+     [](TFmJovToday &v) { v.ExportExcelVisual(); }},
+    {"dxbJovTodayOut", "导出", "actJovTodayExportExcel", "Excel文件", [](TFmJovToday &v) { v.ExportExcel(); }},
+    {"dxbJovTodayOut", "导出", "actJovTodayExportHTML", "网页文件", [](TFmJovToday &v) { v.ExportHtml(); }},
+    {"dxbJovTodayOut", "导出", "actJovTodayExportText", "文本文件", [](TFmJovToday &v) { v.ExportText(); }},
+    {"dxbJovTodayPrint", nullptr, "actJovTodayPrint", "打印", [](TFmJovToday &v) { v.Print(); }},
+    {"dxbJovTodayPrint", nullptr, "actJovTodayPreview", "预览", [](TFmJovToday &v) { v.Preview(); }},
+};
+
 QPointer<TFmJovToday> g_view;
 
-// A drop-down button on bar whose menu holds the commands of one check group.
-QList<QAction *> addDropDown(QToolBar *bar, QObject *owner, const QString &caption, const char *icon,
-                             const Command *commands, int count)
+// A drop-down button captioned caption on bar (when there is one); its menu.
+QMenu *addMenuButton(QToolBar *bar, QObject *owner, const QString &caption)
 {
     auto *menu = new QMenu;
-    auto *group = new QActionGroup(owner);
-    group->setExclusive(true);
-    QList<QAction *> actions;
-    for (int i = 0; i < count; ++i) {
-        QAction *action = addModuleCommand(nullptr, owner, commands[i].name, QString::fromUtf8(commands[i].caption), icon);
-        action->setCheckable(true);
-        group->addAction(action);
-        menu->addAction(action);
-        actions << action;
-    }
     if (bar) {
         auto *button = new QToolButton(bar);
         button->setText(caption);
@@ -70,16 +91,56 @@ QList<QAction *> addDropDown(QToolBar *bar, QObject *owner, const QString &capti
     } else {
         QObject::connect(owner, &QObject::destroyed, menu, &QObject::deleteLater);
     }
+    return menu;
+}
+
+// A drop-down button on bar whose menu holds the commands of one check group.
+QList<QAction *> addDropDown(QToolBar *bar, QObject *owner, const QString &caption, const char *icon,
+                             const Command *commands, int count)
+{
+    QMenu *menu = addMenuButton(bar, owner, caption);
+    auto *group = new QActionGroup(owner);
+    group->setExclusive(true);
+    QList<QAction *> actions;
+    for (int i = 0; i < count; ++i) {
+        QAction *action =
+            addModuleCommand(nullptr, owner, commands[i].name, QString::fromUtf8(commands[i].caption), icon);
+        action->setCheckable(true);
+        group->addAction(action);
+        menu->addAction(action);
+        actions << action;
+    }
     return actions;
 }
 
 } // namespace
 
-JovTodayModule::JovTodayModule(IDataInterface &data, QToolBar *editBar, QToolBar *viewBar, QToolBar *reviewBar,
-                               QObject *parent)
+JovTodayModule::JovTodayModule(IDataInterface &data, const ToolBarOf &barOf, QObject *parent)
     : QObject(parent)
     , m_data(data)
 {
+    QToolBar *editBar = barOf("dxbJovTodayEdit");
+    QToolBar *viewBar = barOf("dxbJovTodayView");
+    QToolBar *reviewBar = barOf("dxbJovTodayReview");
+    QHash<QString, QMenu *> dropDowns;
+    for (const ViewCommand &command : kViewCommands) {
+        QToolBar *bar = barOf(command.bar);
+        QMenu *menu = nullptr;
+        if (command.dropDown) {
+            const QString caption = QString::fromUtf8(command.dropDown);
+            menu = dropDowns.value(caption);
+            if (!menu)
+                dropDowns.insert(caption, menu = addMenuButton(bar, this, caption));
+        }
+        QAction *action =
+            addModuleCommand(menu ? nullptr : bar, this, command.name, QString::fromUtf8(command.caption), "document");
+        if (menu)
+            menu->addAction(action);
+        connect(action, &QAction::triggered, this, [this, run = command.run] {
+            if (TFmJovToday *v = view())
+                run(*v);
+        });
+    }
     m_grouping = addDropDown(viewBar, this, QStringLiteral("视图"), "grid", kGroupings, int(std::size(kGroupings)));
     m_reviews = addDropDown(reviewBar, this, QStringLiteral("回顾"), "clock", kReviews, int(std::size(kReviews)));
     m_refresh = addModuleCommand(editBar, this, "actJovTodayRefreshJov", QStringLiteral("刷新"), "refresh");

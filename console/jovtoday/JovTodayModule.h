@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ItemListModules.h"
+
 #include <QList>
 #include <QObject>
 
@@ -11,13 +13,13 @@ class TFmJovToday;
 class TFmMDIChildBase;
 
 // The next-actions module as the main window hosts it: the view, opened on
-// first use, and the ribbon's grouping, review and refresh commands.
+// first use, and the ribbon's commands: new items, delete, query and refresh;
+// the exports; grouping; review; print and preview.
 class JovTodayModule : public QObject
 {
     Q_OBJECT
 public:
-    JovTodayModule(IDataInterface &data, QToolBar *editBar, QToolBar *viewBar, QToolBar *reviewBar,
-                   QObject *parent = nullptr);
+    JovTodayModule(IDataInterface &data, const ToolBarOf &barOf, QObject *parent = nullptr);
 
     void OpenTodayView();
     static bool owns(const TFmMDIChildBase *view);

@@ -9,20 +9,25 @@
 #include "IniFile.h"
 #include "IniLayoutStore.h"
 #include "ItemDragMime.h"
+#include "ItemOperations.h"
 #include "JovTodayRules.h"
 #include "LastCondition.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "PublicFunc.h"
+#include "TFmJovFind.h"
 #include "TFmTimeRound.h"
 #include "TIM.h"
 #include "WaitCursor.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -141,6 +146,8 @@ TFmJovToday::TFmJovToday(IDataInterface &data, QWidget *parent)
     , m_grid(new DataGrid)
     , m_search(new QLineEdit)
     , m_searchTimer(new QTimer(this))
+    , m_rows(m_grid, data, this)
+    , m_findDialog(ExecuteJovFind)
 {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("下一步行动清单"));
@@ -229,9 +236,8 @@ void TFmJovToday::buildGrid()
     m_grid->setColumnAutoWidth(true);
     m_grid->setGroupByBoxVisible(false);
     m_grid->setGroupRowHeight(30);
-    m_grid->setConfirmDelete(false);
-    // Rows leave the list only by recycling their items, which this view does not offer.
-    m_grid->setDeleteKeyEnabled(false);
+    // Rows leave the list by recycling their items, after the grid's own question.
+    m_grid->setBeforeDeleteHook([this](const GridRowRef &row) { return RecycleRow(row); });
     m_grid->setContentTextColor(palette().color(QPalette::Inactive, QPalette::WindowText));
     m_grid->treeView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
@@ -260,6 +266,19 @@ void TFmJovToday::buildGrid()
         style.strikeOut = s.strikeOut;
     });
     connect(m_grid, &DataGrid::recordCountChanged, this, &TFmJovToday::SendRecordCount);
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, [this](const GridRowRef &row) {
+        if (row.isData())
+            btnEditClick();
+    });
+    connect(m_grid, &DataGrid::rowContextMenuRequested, this, [this](const GridRowRef &row, const QPoint &pos) {
+        QMenu *menu = createGridMenu(row, this);
+        menu->exec(pos);
+        delete menu;
+    });
+
+    GridPrintSettings print;
+    print.orientation = QPageLayout::Landscape;
+    m_rows.setPrintSettings(print);
 }
 
 void TFmJovToday::buildSearch()
@@ -341,29 +360,38 @@ void TFmJovToday::expandAll()
     m_grid->expandAllGroups();
 }
 
-void TFmJovToday::LoadItems(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all)
+void TFmJovToday::replaceRows(const ItemReader &read)
 {
+    TDynAwait awaits;
+    TDynTask delegated;
+    TDynTask work;
+    TDynCalendar calendars;
+    read(awaits, delegated, work, calendars);
     GridModel *model = m_grid->model();
     model->beginUpdate();
     model->clear();
-    if (!byPeriod) {
-        TDynAwait awaits;
-        m_data.GetAwaits(awaits, projectId);
-        for (const TAwait &a : std::as_const(awaits))
-            fillAwait(a, -1);
-    }
-    for (const bool consign : {true, false}) {
-        TDynTask tasks;
-        m_data.GetTasks(tasks, projectId, consign, startDate, endDate, byPeriod, all);
-        for (const TTask &t : std::as_const(tasks))
+    model->reserve(int(awaits.size() + delegated.size() + work.size() + calendars.size()));
+    for (const TAwait &a : std::as_const(awaits))
+        fillAwait(a, -1);
+    for (const TDynTask *tasks : {&delegated, &work}) {
+        for (const TTask &t : *tasks)
             fillTask(t, -1);
     }
-    TDynCalendar calendars;
-    m_data.GetCalendars(calendars, projectId, startDate, endDate, byPeriod, all, false);
     for (const TCalendar &c : std::as_const(calendars))
         fillCalendar(c, -1);
     model->endUpdate();
     expandAll();
+}
+
+void TFmJovToday::LoadItems(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all)
+{
+    replaceRows([&](TDynAwait &awaits, TDynTask &delegated, TDynTask &work, TDynCalendar &calendars) {
+        if (!byPeriod)
+            m_data.GetAwaits(awaits, projectId);
+        m_data.GetTasks(delegated, projectId, true, startDate, endDate, byPeriod, all);
+        m_data.GetTasks(work, projectId, false, startDate, endDate, byPeriod, all);
+        m_data.GetCalendars(calendars, projectId, startDate, endDate, byPeriod, all, false);
+    });
 }
 
 void TFmJovToday::ShowReview(int kind)
@@ -418,27 +446,14 @@ void TFmJovToday::SetGrouping(int kind)
 void TFmJovToday::SearchItems(const QString &keyword)
 {
     WaitCursor wait;
-    GridModel *model = m_grid->model();
-    model->beginUpdate();
-    model->clear();
-    TDynAwait awaits;
-    m_data.FindAwaits(awaits, keyword);
-    for (const TAwait &a : std::as_const(awaits))
-        fillAwait(a, -1);
-    for (const bool consign : {true, false}) {
-        TDynTask tasks;
-        m_data.FindTasks(tasks, consign, keyword);
-        for (const TTask &t : std::as_const(tasks))
-            fillTask(t, -1);
-    }
-    TDynCalendar calendars;
-    m_data.FindCalendars(calendars, keyword);
-    for (const TCalendar &c : std::as_const(calendars))
-        fillCalendar(c, -1);
-    model->endUpdate();
+    replaceRows([&](TDynAwait &awaits, TDynTask &delegated, TDynTask &work, TDynCalendar &calendars) {
+        m_data.FindAwaits(awaits, keyword);
+        m_data.FindTasks(delegated, true, keyword);
+        m_data.FindTasks(work, false, keyword);
+        m_data.FindCalendars(calendars, keyword);
+    });
     m_searchButton->setVisible(false);
     m_clearButton->setVisible(true);
-    expandAll();
 }
 
 void TFmJovToday::ResetSearch()
@@ -513,30 +528,20 @@ bool TFmJovToday::AssignProject(const QMimeData *rows, const QString &projectId,
     QList<ItemDragMime::Row> items;
     if (!ItemDragMime::decode(rows, items))
         return false;
-    WaitCursor wait;
-    GridModel *model = m_grid->model();
+    // The drag names the rows by id; only rows of this grid are moved, with the kind the grid holds.
+    const GridModel *model = m_grid->model();
     QHash<QString, int> recordOf;
     for (int record = 0; record < model->recordCount(); ++record)
         recordOf.insert(model->value(record, Col::ID).toString().toLower(), record);
-    QStringList failures;
-    model->beginUpdate();
+    QList<GridRowRef> dropped;
     for (const ItemDragMime::Row &item : std::as_const(items)) {
-        QString error;
-        if (!m_data.SetItemProject(item.id, projectId, item.kind, error)) {
-            // The row keeps the project it still has.
-            failures << error;
-            continue;
-        }
         const int record = recordOf.value(item.id.toLower(), -1);
-        if (record < 0)
-            continue;
-        model->setValue(record, Col::ProjectID, projectId);
-        model->setValue(record, Col::ProjectName, projectName);
+        if (record >= 0)
+            dropped << GridRowRef::ofRecord(record);
     }
-    model->endUpdate();
-    if (!failures.isEmpty())
-        LumaroApplication::messages().info(this, QStringLiteral("修改失败，下列信息供参考:%1")
-                                                     .arg(failures.join(QLatin1Char('\n'))));
+    // Stored rows are walked from the last to the first: reversed, the drag's order holds.
+    std::reverse(dropped.begin(), dropped.end());
+    assignRows(dropped, projectId, projectName);
     return true;
 }
 
@@ -576,4 +581,443 @@ void TFmJovToday::closeEvent(QCloseEvent *event)
     TFmMDIChildBase::closeEvent(event);
     if (event->isAccepted())
         SaveLayout();
+}
+
+// ---- commands on the rows ---------------------------------------------------------------
+
+QString TFmJovToday::idOf(const GridRowRef &row) const
+{
+    return row.kind == GridRowRef::Record ? m_grid->model()->value(row.record, Col::ID).toString() : QString();
+}
+
+int TFmJovToday::kindOf(const GridRowRef &row) const
+{
+    return row.kind == GridRowRef::Record ? m_grid->model()->value(row.record, Col::JovType).toInt() : 0;
+}
+
+QList<GridRowRef> TFmJovToday::selectedDataRows() const
+{
+    QList<GridRowRef> rows;
+    for (const GridRowRef &row : m_grid->selectedRows()) {
+        if (row.kind == GridRowRef::Record)
+            rows << row;
+    }
+    // Nothing selected but a focused row: that row.
+    if (rows.isEmpty() && m_grid->focusedRecord() >= 0)
+        rows << GridRowRef::ofRecord(m_grid->focusedRecord());
+    return rows;
+}
+
+template <class Record>
+void TFmJovToday::editRow(int record, Record item, bool (*edit)(Record &, QString &, QWidget *))
+{
+    QString error;
+    if (!m_rows.operationDone(edit(item, error, this), error, RowCommands::kEditFailed))
+        return;
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    fillRecord(item, record);
+    model->endUpdate();
+}
+
+void TFmJovToday::btnEditClick()
+{
+    const int record = m_grid->focusedRecord();
+    if (record < 0)
+        return;
+    const GridRowRef row = GridRowRef::ofRecord(record);
+    switch (kindOf(row)) {
+    case JovType::kAwait: {
+        TAwait await;
+        await.AwaitID = idOf(row);
+        editRow(record, await, &EditAwaitItem);
+        break;
+    }
+    case JovType::kTask:
+    case JovType::kConsignTask: {
+        TTask task;
+        task.TaskID = idOf(row);
+        editRow(record, task, &EditTaskItem);
+        break;
+    }
+    case JovType::kCalendar: {
+        TCalendar calendar;
+        calendar.CalendarID = idOf(row);
+        editRow(record, calendar, &EditCalendarItem);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+template <class Record>
+bool TFmJovToday::newItem(const std::function<bool(Record &record, QString &error)> &create)
+{
+    Record record;
+    QString error;
+    if (!m_rows.operationDone(create(record, error), error, RowCommands::kAddFailed))
+        return false;
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    const int row = fillRecord(record, -1);
+    model->endUpdate();
+    m_grid->setFocusedRecord(row);
+    return true;
+}
+
+bool TFmJovToday::NewAwait()
+{
+    return newItem<TAwait>([this](TAwait &await, QString &error) {
+        return NewAwaitItem(await, error, this, RowCommands::selectedProjectID(), 0, 0);
+    });
+}
+
+bool TFmJovToday::NewDelegation()
+{
+    return newItem<TTask>([this](TTask &task, QString &error) {
+        return NewTaskItem(task, error, this, true, RowCommands::selectedProjectID(), 0, 0);
+    });
+}
+
+bool TFmJovToday::NewTask()
+{
+    return newItem<TTask>([this](TTask &task, QString &error) {
+        return NewTaskItem(task, error, this, false, RowCommands::selectedProjectID(), 0, 0);
+    });
+}
+
+bool TFmJovToday::NewCalendar()
+{
+    return newItem<TCalendar>([this](TCalendar &calendar, QString &error) {
+        return NewCalendarItem(calendar, error, this, RowCommands::selectedProjectID(), 0, 0);
+    });
+}
+
+template <class Record>
+void TFmJovToday::replaceFocused(int record, const Record &converted)
+{
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    model->deleteRecord(record);
+    const int row = fillRecord(converted, -1);
+    model->endUpdate();
+    m_grid->setFocusedRecord(row);
+}
+
+void TFmJovToday::ConvertFocused(Conversion conversion)
+{
+    const int record = m_grid->focusedRecord();
+    if (record < 0)
+        return;
+    const GridRowRef row = GridRowRef::ofRecord(record);
+    const QString id = idOf(row);
+    const int kind = kindOf(row);
+    // Each conversion is offered only on its own kind of row.
+    static const struct
+    {
+        Conversion conversion;
+        int from;
+        bool toCalendar;
+        bool delegated;
+    } kConversions[] = {
+        {Conversion::AwaitToDelegation, JovType::kAwait, false, true},
+        {Conversion::AwaitToTask, JovType::kAwait, false, false},
+        {Conversion::AwaitToCalendar, JovType::kAwait, true, false},
+        {Conversion::DelegationToTask, JovType::kConsignTask, false, false},
+        {Conversion::DelegationToCalendar, JovType::kConsignTask, true, false},
+        {Conversion::TaskToDelegation, JovType::kTask, false, true},
+        {Conversion::TaskToCalendar, JovType::kTask, true, false},
+        {Conversion::CalendarToTask, JovType::kCalendar, false, false},
+        {Conversion::CalendarToDelegation, JovType::kCalendar, false, true},
+    };
+    const auto entry = std::find_if(std::begin(kConversions), std::end(kConversions),
+                                    [conversion](const auto &e) { return e.conversion == conversion; });
+    if (entry == std::end(kConversions) || entry->from != kind)
+        return;
+    QString error;
+    if (entry->toCalendar) {
+        TCalendar calendar;
+        const bool done = kind == JovType::kAwait ? ConvertAwaitItemToCalendar(id, calendar, error, this)
+                                                  : ConvertTaskItemToCalendar(id, calendar, error, this);
+        if (m_rows.operationDone(done, error, RowCommands::kAddFailed))
+            replaceFocused(record, calendar);
+        return;
+    }
+    TTask task;
+    bool done = false;
+    switch (kind) {
+    case JovType::kAwait:
+        done = ConvertAwaitItemToTask(id, task, entry->delegated, error, this);
+        break;
+    case JovType::kConsignTask:
+        done = ConvertDelegationItemToTask(id, task, error, this);
+        break;
+    case JovType::kTask:
+        done = ConvertTaskItemToDelegation(id, task, error, this);
+        break;
+    default:
+        done = ConvertCalendarItemToTask(id, task, entry->delegated, error, this);
+        break;
+    }
+    if (m_rows.operationDone(done, error, RowCommands::kAddFailed))
+        replaceFocused(record, task);
+}
+
+void TFmJovToday::SetSelectedStatus(int status)
+{
+    QList<GridRowRef> rows;
+    for (const GridRowRef &row : selectedDataRows()) {
+        if (kindOf(row) >= JovType::kTask && kindOf(row) <= JovType::kCalendar)
+            rows << row;
+    }
+    m_rows.changeRows(
+        rows,
+        [this, status](const GridRowRef &row, QString &error) {
+            return m_data.SetItemStatus(idOf(row), qint8(status), qint8(kindOf(row)), error);
+        },
+        // The status may have moved the percentage and the dates: the row is read again.
+        [this](const GridRowRef &row) {
+            const QString id = idOf(row);
+            if (kindOf(row) == JovType::kCalendar) {
+                TCalendar calendar;
+                m_data.GetCalendar(calendar, id);
+                if (!calendar.CalendarID.isEmpty())
+                    fillCalendar(calendar, row.record);
+                return;
+            }
+            TTask task;
+            m_data.GetTask(task, id);
+            if (!task.TaskID.isEmpty())
+                fillTask(task, row.record);
+        });
+}
+
+void TFmJovToday::SetSelectedDegreeLevel(int level)
+{
+    GridModel *model = m_grid->model();
+    m_rows.changeRows(
+        selectedDataRows(),
+        [this, level](const GridRowRef &row, QString &error) {
+            return m_data.SetItemDegreeLevel(idOf(row), qint8(level), qint8(kindOf(row)), error);
+        },
+        [model, level](const GridRowRef &row) {
+            model->setValue(row.record, Col::DegreeLevel, level);
+            model->setValue(row.record, Col::DegreeLevelString, GetDegreeLevelText(level));
+        });
+}
+
+void TFmJovToday::setSelectedText(bool (IDataInterface::*setter)(const QString &, const QString &, qint8, QString &),
+                                  const QString &column, const QString &text)
+{
+    GridModel *model = m_grid->model();
+    m_rows.changeRows(
+        selectedDataRows(),
+        [this, setter, &text](const GridRowRef &row, QString &error) {
+            return (m_data.*setter)(idOf(row), text, qint8(kindOf(row)), error);
+        },
+        [model, &column, &text](const GridRowRef &row) { model->setValue(row.record, column, text); });
+}
+
+void TFmJovToday::SetSelectedEnvironment(const QString &text)
+{
+    setSelectedText(&IDataInterface::SetItemEnvironment, Col::Environment, text);
+}
+
+void TFmJovToday::SetSelectedEnergy(const QString &text)
+{
+    setSelectedText(&IDataInterface::SetItemEnergy, Col::Energy, text);
+}
+
+void TFmJovToday::SetSelectedLabelTag(const QString &text)
+{
+    setSelectedText(&IDataInterface::SetItemLabelTag, Col::LabelTag, text);
+}
+
+void TFmJovToday::AssignProject(const QString &projectId, const QString &projectName)
+{
+    assignRows(selectedDataRows(), projectId, projectName);
+}
+
+void TFmJovToday::assignRows(const QList<GridRowRef> &rows, const QString &projectId, const QString &projectName)
+{
+    GridModel *model = m_grid->model();
+    m_rows.changeRows(
+        rows,
+        [this, &projectId](const GridRowRef &row, QString &error) {
+            return m_data.SetItemProject(idOf(row), projectId, qint8(kindOf(row)), error);
+        },
+        [model, &projectId, &projectName](const GridRowRef &row) {
+            model->setValue(row.record, Col::ProjectID, projectId);
+            model->setValue(row.record, Col::ProjectName, projectName);
+        });
+}
+
+void TFmJovToday::DeleteSelected()
+{
+    m_grid->deleteSelected();
+}
+
+bool TFmJovToday::RecycleRow(const GridRowRef &row)
+{
+    const QString id = idOf(row);
+    switch (kindOf(row)) {
+    case JovType::kAwait:
+        return m_rows.recycleInTransaction([this, &id](QString &) { return m_data.RecycleAwait(id); });
+    case JovType::kTask:
+    case JovType::kConsignTask:
+        return m_rows.recycleInTransaction([this, &id](QString &error) { return m_data.RecycleTask(id, error); });
+    case JovType::kCalendar:
+        return m_rows.recycleInTransaction([this, &id](QString &) { return m_data.RecycleCalendar(id); });
+    default:
+        return false;
+    }
+}
+
+void TFmJovToday::FindItems()
+{
+    TJovFind find;
+    if (!m_findDialog || !m_findDialog(find, this))
+        return;
+    WaitCursor wait;
+    replaceRows([&](TDynAwait &awaits, TDynTask &delegated, TDynTask &work, TDynCalendar &calendars) {
+        m_data.SearchAwaits(awaits, find);
+        m_data.SearchTasks(delegated, true, find);
+        m_data.SearchTasks(work, false, find);
+        m_data.SearchCalendars(calendars, find);
+    });
+}
+
+void TFmJovToday::ExportExcel()
+{
+    m_rows.exportToExcel();
+}
+
+void TFmJovToday::ExportHtml()
+{
+    m_rows.exportToHtml();
+}
+
+void TFmJovToday::ExportText()
+{
+    m_rows.exportToText();
+}
+
+void TFmJovToday::ExportExcelVisual()
+{
+    m_rows.exportVisualToExcel();
+}
+
+void TFmJovToday::ExportWordVisual()
+{
+    m_rows.exportVisualToWord();
+}
+
+void TFmJovToday::ExportWordAll()
+{
+    m_rows.exportItemsToWord(Col::ID, Col::JovType);
+}
+
+void TFmJovToday::Preview()
+{
+    m_rows.preview();
+}
+
+void TFmJovToday::Print()
+{
+    m_rows.print();
+}
+
+QMenu *TFmJovToday::createGridMenu(const GridRowRef &row, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("rpmGrid"));
+    // Right-clicking empty space leaves only what needs no row.
+    const bool focused = row.kind == GridRowRef::Record && m_grid->focusedRecord() == row.record;
+    const int kind = focused ? kindOf(row) : 0;
+
+    QStringList levels;
+    for (int level = 0; level < 4; ++level)
+        levels << GetDegreeLevelText(level);
+    RowCommands::addCodeMenu(menu, QStringLiteral("轻重缓急"), QStringLiteral("pmiDegreeLevel"), levels, true,
+                             focused, [this](int level) { SetSelectedDegreeLevel(level); });
+    QStringList statuses;
+    for (int status = 0; status < 6; ++status)
+        statuses << GetStatusText(status);
+    RowCommands::addCodeMenu(menu, QStringLiteral("状态"), QStringLiteral("pmiStatus"), statuses, false,
+                             kind >= JovType::kTask && kind <= JovType::kCalendar,
+                             [this](int status) { SetSelectedStatus(status); });
+    menu->addSeparator();
+    m_rows.addTextFieldItems(
+        menu, [this](const QString &value) { SetSelectedEnvironment(value); },
+        [this](const QString &value) { SetSelectedEnergy(value); },
+        [this](const QString &value) { SetSelectedLabelTag(value); });
+    menu->addSeparator();
+
+    QMenu *newItems = menu->addMenu(QStringLiteral("新建"));
+    newItems->menuAction()->setObjectName(QStringLiteral("bsiNew"));
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        bool (TFmJovToday::*run)();
+    } kNew[] = {{"btnNewAwait", "待办事项", &TFmJovToday::NewAwait},
+                {"btnNewDelegation", "委托任务", &TFmJovToday::NewDelegation},
+                {"btnNewTask", "工作任务", &TFmJovToday::NewTask},
+                {"btnNewCalendar", "日程", &TFmJovToday::NewCalendar}};
+    for (const auto &entry : kNew)
+        newItems->addAction(QString::fromUtf8(entry.caption), this, [this, run = entry.run] { (this->*run)(); })
+            ->setObjectName(QString::fromLatin1(entry.name));
+    QAction *edit = menu->addAction(QStringLiteral("编辑"), this, &TFmJovToday::btnEditClick);
+    edit->setObjectName(QStringLiteral("btnEdit"));
+    edit->setEnabled(focused);
+    QAction *remove = menu->addAction(QStringLiteral("删除"), this, &TFmJovToday::DeleteSelected);
+    remove->setObjectName(QStringLiteral("btnDelete"));
+    remove->setEnabled(focused);
+
+    const struct
+    {
+        const char *menu;
+        const char *caption;
+        int kind;
+        QList<std::tuple<const char *, const char *, Conversion>> entries;
+    } kConvert[] = {
+        {"bsiAwaitTo",
+         "待办事项转为",
+         JovType::kAwait,
+         {{"btnAwaitToDelegation", "委托任务", Conversion::AwaitToDelegation},
+          {"btnAwaitToTask", "工作任务", Conversion::AwaitToTask},
+          {"btnAwaitToCalendar", "日程", Conversion::AwaitToCalendar}}},
+        {"bsiDelegationTo",
+         "委托任务转为",
+         JovType::kConsignTask,
+         {{"btnDelegationToTask", "工作任务", Conversion::DelegationToTask},
+          {"btnDelegationToCalendar", "日程", Conversion::DelegationToCalendar}}},
+        {"bsiTaskTo",
+         "工作任务转为",
+         JovType::kTask,
+         {{"btnTaskToDelegation", "委托任务", Conversion::TaskToDelegation},
+          {"btnTaskToCalendar", "日程", Conversion::TaskToCalendar}}},
+        {"bsiCalendarTo",
+         "日程转为",
+         JovType::kCalendar,
+         {{"btnCalendarToTask", "工作任务", Conversion::CalendarToTask},
+          {"btnCalendarToDelegation", "委托任务", Conversion::CalendarToDelegation}}},
+    };
+    for (const auto &group : kConvert) {
+        // The to-do conversions stand apart from the three others.
+        if (group.kind == JovType::kAwait || group.kind == JovType::kConsignTask)
+            menu->addSeparator();
+        QMenu *sub = menu->addMenu(QString::fromUtf8(group.caption));
+        sub->menuAction()->setObjectName(QString::fromLatin1(group.menu));
+        const bool enabled = kind == group.kind;
+        sub->menuAction()->setEnabled(enabled);
+        for (const auto &[name, caption, conversion] : group.entries) {
+            QAction *action =
+                sub->addAction(QString::fromUtf8(caption), this, [this, c = conversion] { ConvertFocused(c); });
+            action->setObjectName(QString::fromLatin1(name));
+            action->setEnabled(enabled);
+        }
+    }
+    return menu;
 }

@@ -3,6 +3,8 @@
 #include "TFmMDIChildBase.h"
 
 #include "DateTimeUtils.h"
+#include "GridModel.h"
+#include "RowCommands.h"
 
 #include <QPointer>
 
@@ -12,9 +14,11 @@ class DataGrid;
 class IDataInterface;
 class QAction;
 class QLineEdit;
+class QMenu;
 class QTimer;
 struct TAwait;
 struct TCalendar;
+struct TJovFind;
 struct TTask;
 
 // 下一步行动清单: the to-do items, tasks and calendar items of the project
@@ -47,7 +51,60 @@ public:
     void RefreshData() override;
     void ApplySettings() override;
     void SelectedProjectChanged(const QString &projectId) override;
+    // Rows dropped on a project of the tree: those of this grid move into it.
     bool AssignProject(const QMimeData *rows, const QString &projectId, const QString &projectName) override;
+
+    // ---- commands on the rows ----
+    // The focused row's item in its editor (also a double click on a row).
+    void btnEditClick();
+    // A new item in the selected project, appended whatever the review; true
+    // when it was stored.
+    bool NewAwait();
+    bool NewDelegation();
+    bool NewTask();
+    bool NewCalendar();
+    // The conversions of the focused row's item, by the spec's button names.
+    enum class Conversion {
+        AwaitToDelegation,
+        AwaitToTask,
+        AwaitToCalendar,
+        DelegationToTask,
+        DelegationToCalendar,
+        TaskToDelegation,
+        TaskToCalendar,
+        CalendarToTask,
+        CalendarToDelegation,
+    };
+    void ConvertFocused(Conversion conversion);
+    // Batch changes of the selected data rows; a row is rewritten only when
+    // its item was stored, and the failures are told in one box.
+    void SetSelectedStatus(int status);
+    void SetSelectedDegreeLevel(int level);
+    void SetSelectedEnvironment(const QString &text);
+    void SetSelectedEnergy(const QString &text);
+    void SetSelectedLabelTag(const QString &text);
+    void AssignProject(const QString &projectId, const QString &projectName);
+    // Recycles the selected rows after the grid's question; a row whose item
+    // could not be recycled stays.
+    void DeleteSelected();
+    bool RecycleRow(const GridRowRef &row);
+    // The query dialog; on OK the grid shows what the criteria find.
+    void FindItems();
+    void ExportExcel();
+    void ExportHtml();
+    void ExportText();
+    void ExportExcelVisual();
+    void ExportWordVisual();
+    void ExportWordAll();
+    void Preview();
+    void Print();
+    // The row popup (rpmGrid) for a click on row; entries enabled by its kind.
+    QMenu *createGridMenu(const GridRowRef &row, QWidget *parent);
+    RowCommands &rowCommands() { return m_rows; }
+
+    // Seam: the query dialog.
+    using FindDialog = std::function<bool(TJovFind &find, QWidget *owner)>;
+    void setFindDialog(FindDialog dialog) { m_findDialog = std::move(dialog); }
 
     // Row filling: the record's values into row (a new row when -1); the row.
     int fillAwait(const TAwait &await, int row);
@@ -76,6 +133,28 @@ private:
     void searchButtonClicked();
     void expandAll();
     QString groupColumnOf(int kind) const;
+    // Every row replaced by the items read: to-do items, delegated tasks,
+    // work tasks and calendar items, in that order; then the groups open.
+    using ItemReader = std::function<void(QList<TAwait> &awaits, QList<TTask> &delegated, QList<TTask> &work,
+                                          QList<TCalendar> &calendars)>;
+    void replaceRows(const ItemReader &read);
+    int fillRecord(const TAwait &await, int row) { return fillAwait(await, row); }
+    int fillRecord(const TTask &task, int row) { return fillTask(task, row); }
+    int fillRecord(const TCalendar &calendar, int row) { return fillCalendar(calendar, row); }
+    template <class Record>
+    void replaceFocused(int record, const Record &converted);
+    // The item of record in its editor; the row rewritten once it is stored.
+    template <class Record>
+    void editRow(int record, Record item, bool (*edit)(Record &, QString &, QWidget *));
+    // A new item through create; on success its row is appended and focused.
+    template <class Record>
+    bool newItem(const std::function<bool(Record &record, QString &error)> &create);
+    QString idOf(const GridRowRef &row) const;
+    int kindOf(const GridRowRef &row) const;
+    QList<GridRowRef> selectedDataRows() const;
+    void setSelectedText(bool (IDataInterface::*setter)(const QString &, const QString &, qint8, QString &),
+                         const QString &column, const QString &text);
+    void assignRows(const QList<GridRowRef> &rows, const QString &projectId, const QString &projectName);
 
     IDataInterface &m_data;
     RangeDialog m_rangeDialog;
@@ -84,6 +163,8 @@ private:
     QAction *m_searchButton;
     QAction *m_clearButton;
     QTimer *m_searchTimer;
+    RowCommands m_rows;
+    FindDialog m_findDialog;
     int m_view = 0;
     int m_review = 1;
     bool m_settingText = false;

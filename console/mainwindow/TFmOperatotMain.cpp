@@ -11,6 +11,7 @@
 #include "IpcEndpoint.h"
 #include "ItemListModules.h"
 #include "JovTodayModule.h"
+#include "TFmJovToday.h"
 #include "ItemOperations.h"
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
@@ -209,10 +210,23 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
                      }});
     m_project = new ProjectModule(*m_data, m_projectTree, barOf, this);
     SetModuleOpener(QStringLiteral("nbpProject"), [this] { m_project->OpenProjectView(); }, &ProjectModule::owns);
-    m_jovToday = new JovTodayModule(*m_data, m_ribbon->toolBar(QStringLiteral("dxbJovTodayEdit")),
-                                    m_ribbon->toolBar(QStringLiteral("dxbJovTodayView")),
-                                    m_ribbon->toolBar(QStringLiteral("dxbJovTodayReview")), this);
+    m_jovToday = new JovTodayModule(*m_data, barOf, this);
     SetModuleOpener(QStringLiteral("nbpJovToday"), [this] { m_jovToday->OpenTodayView(); }, &JovTodayModule::owns);
+    // The main window's new-item commands make their items in the next-actions view while it is active.
+    const struct
+    {
+        NewItemKind kind;
+        bool (TFmJovToday::*create)();
+    } kJovTodayNew[] = {{NewItemKind::Await, &TFmJovToday::NewAwait},
+                        {NewItemKind::Task, &TFmJovToday::NewTask},
+                        {NewItemKind::Delegation, &TFmJovToday::NewDelegation},
+                        {NewItemKind::Calendar, &TFmJovToday::NewCalendar}};
+    for (const auto &entry : kJovTodayNew) {
+        const auto create = [run = entry.create](TFmMDIChildBase *view, TNotePaper &) {
+            return (static_cast<TFmJovToday *>(view)->*run)();
+        };
+        AddNewItemRoute(entry.kind, {&JovTodayModule::owns, create});
+    }
     QList<QToolBar *> linkmanBars;
     for (const char *bar : {"dxbLinkmanEdit", "dxbLinkmanOutIn", "dxbLinkmanView", "dxbLinkmanPrintPreview", "dxbLinkmanReview"})
         linkmanBars << m_ribbon->toolBar(QString::fromLatin1(bar));

@@ -1,7 +1,8 @@
 // The main window with the to-do list, the work-task list (one task
-// expanded to its sub-tasks) and the delegated-task list open on an account
-// of Chinese items, grouped; saves a picture of each to the folder given on
-// the command line:
+// expanded to its sub-tasks), the delegated-task list and the next-actions
+// view open on an account of Chinese items, grouped, and the project tree in
+// edit mode with its menu; saves a picture of each to the folder given on the
+// command line:
 //   xvfb-run -a build/tests/list_gallery <folder>
 #include "ComponentTexts.h"
 #include "DataGrid.h"
@@ -9,15 +10,22 @@
 #include "DateTimeUtils.h"
 #include "GallerySupport.h"
 #include "ItemListModules.h"
+#include "JovTodayModule.h"
 #include "LumaroApplication.h"
 #include "NavigationPane.h"
 #include "SysSet.h"
 #include "TFmAwait.h"
+#include "TFmJovToday.h"
 #include "TFmOperatotMain.h"
+#include "TFmProjectView.h"
 #include "TFmTask.h"
 #include "TIM.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 using namespace GallerySupport;
@@ -63,6 +71,16 @@ int main(int argc, char **argv)
     addTask(*data, work, QStringLiteral("请设计公司做宣传册"), 1, 50, true, today - 3, today + 7);
     addTask(*data, home2, QStringLiteral("请物业修理门禁"), 0, 0, true, today, today + 2);
 
+    TCalendar meeting;
+    data->InitCalendar(meeting);
+    meeting.ProjectID = work;
+    meeting.Title = QStringLiteral("部门例会");
+    meeting.Environment = QStringLiteral("会议室");
+    meeting.LinkmanName = QStringLiteral("张伟\r\n王芳");
+    meeting.BeginDT = today + 0.4;
+    meeting.EndDT = today + 0.45;
+    data->SaveCalendar(meeting, error);
+
     TFmOperatotMain window(data);
     window.resize(1500, 850);
     window.show();
@@ -98,5 +116,45 @@ int main(int argc, char **argv)
         awaits->GroupByKind(3);
     settle();
     window.grab().save(QDir(out).filePath(QStringLiteral("await_by_priority.png")));
+
+    window.navigation()->setActiveGroup(QStringLiteral("nbpJovToday"));
+    settle();
+    const struct
+    {
+        int grouping;
+        const char *file;
+    } jovShots[] = {{2, "jovtoday_by_kind.png"}, {9, "jovtoday_by_deadline.png"}};
+    for (const auto &shot : jovShots) {
+        if (TFmJovToday *jov = window.jovTodayModule()->view()) {
+            jov->ShowReview(1);
+            jov->SetGrouping(shot.grouping);
+        }
+        settle();
+        window.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)));
+    }
+    // The row popup over the view, taken from the screen so that the menu shows.
+    if (TFmJovToday *jov = window.jovTodayModule()->view()) {
+        DataGrid *grid = jov->cgrdTask();
+        grid->setFocusedRecord(0);
+        QMenu *menu = jov->createGridMenu(GridRowRef::ofRecord(0), jov);
+        menu->popup(grid->mapToGlobal(QPoint(300, 120)));
+        settle();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(QStringLiteral("jovtoday_menu.png")));
+        menu->close();
+        delete menu;
+    }
+
+    window.navigation()->setActiveGroup(QStringLiteral("nbpProject"));
+    settle();
+    TFmProjectView *tree = window.projectTree();
+    tree->tvProject()->expandAll();
+    if (QTreeWidgetItem *root = tree->tvProject()->topLevelItem(1); root && root->childCount() > 0)
+        tree->tvProject()->setCurrentItem(root->child(0));
+    settle();
+    window.grab().save(QDir(out).filePath(QStringLiteral("project_tree_edit.png")));
+    tree->rpmMenu()->popup(tree->tvProject()->mapToGlobal(QPoint(60, 80)));
+    settle();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(QStringLiteral("project_tree_menu.png")));
+    tree->rpmMenu()->close();
     return 0;
 }

@@ -6,11 +6,8 @@
 #include "ExportVisual.h"
 #include "FileDialogs.h"
 #include "IniLayoutStore.h"
-#include "IViewHost.h"
 #include "LumaroApplication.h"
 #include "PublicFunc.h"
-#include "TFmExportWord.h"
-#include "TFmInputLabelEnergyEnvironment.h"
 #include "TFmJovFind.h"
 #include "TIM.h"
 #include "WaitCursor.h"
@@ -20,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -31,15 +29,16 @@ constexpr int kShownWidth = 80;
 
 } // namespace
 
-const QString TFmItemList::kAddFailed = QStringLiteral("新增失败，下列信息供参考:%1");
-const QString TFmItemList::kEditFailed = QStringLiteral("修改失败，下列信息供参考:%1");
-const QString TFmItemList::kDeleteFailed = QStringLiteral("删除失败，下列信息供参考:%1");
+const QString &TFmItemList::kAddFailed = RowCommands::kAddFailed;
+const QString &TFmItemList::kEditFailed = RowCommands::kEditFailed;
+const QString &TFmItemList::kDeleteFailed = RowCommands::kDeleteFailed;
 
 TFmItemList::TFmItemList(IDataInterface &data, const QString &layoutPrefix, QList<GroupKindColumn> kinds,
                          int defaultView, QWidget *parent)
     : TFmMDIChildBase(parent)
     , m_data(data)
     , m_grid(new DataGrid(this))
+    , m_rowCommands(m_grid, data, this)
     , m_prefix(layoutPrefix)
     , m_kinds(std::move(kinds))
     , m_defaultView(defaultView)
@@ -188,87 +187,54 @@ void TFmItemList::RunFind()
     ShowFound(find);
 }
 
-QString TFmItemList::chooseFile(const QString &filter, const QString &ending)
-{
-    if (m_chooseFile)
-        return m_chooseFile(filter, ending);
-    QFileDialog dialog(this);
-    FileDialogs::prepare(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString name = dialog.selectedFiles().constFirst();
-    if (!name.endsWith(ending, Qt::CaseInsensitive))
-        name += ending;
-    return name;
-}
-
-void TFmItemList::exportGrid(const QString &filter, const QString &ending,
-                             bool (DataGrid::*write)(const QString &, QString *) const)
-{
-    const QString file = chooseFile(filter, ending);
-    if (file.isEmpty())
-        return;
-    QString error;
-    bool written = false;
-    {
-        WaitCursor wait;
-        written = (m_grid->*write)(file, &error);
-    }
-    if (!written)
-        ShowInfo(error);
-}
-
 void TFmItemList::ExportToExcel()
 {
-    exportGrid(QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral(".xlsx"), &DataGrid::exportToXlsx);
+    m_rowCommands.exportToExcel();
 }
 
 void TFmItemList::ExportToHtml()
 {
-    exportGrid(QStringLiteral("HTML文件(*.html)"), QStringLiteral(".html"), &DataGrid::exportToHtml);
+    m_rowCommands.exportToHtml();
 }
 
 void TFmItemList::ExportToText()
 {
-    exportGrid(QStringLiteral("Text文件(*.txt)"), QStringLiteral(".txt"), &DataGrid::exportToText);
+    m_rowCommands.exportToText();
 }
 
 void TFmItemList::ExportVisualToExcel()
 {
-    ExportGridToExcel(BuildExportVisual(), this, m_prompts);
+    m_rowCommands.exportVisualToExcel();
 }
 
 void TFmItemList::ExportVisualToWord()
 {
-    ExportGridToWord(BuildExportVisual(), this, m_prompts);
+    m_rowCommands.exportVisualToWord();
 }
 
 TExportJovVisual TFmItemList::BuildExportVisual() const
 {
-    return ExportVisualOf(model()->snapshot(), QStringLiteral("ColTitle"));
+    return m_rowCommands.buildExportVisual();
 }
 
 GridPrintSettings TFmItemList::printSettings()
 {
-    return GridPrintSettings();
+    return RowCommands::printSettings();
 }
 
 void TFmItemList::Preview()
 {
-    m_grid->printPreview(printSettings());
+    m_rowCommands.preview();
 }
 
 void TFmItemList::Print()
 {
-    m_grid->printWithDialog(printSettings());
+    m_rowCommands.print();
 }
 
 QString TFmItemList::selectedProjectID()
 {
-    const IViewHost *host = LumaroApplication::viewHost();
-    return host ? host->GetSelectedProjectID() : QString();
+    return RowCommands::selectedProjectID();
 }
 
 QString TFmItemList::linkmanLine(const QString &linkmanNames)
@@ -290,53 +256,6 @@ QString TFmItemList::linkmanLine(const QString &linkmanNames)
         start = i + 1;
     }
     return line;
-}
-
-void TFmItemList::changeRows(const QList<GridRowRef> &rows, const RowStore &store, const RowWrite &write)
-{
-    if (rows.isEmpty())
-        return;
-    QStringList failures;
-    {
-        WaitCursor wait;
-        GridModel *grid = model();
-        grid->beginUpdate();
-        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-            if (!it->isData())
-                continue;
-            QString error;
-            if (store(*it, error))
-                write(*it);
-            else if (!failures.contains(error))
-                failures << error;
-        }
-        grid->endUpdate();
-    }
-    if (!failures.isEmpty())
-        ShowInfo(kEditFailed.arg(failures.join(QLatin1Char('\n'))));
-}
-
-bool TFmItemList::operationDone(bool done, const QString &error, const QString &failureText)
-{
-    if (!done && !error.isEmpty())
-        ShowInfo(failureText.arg(error));
-    return done;
-}
-
-bool TFmItemList::recycleInTransaction(const std::function<bool(QString &error)> &work)
-{
-    QString error;
-    try {
-        DataTransaction transaction(m_data);
-        if (work(error)) {
-            transaction.commit();
-            return true;
-        }
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    ShowInfo(kDeleteFailed.arg(error));
-    return false;
 }
 
 GridColumn TFmItemList::degreeLevelColumn(const QString &name, const QString &textTwin)
@@ -363,40 +282,4 @@ GridColumn TFmItemList::dateColumn(const QString &name, const QString &caption)
 void TFmItemList::setDate(GridModel *model, int record, const QString &column, double value)
 {
     model->setValue(record, column, value > 0 ? QVariant(value) : QVariant());
-}
-
-void TFmItemList::addCodeMenu(QMenu *menu, const QString &caption, const QString &objectPrefix,
-                              const QStringList &texts, bool levelIcons, bool enabled,
-                              const std::function<void(int code)> &choose)
-{
-    QMenu *codes = menu->addMenu(caption);
-    const TIM *icons = levelIcons ? LumaroApplication::icons() : nullptr;
-    for (int code = 0; code < texts.size(); ++code) {
-        QAction *action = codes->addAction(texts.at(code), menu, [choose, code] { choose(code); });
-        action->setObjectName(objectPrefix + QString::number(code));
-        if (icons)
-            action->setIcon(icons->ilLevel().icon(code));
-        action->setEnabled(enabled);
-    }
-}
-
-void TFmItemList::addTextFieldItems(QMenu *menu, const std::function<void(TextField field, const QString &value)> &set)
-{
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        bool (*ask)(QString &, QWidget *);
-        TextField field;
-    } kFields[] = {{"pmiEnvironment", "环境", ExecuteInputEnvironment, TextField::Environment},
-                   {"pmiEnergy", "精力", ExecuteInputEnergy, TextField::Energy},
-                   {"pmiLabelTag", "标签", ExecuteInputLabelTag, TextField::LabelTag}};
-    for (const auto &entry : kFields) {
-        QAction *action = menu->addAction(QString::fromUtf8(entry.caption), this, [this, entry, set] {
-            QString value;
-            if (entry.ask(value, this))
-                set(entry.field, value);
-        });
-        action->setObjectName(QString::fromLatin1(entry.name));
-    }
 }

@@ -3,6 +3,7 @@
 #include "DataGrid.h"
 #include "GridPrinter.h"
 #include "ItemDragMime.h"
+#include "RowCommands.h"
 #include "TExportJovVisual.h"
 #include "TFmMDIChildBase.h"
 
@@ -77,10 +78,14 @@ public:
     // chosen name with its ending, empty when cancelled) and the file step of
     // the Office exports.
     using FindDialog = std::function<bool(TJovFind &find, QWidget *owner)>;
-    using FileChooser = std::function<QString(const QString &filter, const QString &ending)>;
+    using FileChooser = RowCommands::FileChooser;
     void setFindDialog(FindDialog dialog) { m_findDialog = std::move(dialog); }
-    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-    void setExportPrompts(ExportPrompts *prompts) { m_prompts = prompts; }
+    void setFileChooser(FileChooser chooser) { m_rowCommands.setFileChooser(std::move(chooser)); }
+    void setExportPrompts(ExportPrompts *prompts)
+    {
+        m_prompts = prompts;
+        m_rowCommands.setExportPrompts(prompts);
+    }
 
     // Each contact name of a list of lines followed by two blanks.
     static QString linkmanLine(const QString &linkmanNames);
@@ -102,9 +107,9 @@ public:
     // A date-time column wide enough for the date and the time.
     static GridColumn dateColumn(const QString &name, const QString &caption);
 
-    static const QString kAddFailed;
-    static const QString kEditFailed;
-    static const QString kDeleteFailed;
+    static const QString &kAddFailed;
+    static const QString &kEditFailed;
+    static const QString &kDeleteFailed;
 
 protected:
     TFmItemList(IDataInterface &data, const QString &layoutPrefix, QList<GroupKindColumn> kinds, int defaultView,
@@ -131,26 +136,31 @@ protected:
         m_grid->expandAllGroups();
     }
 
-    // Popup items: a submenu of the codes 0, 1 … with their texts (named
-    // objectPrefix + code, with the priority pictures when asked), and the
-    // three free-text items that ask for the value first.
+    // The row commands every item list shares (see RowCommands).
     static void addCodeMenu(QMenu *menu, const QString &caption, const QString &objectPrefix, const QStringList &texts,
-                            bool levelIcons, bool enabled, const std::function<void(int code)> &choose);
-    enum class TextField { Environment, Energy, LabelTag };
-    void addTextFieldItems(QMenu *menu, const std::function<void(TextField field, const QString &value)> &set);
-
-    // The outcome of an edit operation: a failure with a text is shown in
-    // failureText; a cancel shows nothing. True when the item was stored.
-    bool operationDone(bool done, const QString &error, const QString &failureText);
-
-    // Stores a change for each data row (group rows are passed over) and
-    // writes the rows whose store succeeded; the failures are told in one box.
-    using RowStore = std::function<bool(const GridRowRef &row, QString &error)>;
-    using RowWrite = std::function<void(const GridRowRef &row)>;
-    void changeRows(const QList<GridRowRef> &rows, const RowStore &store, const RowWrite &write);
-    // The recycling of one row in a transaction of its own; false (and the
-    // delete failure box) when it failed and was rolled back.
-    bool recycleInTransaction(const std::function<bool(QString &error)> &work);
+                            bool levelIcons, bool enabled, const std::function<void(int code)> &choose)
+    {
+        RowCommands::addCodeMenu(menu, caption, objectPrefix, texts, levelIcons, enabled, choose);
+    }
+    using TextField = RowCommands::TextField;
+    void addTextFieldItems(QMenu *menu, const std::function<void(TextField field, const QString &value)> &set)
+    {
+        m_rowCommands.addTextFieldItems(menu, set);
+    }
+    bool operationDone(bool done, const QString &error, const QString &failureText)
+    {
+        return m_rowCommands.operationDone(done, error, failureText);
+    }
+    using RowStore = RowCommands::RowStore;
+    using RowWrite = RowCommands::RowWrite;
+    void changeRows(const QList<GridRowRef> &rows, const RowStore &store, const RowWrite &write)
+    {
+        m_rowCommands.changeRows(rows, store, write);
+    }
+    bool recycleInTransaction(const std::function<bool(QString &error)> &work)
+    {
+        return m_rowCommands.recycleInTransaction(work);
+    }
 
     // The project selected in the project tree; empty for all.
     static QString selectedProjectID();
@@ -161,16 +171,13 @@ protected:
 
 private:
     int columnOfKind(int kind) const;
-    void exportGrid(const QString &filter, const QString &ending,
-                    bool (DataGrid::*write)(const QString &, QString *) const);
-    QString chooseFile(const QString &filter, const QString &ending);
 
     DataGrid *m_grid;
+    RowCommands m_rowCommands;
     QString m_prefix;
     QList<GroupKindColumn> m_kinds;
     int m_defaultView;
     int m_groupKind = 0;
     bool m_layoutSaved = false;
     FindDialog m_findDialog;
-    FileChooser m_chooseFile;
 };
