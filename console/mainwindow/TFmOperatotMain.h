@@ -12,6 +12,7 @@
 class GlobalHotKey;
 class IDataInterface;
 class AwaitModule;
+class CalendarModule;
 class DiaryModule;
 class IpcEndpoint;
 class JovTodayModule;
@@ -107,6 +108,7 @@ public:
     AwaitModule *awaitModule() const { return m_await; }
     TaskModule *taskModule() const { return m_tasks; }
     LinkmanModule *linkmanModule() const { return m_linkman; }
+    CalendarModule *calendarModule() const { return m_calendar; }
 
     void OpenToday();
     void OpenHome();
@@ -222,6 +224,7 @@ private:
     TFmProjectView *m_projectTree = nullptr;
     JovTodayModule *m_jovToday = nullptr;
     LinkmanModule *m_linkman = nullptr;
+    CalendarModule *m_calendar = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;
