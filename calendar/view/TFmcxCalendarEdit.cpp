@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DataTransaction.h"
 #include "LumaroApplication.h"
+#include "MessageService.h"
 #include "Messages.h"
 #include "RecurrenceDialog.h"
 #include "RecurrenceInfo.h"

@@ -15,7 +15,7 @@ QString CalendarFixture::addItem(const QString &title, TDateTime begin, TDateTim
     calendar.BeginDT = begin;
     calendar.EndDT = end;
     calendar.Environment = QStringLiteral("办公室");
-    calendar.Status = ItemStatus::kDoing;
+    calendar.Status = ItemStatus::kInProgress;
     if (!projectId.isEmpty()) {
         TProject project;
         dm.GetProject(projectId, project);

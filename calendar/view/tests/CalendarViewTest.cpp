@@ -128,7 +128,7 @@ TEST_F(CalendarViewTest, SchedulerChangesReachOnlyTheSchedulersFieldsOfTheItem)
     ASSERT_TRUE(model().post(changed));
     EXPECT_EQ(stored(id).Title, QStringLiteral("方案评审"));
     EXPECT_EQ(stored(id).Environment, QStringLiteral("办公室"));
-    EXPECT_EQ(stored(id).Status, ItemStatus::kDoing);
+    EXPECT_EQ(stored(id).Status, ItemStatus::kInProgress);
     EXPECT_EQ(storedTitles(), QStringList{QStringLiteral("方案评审")}) << "no second item";
     EXPECT_TRUE(boxes.requests().isEmpty());
 }
