@@ -16,6 +16,8 @@
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
 #include "LinkmanModule.h"
+#include "CalendarModule.h"
+#include "TFmCalendar.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
 #include "ModuleCommand.h"
@@ -232,6 +234,15 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
         linkmanBars << m_ribbon->toolBar(QString::fromLatin1(bar));
     m_linkman = new LinkmanModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpContact")), linkmanBars, this);
     SetModuleOpener(QStringLiteral("nbpContact"), [this] { m_linkman->OpenLinkmanView(); }, &LinkmanModule::owns);
+    QList<QToolBar *> calendarBars;
+    for (const char *bar : {"dxbCalendarEdit", "dxbCalendarView", "dxbCalendarOut", "dxbCalendarPrint"})
+        calendarBars << m_ribbon->toolBar(QString::fromLatin1(bar));
+    m_calendar = new CalendarModule(*m_data, calendarBars, this);
+    SetModuleOpener(QStringLiteral("nbpCalendar"), [this] { m_calendar->OpenCalendarView(); }, &CalendarModule::owns);
+    // "新建日程" while the calendar is shown: the event is made in the scheduler, on the selected time.
+    AddNewItemRoute(NewItemKind::Calendar, {&CalendarModule::owns, [](TFmMDIChildBase *view, TNotePaper &) {
+                        return qobject_cast<TFmCalendar *>(view)->NewEvent(false);
+                    }});
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);

@@ -14,6 +14,7 @@ class HomeModule;
 class ProjectModule;
 class IDataInterface;
 class AwaitModule;
+class CalendarModule;
 class DiaryModule;
 class IpcEndpoint;
 class JovTodayModule;
@@ -111,6 +112,7 @@ public:
     HomeModule *homeModule() const { return m_home; }
     ProjectModule *projectModule() const { return m_project; }
     LinkmanModule *linkmanModule() const { return m_linkman; }
+    CalendarModule *calendarModule() const { return m_calendar; }
 
     void OpenToday();
     void OpenHome();
@@ -228,6 +230,7 @@ private:
     TFmProjectView *m_projectTree = nullptr;
     JovTodayModule *m_jovToday = nullptr;
     LinkmanModule *m_linkman = nullptr;
+    CalendarModule *m_calendar = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

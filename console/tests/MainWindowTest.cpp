@@ -155,10 +155,10 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     window->AfterCreate();
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
-        // The next actions, the contacts, the knowledge base, the diary, the reminder list, the to-do list
-        // and the two task lists are built.
-        static const QStringList kBuilt{"nbpJovToday", "nbpContact", "nbpKnowledge", "nbpDiary", "nbpRemind",
-                                        "nbpAwait",    "nbpTask",    "nbpDelegation"};
+        // The next actions, the contacts, the knowledge base, the diary, the reminder list, the to-do list,
+        // the two task lists and the calendar are built.
+        static const QStringList kBuilt{"nbpJovToday", "nbpContact", "nbpKnowledge",  "nbpDiary",   "nbpRemind",
+                                        "nbpAwait",    "nbpTask",    "nbpDelegation", "nbpCalendar"};
         const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
