@@ -1,5 +1,6 @@
 #include "TFmRecycleBin.h"
 
+#include "CodeTexts.h"
 #include "DataGrid.h"
 #include "DataInterface.h"
 #include "DataTransaction.h"
@@ -96,20 +97,13 @@ GridModel *TFmRecycleBin::model() const
 QString TFmRecycleBin::kindText(int kind)
 {
     switch (kind) {
-    case JovType::kAwait:
-        return QStringLiteral("待办事项");
-    case JovType::kTask:
-        return QStringLiteral("工作任务");
-    case JovType::kConsignTask:
-        return QStringLiteral("委托任务");
-    case JovType::kCalendar:
-        return QStringLiteral("日程");
     case JovType::kLinkman:
         return QStringLiteral("人脉");
     case JovType::kNotandum:
         return QStringLiteral("备忘录");
     default:
-        return QString();
+        // 待办事项, 工作任务, 委托任务, 日程
+        return GetJovTypeText(kind);
     }
 }
 
