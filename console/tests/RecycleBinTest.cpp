@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 const QString kEdited = QStringLiteral("改过的标题");
