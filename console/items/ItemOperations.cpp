@@ -141,16 +141,23 @@ std::function<void(IDataInterface &)> conversion(std::function<bool(IDataInterfa
     };
 }
 
-// The project row of projectId, or empty fields when there is none.
+// The project row of projectId, or empty fields when there is none (a root
+// of the project tree is no project).
 template <typename Record>
-void presetProject(IDataInterface &data, Record &record, const QString &projectId, TDateTime beginDT,
-                   TDateTime endDT)
+void presetProject(IDataInterface &data, Record &record, const QString &projectId)
 {
     TProject project;
     if (!projectId.isEmpty())
         data.GetProject(projectId, project);
     record.ProjectID = project.ProjectID;
     record.ProjectName = project.ProjectName;
+}
+
+template <typename Record>
+void presetProject(IDataInterface &data, Record &record, const QString &projectId, TDateTime beginDT,
+                   TDateTime endDT)
+{
+    presetProject(data, record, projectId);
     record.BeginDT = beginDT;
     record.EndDT = endDT;
 }
@@ -178,6 +185,14 @@ bool EditTaskItem(TTask &task, QString &errorText, QWidget *owner)
     return runOn(task, errorText, owner, [&task](IDataInterface &data) {
         const QString id = task.TaskID;
         data.GetTask(task, id);
+    });
+}
+
+bool EditNotandumItem(TNotandum &notandum, QString &errorText, QWidget *owner)
+{
+    return runOn(notandum, errorText, owner, [&notandum](IDataInterface &data) {
+        const QString id = notandum.NotandumID;
+        data.GetNotandum(notandum, id);
     });
 }
 
@@ -220,6 +235,16 @@ bool NewTaskItem(TTask &task, QString &errorText, QWidget *owner, bool isConsign
         data.InitTask(isConsign, fresh);
         task = fresh;
         presetProject(data, task, projectId, beginDT, endDT);
+    });
+}
+
+bool NewNotandumItem(TNotandum &notandum, QString &errorText, QWidget *owner, const QString &projectId)
+{
+    return runOn(notandum, errorText, owner, [&](IDataInterface &data) {
+        TNotandum fresh;
+        data.InitNotandum(fresh);
+        notandum = fresh;
+        presetProject(data, notandum, projectId);
     });
 }
 
@@ -341,6 +366,21 @@ bool NewNotePaperItem(TNotePaper &paper, QWidget *owner)
                               },
                               editor<TNotePaper>(itemEditors().notePaper, paper, owner),
                               store<TNotePaper>(&IDataInterface::SaveNotePaper, paper)});
+}
+
+bool NewAutoNotePaperItem(TNotePaper &paper, TAutoNotePaperInfo &rule, QWidget *owner)
+{
+    const auto &execute = itemEditors().autoNotePaper;
+    return runShowingFailure({[&paper, &rule](IDataInterface &data) {
+                                  TNotePaper fresh;
+                                  data.InitNotePaper(true, fresh);
+                                  paper = fresh;
+                                  data.InitAutoNotePaperInfo(paper.NotePaperID, rule);
+                              },
+                              [&execute, &paper, &rule, owner] { return execute && execute(paper, rule, owner); },
+                              [&paper, &rule](IDataInterface &data, QString &error) {
+                                  return data.SaveAutoNotePaper(paper, rule, error);
+                              }});
 }
 
 bool NewWorkTaskItem(QWidget *owner)

@@ -29,6 +29,7 @@ bool EditAwaitItem(TAwait &await, QString &errorText, QWidget *owner);
 bool EditCalendarItem(TCalendar &calendar, QString &errorText, QWidget *owner);
 bool EditTaskItem(TTask &task, QString &errorText, QWidget *owner);
 bool EditLinkmanItem(const QString &linkmanId, QString &errorText, QWidget *owner);
+bool EditNotandumItem(TNotandum &notandum, QString &errorText, QWidget *owner);
 
 // The record becomes a new one with the project of projectId (empty project
 // fields when there is no such project) and the two date-times.
@@ -39,6 +40,8 @@ bool NewCalendarItem(TCalendar &calendar, QString &errorText, QWidget *owner, co
 // isConsign: a delegated task, else a work task.
 bool NewTaskItem(TTask &task, QString &errorText, QWidget *owner, bool isConsign, const QString &projectId,
                  TDateTime beginDT, TDateTime endDT);
+// A memo carries no dates.
+bool NewNotandumItem(TNotandum &notandum, QString &errorText, QWidget *owner, const QString &projectId);
 bool NewSubTaskItem(TTask &task, QString &errorText, const QString &parentTaskId, QWidget *owner, bool isConsign);
 
 bool ConvertAwaitItemToTask(const QString &awaitId, TTask &task, bool isConsign, QString &errorText, QWidget *owner);
@@ -62,5 +65,7 @@ bool ConvertCalendarItemToTask(const QString &calendarId, TTask &task, bool isCo
 // the error box, a failed save as "保存失败，下列信息供参看:%s". True only once the
 // item is committed, so that a caller shows the new row after a true result.
 bool NewNotePaperItem(TNotePaper &paper, QWidget *owner);
+// A recurring note paper: the note in paper, its rule in rule.
+bool NewAutoNotePaperItem(TNotePaper &paper, TAutoNotePaperInfo &rule, QWidget *owner);
 bool NewWorkTaskItem(QWidget *owner);
 bool NewLinkmanItem(QWidget *owner);

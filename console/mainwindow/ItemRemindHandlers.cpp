@@ -1,15 +1,8 @@
 #include "ItemRemindHandlers.h"
 
 #include "DataInterface.h"
-#include "DataTransaction.h"
-#include "ItemEditors.h"
 #include "ItemOperations.h"
-#include "LumaroApplication.h"
-#include "Messages.h"
 #include "RemindClickHandlers.h"
-#include "SuiteEvent.h"
-
-#include <stdexcept>
 
 void RegisterItemRemindHandlers(RemindClickHandlers &handlers, IDataInterface *data)
 {
@@ -33,24 +26,7 @@ void RegisterItemRemindHandlers(RemindClickHandlers &handlers, IDataInterface *d
     handlers.items.set(9, [data](const QString &id, QWidget *host, QString &errorText) {
         TNotandum notandum;
         data->GetNotandum(notandum, id);
-        const auto &edit = itemEditors().notandum;
-        if (notandum.NotandumID.isEmpty() || !edit)
-            return false;
-        bool stored = false;
-        errorText = RunInTransaction(*data, [&] {
-            if (!edit(notandum, host))
-                return;
-            QString error;
-            if (!data->SaveNotandum(notandum, error))
-                throw std::runtime_error(error.toStdString());
-            stored = true;
-        });
-        if (stored && errorText.isEmpty()) {
-            if (QWidget *main = LumaroApplication::mainWindow())
-                SuiteEvent::post(main, WM_RELOAD_REMINDERS);
-            return true;
-        }
-        return false;
+        return !notandum.NotandumID.isEmpty() && EditNotandumItem(notandum, errorText, host);
     });
 }
 

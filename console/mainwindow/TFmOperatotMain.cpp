@@ -26,6 +26,8 @@
 #include "NamedMutex.h"
 #include "NavigationPane.h"
 #include "ProjectModule.h"
+#include "NotandumModule.h"
+#include "RecycleBinModule.h"
 #include "PublicFunc.h"
 #include "RemindClickHandlers.h"
 #include "RemindModule.h"
@@ -75,6 +77,8 @@ const char *const kProjectTreeGroups[] = {"nbpJovToday", "nbpProject",  "nbpAwai
                                           "nbpDelegation", "nbpCalendar", "nbpNotandum"};
 const QString kProjectGroup = QStringLiteral("nbpProject");
 const QString kInBoxGroup = QStringLiteral("nbpInBox");
+const QString kNewNotePaperLink = QStringLiteral("nbiNewNotePaper");
+const QString kNewAutoNotePaperLink = QStringLiteral("nbiNewAutoNotePaper");
 
 bool holdsProjectTree(const QString &group)
 {
@@ -243,6 +247,13 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     AddNewItemRoute(NewItemKind::Calendar, {&CalendarModule::owns, [](TFmMDIChildBase *view, TNotePaper &) {
                         return qobject_cast<TFmCalendar *>(view)->NewEvent(false);
                     }});
+    m_notandum = new NotandumModule(*m_data, m_ribbon->toolBar(QStringLiteral("dxbNotandumEdit")),
+                                    m_ribbon->toolBar(QStringLiteral("dxbNotandumPrint")), this);
+    SetModuleOpener(QStringLiteral("nbpNotandum"), [this] { m_notandum->OpenNotandumView(); }, &NotandumModule::owns);
+    m_recycleBin = new RecycleBinModule(*m_data, m_navigation, m_ribbon->toolBar(QStringLiteral("dxbRecycleBinEdit")),
+                                        this);
+    SetModuleOpener(QStringLiteral("nbpRecycleBin"), [this] { m_recycleBin->OpenRecycleBinView(); },
+                    &RecycleBinModule::owns);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);
@@ -383,6 +394,21 @@ void TFmOperatotMain::buildNavigation()
         m_navigation->setGroupEnabled(group, false, QStringLiteral("此模块尚未提供"));
     }
     connect(m_navigation, &NavigationPane::activeGroupChanged, this, &TFmOperatotMain::activeGroupChanged);
+    m_navigation->addLink(kInBoxGroup, kNewNotePaperLink, QStringLiteral("新建工作篮"));
+    m_navigation->addLink(kInBoxGroup, kNewAutoNotePaperLink, QStringLiteral("新建自动工作篮"));
+    connect(m_navigation, &NavigationPane::linkClicked, this, &TFmOperatotMain::inBoxLinkClicked);
+}
+
+void TFmOperatotMain::inBoxLinkClicked(const QString &group, const QString &link)
+{
+    if (group != kInBoxGroup)
+        return;
+    if (link == kNewNotePaperLink) {
+        TNotePaper paper;
+        NewNotePaper(paper);
+    } else if (link == kNewAutoNotePaperLink) {
+        NewAutoNotePaper();
+    }
 }
 
 TFmOperatotMain::Module *TFmOperatotMain::moduleOfGroup(const QString &group)
@@ -810,6 +836,16 @@ bool TFmOperatotMain::newItem(NewItemKind kind, const std::function<bool(QString
 bool TFmOperatotMain::NewNotePaper(TNotePaper &paper)
 {
     return newItem(NewItemKind::NotePaper, paper, [this, &paper] { return NewNotePaperItem(paper, this); });
+}
+
+bool TFmOperatotMain::NewAutoNotePaper()
+{
+    TNotePaper unused;
+    return newItem(NewItemKind::AutoNotePaper, unused, [this] {
+        TNotePaper paper;
+        TAutoNotePaperInfo rule;
+        return NewAutoNotePaperItem(paper, rule, this);
+    });
 }
 
 bool TFmOperatotMain::NewAwait()

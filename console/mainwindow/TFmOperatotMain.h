@@ -20,6 +20,8 @@ class IpcEndpoint;
 class JovTodayModule;
 class KnowledgeModule;
 class LinkmanModule;
+class NotandumModule;
+class RecycleBinModule;
 class NavigationPane;
 class QAction;
 class QLabel;
@@ -113,6 +115,8 @@ public:
     ProjectModule *projectModule() const { return m_project; }
     LinkmanModule *linkmanModule() const { return m_linkman; }
     CalendarModule *calendarModule() const { return m_calendar; }
+    NotandumModule *notandumModule() const { return m_notandum; }
+    RecycleBinModule *recycleBinModule() const { return m_recycleBin; }
 
     void OpenToday();
     void OpenHome();
@@ -134,8 +138,10 @@ public:
     bool NewDelegation();
     bool NewCalendar();
     bool NewLinkman();
+    // "新建自动工作篮" of the in-box group: a new recurring note paper.
+    bool NewAutoNotePaper();
 
-    enum class NewItemKind { NotePaper, Await, Task, Delegation, Calendar, Linkman };
+    enum class NewItemKind { NotePaper, AutoNotePaper, Await, Task, Delegation, Calendar, Linkman };
     // A module view that makes new items of a kind: takes tells whether the
     // active view is one, create runs its own new-item operation (its result
     // is the command's). The first route that takes the active view wins.
@@ -201,6 +207,7 @@ private:
     Module *moduleOfGroup(const QString &group);
     void dockProjectTree();
     void buildNewItemCommands();
+    void inBoxLinkClicked(const QString &group, const QString &link);
     const NewItemRoute *newItemRoute(NewItemKind kind) const;
     // The active view's route for kind when there is one, else the window's own steps.
     bool newItem(NewItemKind kind, TNotePaper &paper, const std::function<bool()> &ownSteps);
@@ -231,6 +238,8 @@ private:
     JovTodayModule *m_jovToday = nullptr;
     LinkmanModule *m_linkman = nullptr;
     CalendarModule *m_calendar = nullptr;
+    NotandumModule *m_notandum = nullptr;
+    RecycleBinModule *m_recycleBin = nullptr;
     GlobalHotKey *m_hotKey;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;

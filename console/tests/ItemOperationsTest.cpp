@@ -15,6 +15,7 @@
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
 #include "GlobalHotKey.h"
+#include "NavigationPane.h"
 #include "RibbonBar.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,8 @@ protected:
              },
              [this](TCalendar &r, QWidget *) { return edit(r.CalendarID, r.Title); },
              [this](TNotandum &r, QWidget *) { return edit(r.NotandumID, r.Title); },
-             [this](TNotePaper &r, QWidget *) { return edit(r.NotePaperID, r.Title); }, {}});
+             [this](TNotePaper &r, QWidget *) { return edit(r.NotePaperID, r.Title); },
+             [this](TNotePaper &r, TAutoNotePaperInfo &, QWidget *) { return edit(r.NotePaperID, r.Title); }});
         previousLinkmanEditor =
             SetLinkmanEditFunction([this](TLinkman &r, QWidget *) { return edit(r.LinkmanID, r.Name); });
         source = QDir(currentTestHome()).filePath(QStringLiteral("附件源.txt"));
@@ -188,8 +190,14 @@ protected:
             id = r.LinkmanID;
             break;
         }
-        case Kind::Notandum:
-            ADD_FAILURE() << "no memo sources";
+        case Kind::Notandum: {
+            TNotandum r;
+            data->InitNotandum(r);
+            r.Title = kOriginal;
+            ok = data->SaveNotandum(r, error);
+            id = r.NotandumID;
+            break;
+        }
         }
         EXPECT_TRUE(ok) << error.toStdString();
         return id;
@@ -299,6 +307,18 @@ const QList<OperationCase> &operationCases()
          }},
         {"EditLinkmanItem", Kind::Linkman, Kind::Linkman,
          [](const QString &id, QString &e) { return EditLinkmanItem(id, e, nullptr); }},
+        {"EditNotandumItem", Kind::Notandum, Kind::Notandum,
+         [](const QString &id, QString &e) {
+             TNotandum r;
+             r.NotandumID = id;
+             r.Title = QStringLiteral("调用者的副本");
+             return EditNotandumItem(r, e, nullptr);
+         }},
+        {"NewNotandumItem", Kind::None, Kind::Notandum,
+         [](const QString &, QString &e) {
+             TNotandum r;
+             return NewNotandumItem(r, e, nullptr, QString());
+         }},
         {"NewAwaitItem", Kind::None, Kind::Await,
          [](const QString &, QString &e) {
              TAwait r;
@@ -483,11 +503,17 @@ TEST_F(ItemOperationsTest, NewItemsTakeAnExistingProjectOnly)
         {"stored project", project.ProjectID, project.ProjectID, QStringLiteral("装修")},
     };
     TAwait shown;
+    TNotandum shownMemo;
     SetItemEditors({[&shown](TAwait &r, QWidget *) {
                         shown = r;
                         return false;
                     },
-                    {}, {}, {}, {}, {}});
+                    {}, {},
+                    [&shownMemo](TNotandum &r, QWidget *) {
+                        shownMemo = r;
+                        return false;
+                    },
+                    {}, {}});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TAwait await;
@@ -499,6 +525,13 @@ TEST_F(ItemOperationsTest, NewItemsTakeAnExistingProjectOnly)
         EXPECT_EQ(shown.ProjectName, c.name_);
         EXPECT_EQ(shown.BeginDT, 45000.5);
         EXPECT_EQ(shown.EndDT, 45001.5);
+        EXPECT_TRUE(text.isEmpty());
+        // A memo under a root of the tree names no project.
+        TNotandum memo;
+        memo.ProjectName = QStringLiteral("项目");
+        EXPECT_FALSE(NewNotandumItem(memo, text, nullptr, c.projectId));
+        EXPECT_EQ(shownMemo.ProjectID, c.id);
+        EXPECT_EQ(shownMemo.ProjectName, c.name_);
         EXPECT_TRUE(text.isEmpty());
     }
 }
@@ -692,6 +725,55 @@ TEST_F(NewItemCommandsTest, TheHotKeyStartsANotePaper)
     Q_EMIT window->hotKey()->activated();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(stored(Kind::NotePaper, seenId), kEdited);
+}
+
+// The in-box group's links make a note paper and a recurring note paper,
+// stored only after OK; a view that makes them itself takes them over.
+TEST_F(NewItemCommandsTest, TheInBoxLinksMakeNotePapers)
+{
+    const struct
+    {
+        const char *link;
+        bool recurring;
+    } links[]{{"nbiNewNotePaper", false}, {"nbiNewAutoNotePaper", true}};
+    const QString group = QStringLiteral("nbpInBox");
+    for (const auto &c : links) {
+        for (const Outcome end : {Outcome::Commit, Outcome::Cancel}) {
+            SCOPED_TRACE(std::string(c.link) + (end == Outcome::Commit ? " OK" : " cancel"));
+            outcome = end;
+            seenId.clear();
+            Q_EMIT window->navigation()->linkClicked(group, QLatin1String(c.link));
+            ASSERT_FALSE(seenId.isEmpty());
+            EXPECT_EQ(stored(Kind::NotePaper, seenId), end == Outcome::Commit ? kEdited : QString());
+            TNotePaper note;
+            TAutoNotePaperInfo rule;
+            data->GetAutoNotePaper(seenId, note, rule);
+            EXPECT_EQ(rule.NotePaperID == seenId, end == Outcome::Commit && c.recurring);
+            EXPECT_EQ(TDM::instance().transactionDepth(), 0);
+            QFile::remove(copiedFile);
+        }
+    }
+
+    struct InBoxView : TFmMDIChildBase
+    {
+    } view;
+    window->childCreated(&view, QStringLiteral("工作篮"));
+    QStringList routed;
+    for (const auto kind : {TFmOperatotMain::NewItemKind::NotePaper, TFmOperatotMain::NewItemKind::AutoNotePaper}) {
+        window->AddNewItemRoute(kind, {[&view](const TFmMDIChildBase *v) { return v == &view; },
+                                       [&routed, kind](TFmMDIChildBase *, TNotePaper &) {
+                                           routed << (kind == TFmOperatotMain::NewItemKind::NotePaper
+                                                          ? QStringLiteral("工作篮")
+                                                          : QStringLiteral("自动工作篮"));
+                                           return true;
+                                       }});
+    }
+    seenId.clear();
+    for (const auto &c : links)
+        Q_EMIT window->navigation()->linkClicked(group, QLatin1String(c.link));
+    EXPECT_EQ(routed, (QStringList{QStringLiteral("工作篮"), QStringLiteral("自动工作篮")}));
+    EXPECT_TRUE(seenId.isEmpty());
+    window->childClosed(&view);
 }
 
 // A view of the kind makes the item itself, so that its new row shows in it;

@@ -86,6 +86,8 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_tree, &GridTreeView::deleteKeyPressed, this, [this] {
         if (m_deleteKeyEnabled)
             deleteSelected();
+        else
+            Q_EMIT deleteKeyPressed();
     });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &DataGrid::onViewContextMenu);
     connect(m_header, &QWidget::customContextMenuRequested, this, &DataGrid::onHeaderContextMenu);
@@ -751,6 +753,8 @@ QMenu *DataGrid::createHeaderMenu(int column, GridLevel level, QWidget *parent)
         connect(box, &QAction::triggered, this, [this](bool on) { setGroupByBoxVisible(on); });
         menu->addSeparator();
     }
+    if (!m_headerColumnItems)
+        return menu;
     connect(menu->addAction(GridTexts::kHideColumn), &QAction::triggered, this,
             [this, column, level] { m_model->setColumnVisible(column, false, level); });
     connect(menu->addAction(GridTexts::kColumnChooser), &QAction::triggered, this,

@@ -70,6 +70,9 @@ public:
     bool isGroupByBoxVisible() const { return m_groupByBoxVisible; }
     // Whether the header menu offers grouping ("按该字段分组", "分组依据框").
     void setHeaderGroupingItems(bool on) { m_headerGroupingItems = on; }
+    // Whether the header menu offers the column items ("删除列", "字段选择器",
+    // the best fits); off, it offers sorting (and grouping, when asked) only.
+    void setHeaderColumnItems(bool on) { m_headerColumnItems = on; }
     void setRowDragEnabled(bool on);
     // Editable columns (GridColumn::editable) open an editor on a double
     // click, F2 or typing; off by default.
@@ -113,6 +116,8 @@ public:
     // display order; rows the hook refuses stay. The number of rows removed.
     int deleteSelected();
     void setConfirmDelete(bool ask, GridLevel level = GridLevel::Master);
+    // Off, the Delete key deletes nothing itself and deleteKeyPressed tells
+    // the view, which deletes in its own way.
     void setDeleteKeyEnabled(bool on) { m_deleteKeyEnabled = on; }
 
     void setRowStyleHook(GridRowStyleHook hook) { m_rowStyleHook = std::move(hook); }
@@ -150,6 +155,7 @@ Q_SIGNALS:
     void rowClicked(const GridRowRef &row);
     void rowDoubleClicked(const GridRowRef &row);
     void rowContextMenuRequested(const GridRowRef &row, const QPoint &globalPos);
+    void deleteKeyPressed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -195,6 +201,7 @@ private:
     bool m_autoWidth = false;
     bool m_groupByBoxVisible = false;
     bool m_headerGroupingItems = true;
+    bool m_headerColumnItems = true;
     bool m_confirmDelete[2] = {true, true};
     bool m_deleteKeyEnabled = true;
     bool m_syncing = false;

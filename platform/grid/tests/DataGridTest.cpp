@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,14 @@ TEST_F(DataGridTest, DeleteAsksOnceAndEachRowMayVeto)
     grid.setFocusedRecord(0);
     EXPECT_EQ(grid.deleteSelected(), 0); // a2 vetoes again
     EXPECT_EQ(questions.size(), 2);
+
+    // A view that deletes in its own way hears of the key and the grid deletes nothing.
+    grid.setDeleteKeyEnabled(false);
+    QSignalSpy keys(&grid, &DataGrid::deleteKeyPressed);
+    QTest::keyClick(grid.treeView(), Qt::Key_Delete);
+    EXPECT_EQ(keys.size(), 1);
+    EXPECT_EQ(grid.model()->recordCount(), 3);
+    EXPECT_EQ(questions.size(), 2);
 }
 
 TEST_F(DataGridTest, PreviewLineAndDetailRowsLoadedOnFirstExpansion)
@@ -212,6 +221,14 @@ TEST_F(DataGridTest, HeaderMenuEnablesItemsByColumnState)
     menu.reset(grid.createHeaderMenu(col("ColTitle"), GridLevel::Master));
     EXPECT_EQ(action(menu.get(), GridTexts::kGroupByColumn), nullptr);
     EXPECT_EQ(action(menu.get(), GridTexts::kGroupByBox), nullptr);
+    grid.setHeaderColumnItems(false);
+    menu.reset(grid.createHeaderMenu(col("ColTitle"), GridLevel::Master));
+    QStringList sortOnly;
+    for (QAction *a : menu->actions()) {
+        if (!a->isSeparator())
+            sortOnly.append(a->text());
+    }
+    EXPECT_EQ(sortOnly, (QStringList{"升序排序", "降序排序", "取消排序"}));
 
     std::unique_ptr<QMenu> groupMenu(grid.createGroupRowMenu());
     action(groupMenu.get(), GridTexts::kCollapseAll)->trigger();

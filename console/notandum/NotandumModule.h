@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class IDataInterface;
+class QToolBar;
+class TFmMDIChildBase;
+class TFmNotandum;
+
+// The memo module as the main window hosts it: "新建", "删除" and "刷新" on
+// its edit bar and "预览", "打印" on its print bar reach the active memo view.
+class NotandumModule : public QObject
+{
+    Q_OBJECT
+public:
+    NotandumModule(IDataInterface &data, QToolBar *editBar, QToolBar *printBar, QObject *parent = nullptr);
+
+    void OpenNotandumView();
+    static bool owns(const TFmMDIChildBase *view);
+    static TFmNotandum *activeView();
+
+private:
+    IDataInterface &m_data;
+};
