@@ -62,7 +62,8 @@ bool AutomationServer::isLocalBusAddress(const QString &address)
 
 bool AutomationServer::start(QString *error)
 {
-    const auto failed = [error](const QString &text) {
+    const auto failed = [this, error](const QString &text) {
+        closeBus();
         if (error)
             *error = text;
         return false;
@@ -73,20 +74,14 @@ bool AutomationServer::start(QString *error)
     if (!isLocalBusAddress(address))
         return failed(QStringLiteral("没有本机的会话总线，自动化服务未启动"));
     m_bus = QDBusConnection::connectToBus(address, kConnectionName + QString::number(quintptr(this)));
-    if (!m_bus.isConnected()) {
-        const QString reason = m_bus.lastError().message();
-        QDBusConnection::disconnectFromBus(m_bus.name());
-        return failed(QStringLiteral("无法连接会话总线：%1").arg(reason));
-    }
-    if (!m_bus.registerObject(QString::fromLatin1(kFactoryPath), this, QDBusConnection::ExportScriptableSlots)) {
-        QDBusConnection::disconnectFromBus(m_bus.name());
+    if (!m_bus.isConnected())
+        return failed(QStringLiteral("无法连接会话总线：%1").arg(m_bus.lastError().message()));
+    if (!m_bus.registerObject(QString::fromLatin1(kFactoryPath), this, QDBusConnection::ExportScriptableSlots))
         return failed(QStringLiteral("自动化服务的对象无法注册"));
-    }
     const auto reply = m_bus.interface()->registerService(m_serviceName, QDBusConnectionInterface::DontQueueService,
                                                           QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         m_bus.unregisterObject(QString::fromLatin1(kFactoryPath));
-        QDBusConnection::disconnectFromBus(m_bus.name());
         return failed(QStringLiteral("自动化服务的名称“%1”已被占用").arg(m_serviceName));
     }
     m_watcher = new QDBusServiceWatcher(this);
@@ -109,7 +104,17 @@ void AutomationServer::stop()
     m_watcher = nullptr;
     m_bus.unregisterService(m_serviceName);
     m_bus.unregisterObject(QString::fromLatin1(kFactoryPath));
-    QDBusConnection::disconnectFromBus(m_bus.name());
+    closeBus();
+}
+
+void AutomationServer::closeBus()
+{
+    const QString name = m_bus.name();
+    if (name.isEmpty())
+        return;
+    // The connection closes once nothing refers to it any more.
+    m_bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(name);
 }
 
 bool AutomationServer::callerAllowed(const QString &caller)

@@ -52,6 +52,7 @@ private:
     };
 
     bool callerAllowed(const QString &caller);
+    void closeBus();
     void dropObject(const QString &path);
     void ownerLeft(const QString &owner);
 
