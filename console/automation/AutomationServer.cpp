@@ -134,7 +134,17 @@ QDBusObjectPath AutomationServer::Create()
         return QDBusObjectPath();
     }
     const QString path = QStringLiteral("%1/%2").arg(QLatin1String(kFactoryPath)).arg(m_nextId++);
-    auto *object = new TWidgetDBAccess(m_data, m_showGroup, this);
+    // The client is answered first; the window comes forward afterwards, from
+    // the event loop, even when it asks for the password first.
+    auto *object = new TWidgetDBAccess(
+        m_data,
+        [this](const QString &group) {
+            QTimer::singleShot(0, this, [this, group] {
+                if (m_showGroup)
+                    m_showGroup(group);
+            });
+        },
+        this);
     object->setObjectName(path);
     object->setOwner(caller);
     if (!m_bus.registerObject(path, object, QDBusConnection::ExportAllSlots)) {
