@@ -1,6 +1,7 @@
 #include "TFmOperatotMain.h"
 
 #include "AppFolders.h"
+#include "AutomationServer.h"
 #include "Clock.h"
 #include "DataInterface.h"
 #include "DiaryModule.h"
@@ -40,6 +41,8 @@
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmProjectView.h"
+#include "TFmSyncData.h"
+#include "TFmUpdate31Database.h"
 #include "TFmTimeOutTask.h"
 #include "WaitCursor.h"
 #include "wqjGuiTools.h"
@@ -334,6 +337,7 @@ void TFmOperatotMain::buildRibbon()
     connect(password, &QAction::triggered, this, &TFmOperatotMain::editPassword);
 
     buildNewItemCommands();
+    buildDataCommands();
 
     m_actClose = new QAction(QStringLiteral("退出 操作台"), this);
     m_actClose->setObjectName(QStringLiteral("actClose"));
@@ -380,6 +384,52 @@ void TFmOperatotMain::buildNewItemCommands()
         connect(action, &QAction::triggered, this, run);
         quick->addAction(action);
         connect(pane->addAction(icon, QString::fromUtf8(command.menuCaption)), &QAction::triggered, this, run);
+    }
+}
+
+void TFmOperatotMain::buildDataCommands()
+{
+    const QString dataTab = QStringLiteral("rtbData");
+    if (!m_ribbon->tabNames().contains(dataTab))
+        m_ribbon->addTab(dataTab, QStringLiteral("数据"));
+    struct Command
+    {
+        const char *bar;
+        const char *barCaption;
+        const char *name;
+        const char *caption;
+        const char *icon;
+        void (TFmOperatotMain::*run)();
+    };
+    static const Command kCommands[] = {
+        {"dxbCompatible", "兼容", "actUpdateDatabase", "导入3.1数据", "document", &TFmOperatotMain::UpdateDatabase},
+        {"dxbUserSync", "账户之间同步", "actInSyncData", "导入同步数据", "folder", &TFmOperatotMain::InSyncData},
+    };
+    for (const Command &command : kCommands) {
+        const QString barName = QLatin1String(command.bar);
+        QToolBar *bar = m_ribbon->toolBar(barName);
+        if (!bar)
+            bar = m_ribbon->addToolBar(dataTab, barName, QString::fromUtf8(command.barCaption));
+        auto *action = bar->addAction(QIcon(AppFolders::sharePath(QStringLiteral("ICON/%1.png").arg(QLatin1String(command.icon)))),
+                                      QString::fromUtf8(command.caption));
+        action->setObjectName(QLatin1String(command.name));
+        connect(action, &QAction::triggered, this, command.run);
+    }
+}
+
+void TFmOperatotMain::InSyncData()
+{
+    if (ExecuteSyncData(*m_data, this)) {
+        if (TFmMDIChildBase *view = activeView())
+            view->RefreshData();
+    }
+}
+
+void TFmOperatotMain::UpdateDatabase()
+{
+    if (ExecuteUpdate31Database(*m_data, this)) {
+        if (TFmMDIChildBase *view = activeView())
+            view->ApplySettings();
     }
 }
 
@@ -454,6 +504,9 @@ void TFmOperatotMain::AfterCreate()
         m_data->SetAutoBackup(settings->AutoBakPath(), settings->AutoBakInterval(), settings->AutoBakFileCount());
     // Other programs reach the window from now on.
     m_endpoint->listen();
+    m_automation = new AutomationServer(*m_data, [this](const QString &group) { ShowGroup(group); }, this);
+    // Without a session bus of the user's own there is simply no automation.
+    m_automation->start();
 }
 
 void TFmOperatotMain::tmrTimeOutTaskTimer()
@@ -785,6 +838,18 @@ bool TFmOperatotMain::ShowRequest()
     ForceForegroundWindow(this);
     return true;
 }
+
+void TFmOperatotMain::ShowGroup(const QString &group)
+{
+    m_navigation->setActiveGroup(group);
+    SuiteEvent::send(this, WM_OPERATOR_SHOW);
+}
+
+void TFmOperatotMain::ShowAwaitGroup() { ShowGroup(QStringLiteral("nbpAwait")); }
+void TFmOperatotMain::ShowCalendarGroup() { ShowGroup(QStringLiteral("nbpCalendar")); }
+void TFmOperatotMain::ShowDelegationGroup() { ShowGroup(QStringLiteral("nbpDelegation")); }
+void TFmOperatotMain::ShowInBoxGroup() { ShowGroup(QStringLiteral("nbpInBox")); }
+void TFmOperatotMain::ShowTaskGroup() { ShowGroup(QStringLiteral("nbpTask")); }
 
 void TFmOperatotMain::hotKeyPressed()
 {

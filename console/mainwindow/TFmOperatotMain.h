@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class AutomationServer;
 class GlobalHotKey;
 class HomeModule;
 class ProjectModule;
@@ -156,6 +157,22 @@ public:
     // password first when the settings say so), restores and raises it.
     // False when the show was refused.
     bool ShowRequest();
+    // Make a navigation group active, then show the window as WM_OPERATOR_SHOW
+    // does (the automation object's show requests).
+    void ShowAwaitGroup();
+    void ShowCalendarGroup();
+    void ShowDelegationGroup();
+    void ShowInBoxGroup();
+    void ShowTaskGroup();
+    void ShowGroup(const QString &group);
+    // The automation server, running from AfterCreate on while a session bus is there.
+    AutomationServer *automation() const { return m_automation; }
+
+    // The data tab's "导入同步数据" and "导入3.1数据": their dialog, then the
+    // active view's RefreshData / ApplySettings after an import was run.
+    void InSyncData();
+    void UpdateDatabase();
+
     // "退出 操作台" and WM_SIDEBAR_CLOSED: the window closes, the program ends.
     void ExitProgram();
     // Whether minimise and close may hide the window: something can bring it back.
@@ -208,6 +225,7 @@ private:
     void dockProjectTree();
     void buildNewItemCommands();
     void inBoxLinkClicked(const QString &group, const QString &link);
+    void buildDataCommands();
     const NewItemRoute *newItemRoute(NewItemKind kind) const;
     // The active view's route for kind when there is one, else the window's own steps.
     bool newItem(NewItemKind kind, TNotePaper &paper, const std::function<bool()> &ownSteps);
@@ -241,6 +259,7 @@ private:
     NotandumModule *m_notandum = nullptr;
     RecycleBinModule *m_recycleBin = nullptr;
     GlobalHotKey *m_hotKey;
+    AutomationServer *m_automation = nullptr;
     QAction *m_actClose = nullptr;
     QTimer *m_tmrTimeOutTask;
     IViewHost *m_previousHost;

@@ -18,9 +18,15 @@
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
 #include "TFmRemind.h"
+#include "TFmSyncData.h"
+#include "TFmUpdate31Database.h"
+#include "ButtonEdit.h"
 #include "TFmTimeOutTask.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -43,6 +49,10 @@ class TFmAwait : public TFmMDIChildBase
     Q_OBJECT
 public:
     TFmAwait() { setWindowTitle(QStringLiteral("待办事项")); }
+    void RefreshData() override { ++refreshed; }
+    void ApplySettings() override { ++applied; }
+    int refreshed = 0;
+    int applied = 0;
 
 protected:
     void LoadView() override { SendRecordCount(2); }
@@ -491,6 +501,71 @@ TEST_F(MainWindowTest, TheReloadMessageRebuildsTheReminderSchedule)
     SuiteEvent::post(window.get(), WM_RELOAD_REMINDERS);
     deliverPosted();
     EXPECT_EQ(remindData.loads, 2);
+}
+
+TEST_F(MainWindowTest, AnAutomationShowRequestBringsTheHiddenWindowBackOnItsModule)
+{
+    buildModules();
+    window->show();
+    window->hide();
+    window->ShowAwaitGroup();
+    deliverPosted();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->navigation()->activeGroup(), QStringLiteral("nbpAwait"));
+    ASSERT_NE(window->activeView(), nullptr);
+    EXPECT_STREQ(window->activeView()->metaObject()->className(), "TFmAwait");
+}
+
+TEST_F(MainWindowTest, TheDataTabRunsTheImportDialogsAndUpdatesTheViewOnlyAfterARun)
+{
+    ScriptedMessageService boxes;
+    buildModules();
+    window->show();
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpAwait")));
+    deliverPosted();
+    ASSERT_TRUE(await);
+    const QString file = QDir(currentTestHome()).filePath(QStringLiteral("数据.zip"));
+    QFile junk(file);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("junk");
+    junk.close();
+
+    struct Case
+    {
+        const char *action;
+        bool run; // else closed with "关闭"
+        int refreshed;
+        int applied;
+    } const cases[] = {
+        {"actInSyncData", false, 0, 0},
+        {"actInSyncData", true, 1, 0},
+        {"actUpdateDatabase", false, 1, 0},
+        {"actUpdateDatabase", true, 1, 1},
+    };
+    for (const Case &c : cases) {
+        auto *action = window->findChild<QAction *>(QLatin1String(c.action));
+        ASSERT_NE(action, nullptr) << c.action;
+        bool seen = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto *dialog = qobject_cast<DataImportDialog *>(QApplication::activeModalWidget());
+            seen = dialog != nullptr;
+            if (!dialog)
+                return;
+            EXPECT_EQ(dialog->parentWidget(), window.get());
+            if (c.run) {
+                dialog->btnSelDBFile()->setText(file);
+                dialog->btnOk()->click();
+            } else {
+                dialog->btnCancel()->click();
+            }
+        });
+        action->trigger();
+        EXPECT_TRUE(seen) << c.action;
+        EXPECT_EQ(await->refreshed, c.refreshed) << c.action << c.run;
+        EXPECT_EQ(await->applied, c.applied) << c.action << c.run;
+    }
+    // The fake data interface fails both imports; each failure was shown.
+    EXPECT_EQ(boxes.texts().size(), 2);
 }
 
 #include "MainWindowTest.moc"
