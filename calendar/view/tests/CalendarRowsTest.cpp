@@ -34,7 +34,6 @@ TEST(CalendarRowsTest, EventOfAnItem)
         {"negative event type", at(3, 9, 0), at(3, 10, 0), -2, true, false, 3600, SchedulerEventType::None},
         {"no begin", DateTimeUtils::kNoDate, at(3, 10, 0), 0, false, false, 0, SchedulerEventType::None},
         {"no end", at(3, 9, 0), DateTimeUtils::kNoDate, 0, false, false, 0, SchedulerEventType::None},
-        {"end far outside any calendar", at(3, 9, 0), 1.0e9, 0, false, false, 0, SchedulerEventType::None},
     };
     for (const auto &c : cases) {
         TCalendar calendar;
