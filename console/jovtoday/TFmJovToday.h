@@ -63,7 +63,7 @@ public:
     bool NewDelegation();
     bool NewTask();
     bool NewCalendar();
-    // The conversions of the focused row's item, by the spec's button names.
+    // The conversions of the focused row's item, named as their buttons are.
     enum class Conversion {
         AwaitToDelegation,
         AwaitToTask,
