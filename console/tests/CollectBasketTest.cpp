@@ -333,6 +333,20 @@ TEST(CollectBasketRulesTest, HotSpotsProcessOnlyAFocusedOneOffNotePaper)
     }
 }
 
+namespace {
+
+// The views the basket asked the host to open, leaving out its record counts and the like.
+QStringList openCalls(const RecordingViewHost &host)
+{
+    QStringList opens;
+    for (const QString &call : host.calls)
+        if (call.startsWith(QStringLiteral("open ")))
+            opens << call;
+    return opens;
+}
+
+} // namespace
+
 TEST_F(CollectBasketTest, GroupsSortByAgeNewestFirstAndRowsShowTheirContacts)
 {
     EXPECT_EQ(groupValues(view->tvNotePaper()), (QStringList{"今天", "本周", "本月", "本年", "一年以前"}));
@@ -420,7 +434,7 @@ TEST_F(CollectBasketTest, TransferToKnowledgeAsksBeforeOpeningTheNewDocument)
         view->TransferToKnowledge();
         EXPECT_EQ(recordOf(QStringLiteral("n1")) < 0, c.rowGone);
         EXPECT_EQ(messages.texts(), c.boxes);
-        EXPECT_EQ(host.calls, c.hostCalls);
+        EXPECT_EQ(openCalls(host), c.hostCalls);
     }
 }
 
@@ -429,16 +443,16 @@ TEST_F(CollectBasketTest, HotSpotsConvertOrOpenByPageAndFocus)
     focus(QStringLiteral("n1"));
     view->pgcNotepaper()->setCurrentIndex(1);
     view->SpotClicked(CollectBasketRules::Spot::Await);
-    EXPECT_EQ(host.calls, QStringList{"open await"});
+    EXPECT_EQ(openCalls(host), QStringList{"open await"});
     EXPECT_GE(recordOf(QStringLiteral("n1")), 0);
 
     host.calls.clear();
     view->pgcNotepaper()->setCurrentIndex(0);
     focus(QStringLiteral("n1"));
     view->SpotClicked(CollectBasketRules::Spot::Project);
-    EXPECT_EQ(host.calls, QStringList{"open project"});
+    EXPECT_EQ(openCalls(host), QStringList{"open project"});
     view->SpotClicked(CollectBasketRules::Spot::Calendar);
-    EXPECT_EQ(host.calls, QStringList{"open project"});
+    EXPECT_EQ(openCalls(host), QStringList{"open project"});
     EXPECT_LT(recordOf(QStringLiteral("n1")), 0);
 
     // The picture's own spots lead where their captions say.

@@ -71,6 +71,7 @@ int main(int argc, char **argv)
     addTask(*data, work, QStringLiteral("请设计公司做宣传册"), 1, 50, true, today - 3, today + 7);
     addTask(*data, home2, QStringLiteral("请物业修理门禁"), 0, 0, true, today, today + 2);
 
+    QString error;
     TCalendar meeting;
     data->InitCalendar(meeting);
     meeting.ProjectID = work;

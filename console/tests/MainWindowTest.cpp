@@ -166,9 +166,12 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
         // The next actions, the contacts, the knowledge base, the diary, the reminder list, the to-do list,
-        // the two task lists and the calendar are built.
-        static const QStringList kBuilt{"nbpJovToday", "nbpContact", "nbpKnowledge",  "nbpDiary",   "nbpRemind",
-                                        "nbpAwait",    "nbpTask",    "nbpDelegation", "nbpCalendar"};
+        // the two task lists, the calendar, the collect basket, the project view, the memos and the
+        // recycle bin are built.
+        static const QStringList kBuilt{"nbpJovToday", "nbpContact",  "nbpKnowledge", "nbpDiary",
+                                        "nbpRemind",   "nbpAwait",    "nbpTask",      "nbpDelegation",
+                                        "nbpCalendar", "nbpInBox",    "nbpProject",   "nbpNotandum",
+                                        "nbpRecycleBin"};
         const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();

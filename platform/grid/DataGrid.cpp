@@ -464,8 +464,12 @@ void DataGrid::openParents(const QModelIndex &index)
 void DataGrid::setFocusedRow(const GridRowRef &row)
 {
     const QModelIndex index = m_model->indexOf(row);
-    if (!index.isValid())
+    if (!index.isValid()) {
+        // No row at all: nothing is focused any more.
+        if (row.kind == GridRowRef::None)
+            m_tree->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
         return;
+    }
     openParents(index);
     m_tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_tree->scrollTo(index);

@@ -90,6 +90,7 @@ public:
     int focusedRecord() const;
     GridLevel focusedLevel() const { return focusedRow().level(); }
     // Focuses and selects the row, opening the groups above it.
+    // An empty row clears the focus.
     void setFocusedRow(const GridRowRef &row);
     void setFocusedRecord(int record) { setFocusedRow(GridRowRef::ofRecord(record)); }
     void selectRows(const QList<GridRowRef> &rows);
