@@ -336,7 +336,7 @@ TEST_F(NotandumViewTest, DeleteRecyclesEachRowAndKeepsTheOnesThatFailed)
 
 // The row menu offers new, edit and delete; the layout is kept between runs
 // and a stored grouping wins over the built-in one.
-TEST_F(NotandumViewTest, DISABLED_RowMenuAndKeptLayout)
+TEST_F(NotandumViewTest, RowMenuAndKeptLayout)
 {
     open(QString());
     std::unique_ptr<QMenu> menu(view->createRowMenu());
@@ -347,12 +347,15 @@ TEST_F(NotandumViewTest, DISABLED_RowMenuAndKeptLayout)
 
     GridModel *grid = view->model();
     const int title = grid->columnIndex(QStringLiteral("ColTitle"));
+    const int content = grid->columnIndex(QStringLiteral("ColContent"));
     grid->setColumnWidth(title, 333);
+    // The columns fill the view's width, so what is kept is how they share it.
+    const double share = double(grid->column(title).width) / grid->column(content).width;
     view->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(view.isNull());
     open(QString());
-    EXPECT_EQ(view->model()->column(title).width, 333);
+    EXPECT_NEAR(double(view->model()->column(title).width) / view->model()->column(content).width, share, 0.05);
     EXPECT_TRUE(view->model()->isGrouped());
 }
 
