@@ -584,9 +584,15 @@ void DataGrid::fitColumnsToWidth()
     std::vector<bool> atMinimum(size_t(n), false);
     int freeWidth = available;
     qint64 freeTotal = 0;
-    for (int c : shown)
+    int minimumTotal = 0;
+    for (int c : shown) {
         freeTotal += m_model->column(c).width;
-    if (freeTotal <= 0)
+        minimumTotal += minimumFitWidth(c);
+    }
+    // Too narrow to hold every column at its minimum (a view not laid out
+    // yet): fitting now would squeeze the widths out of their proportions
+    // for good, so they stay until there is room.
+    if (freeTotal <= 0 || available < minimumTotal)
         return;
     for (bool again = true; again && freeTotal > 0;) {
         again = false;

@@ -310,6 +310,20 @@ TEST_F(DataGridTest, SharedWidthLeavesDateTimesWhole)
             EXPECT_EQ(total(), viewport) << width;
         }
     }
+    // Squeezed below every column's minimum (a view before its layout), the
+    // widths keep their proportions for when there is room again.
+    const auto ratio = [this] {
+        return double(grid.model()->column(col("ColTitle")).width) / grid.model()->column(col("ColBeginDT")).width;
+    };
+    grid.resize(1200, 400);
+    QCoreApplication::processEvents();
+    const double roomy = ratio();
+    grid.resize(60, 400);
+    QCoreApplication::processEvents();
+    grid.resize(1200, 400);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(ratio(), roomy, 0.05);
+    EXPECT_EQ(total(), grid.treeView()->viewport()->width());
 }
 
 TEST(DataGridLifetimeTest, AShownGridIsDestroyedWithoutCallingBackIntoItself)
