@@ -5,8 +5,7 @@ function(lumaro_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE TestSupport GTest::gtest GTest::gmock ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE
-    <gtest/gtest.h> <QtCore/QtCore>)
+  lumaro_use_pch(${name} TESTS)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
