@@ -7,6 +7,9 @@ cd "$(dirname "$0")"
 
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_BASEDIR="$PWD"
+# Hash the shared precompiled headers once, not for every file that uses them;
+# keep hits across checkouts in other folders.
+export CCACHE_INODECACHE=true CCACHE_NOHASHDIR=true
 BUILD_DIR="${LUMARO_BUILD_DIR:-build}"
 JOBS="${LUMARO_JOBS:-$(nproc)}"
 
