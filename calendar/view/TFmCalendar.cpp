@@ -2,6 +2,7 @@
 
 #include "CalendarRows.h"
 #include "Clock.h"
+#include "DataTransaction.h"
 #include "GoToDateDialog.h"
 #include "HolidayCommands.h"
 #include "HolidayPlacement.h"
@@ -11,6 +12,7 @@
 #include "LunarCalendar.h"
 #include "MessageService.h"
 #include "PublicFunc.h"
+#include "RecurrenceInfo.h"
 #include "SchedulerControl.h"
 #include "SchedulerEventModel.h"
 #include "SysSet.h"
@@ -25,6 +27,8 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -410,17 +414,66 @@ void TFmCalendar::ConvertSelected(bool asDelegation)
     if (selected.isEmpty())
         return;
     const SchedulerEvent event = selected.first();
-    // Holidays and single occurrences are no stored items of their own.
-    if (Holidays::IsHoliday(event) || event.id.isEmpty())
+    if (Holidays::IsHoliday(event))
         return;
     TTask task;
     QString error;
-    if (ConvertCalendarItemToTask(event.id, task, asDelegation, error, this)) {
+    if (event.type == SchedulerEventType::Occurrence) {
+        if (convertOccurrence(event, task, asDelegation, error))
+            countRecords();
+    } else if (event.id.isEmpty()) {
+        return;
+    } else if (ConvertCalendarItemToTask(event.id, task, asDelegation, error, this)) {
         m_scheduler->model()->remove(event.id);
         countRecords();
-    } else if (!error.isEmpty()) {
-        LumaroApplication::messages().info(this, QStringLiteral("新增失败，下列信息供参考:%1").arg(error));
     }
+    if (!error.isEmpty())
+        LumaroApplication::messages().info(this, QStringLiteral("新增失败，下列信息供参考:%1").arg(error));
+}
+
+bool TFmCalendar::convertOccurrence(const SchedulerEvent &occurrence, TTask &task, bool asDelegation,
+                                    QString &error)
+{
+    QString rule;
+    const bool converted = RunEditInTransaction(
+        m_data,
+        [&] {
+            TCalendar series;
+            m_data.GetCalendar(series, occurrence.parentId);
+            if (series.CalendarID.isEmpty())
+                throw std::runtime_error(QStringLiteral("日程不存在").toStdString());
+            // The occurrence first becomes an item of its own, which the
+            // conversion then turns into the task; its day leaves the series.
+            TCalendar fresh;
+            m_data.InitCalendar(fresh);
+            TCalendar item = CalendarRows::OccurrenceItem(series, fresh.CalendarID);
+            item.BeginDT = DateTimeUtils::fromQDateTime(occurrence.start);
+            item.EndDT = DateTimeUtils::fromQDateTime(occurrence.finish);
+            RecurrenceInfo info = RecurrenceInfo::fromText(QString::fromUtf8(series.RecurrenceInfo));
+            info.addException(occurrence.start);
+            rule = info.toText();
+            series.RecurrenceInfo = rule.toUtf8();
+            // The series' rich text stays as stored; its file goes to the item.
+            series.FormatContent.clear();
+            QString message;
+            if (!m_data.SaveCalendar(series, message) || !m_data.SaveCalendar(item, message))
+                throw std::runtime_error(message.toStdString());
+            QString convertError;
+            if (ConvertCalendarItemToTask(item.CalendarID, task, asDelegation, convertError, this))
+                return true;
+            if (!convertError.isEmpty())
+                throw std::runtime_error(convertError.toStdString());
+            return false;
+        },
+        error);
+    if (!converted)
+        return false;
+    if (const SchedulerEvent *shown = m_scheduler->model()->find(occurrence.parentId)) {
+        SchedulerEvent pattern = *shown;
+        pattern.recurrenceInfo = rule;
+        withoutWriteBack([&] { m_scheduler->model()->post(pattern); });
+    }
+    return true;
 }
 
 void TFmCalendar::GoToToday()

@@ -91,6 +91,11 @@ private:
     void placeHolidays();
     void shownDaysChanged();
     void openHoliday(const SchedulerEvent &row);
+    // One occurrence of a series becomes a task: a task with the series'
+    // fields and the occurrence's times, and the occurrence's day leaves the
+    // series, all in one transaction. The series and its other occurrences
+    // stay. False when cancelled or failed (error set then).
+    bool convertOccurrence(const SchedulerEvent &occurrence, TTask &task, bool asDelegation, QString &error);
     QDate firstSelectedDay() const;
     void rememberNewEventProject();
     void countRecords();

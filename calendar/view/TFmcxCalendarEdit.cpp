@@ -80,10 +80,18 @@ void TFmcxCalendarEdit::btnRecurrenceClick()
     RecurrencePattern pattern = RecurrencePattern::defaultFor(seriesStart);
     if (!info.isEmpty())
         RecurrencePattern::fromRule(info.rule(), seriesStart, pattern);
-    if (!ExecuteRecurrence(pattern, seriesStart, this))
+    switch (ExecuteRecurrence(pattern, seriesStart, !info.isEmpty(), this)) {
+    case RecurrenceChoice::Cancelled:
         return;
-    info.setRule(pattern.toRule());
-    m_rule = info.toText();
+    case RecurrenceChoice::Changed:
+        info.setRule(pattern.toRule());
+        m_rule = info.toText();
+        break;
+    case RecurrenceChoice::Removed:
+        // A single event again: the occurrences taken out of the series go with the rule.
+        m_rule.clear();
+        break;
+    }
     m_ruleChanged = true;
 }
 
@@ -122,8 +130,10 @@ SchedulerEvent TFmcxCalendarEdit::editedEvent() const
         event.recurrenceIndex = -1;
         event.recurrenceInfo.clear();
     } else if (m_ruleChanged) {
-        event.type = SchedulerEventType::Pattern;
+        event.type = m_rule.isEmpty() ? SchedulerEventType::None : SchedulerEventType::Pattern;
         event.recurrenceInfo = m_rule;
+        if (m_rule.isEmpty())
+            event.recurrenceIndex = -1;
     }
     event.setCustom(QString::fromLatin1(CalendarRows::kEditedIdField), calendar.CalendarID);
     return event;

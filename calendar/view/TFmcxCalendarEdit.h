@@ -25,7 +25,8 @@ public:
     SchedulerEvent editedEvent() const;
     QString EditedCalendarID() const { return record().CalendarID; }
 
-    // "循环": the series' rule; from then on the event is a series.
+    // "循环": the series' rule; from then on the event is a series. On a
+    // series the rule can be removed: the event is a single one again.
     void btnRecurrenceClick();
     QPushButton *btnRecurrence() const { return m_recurrence; }
 

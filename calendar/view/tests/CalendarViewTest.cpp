@@ -1,6 +1,8 @@
 #include "CalendarFixture.h"
 #include "HolidayPlacement.h"
+#include "ItemEditors.h"
 #include "PublicFunc.h"
+#include "RecurrenceDialog.h"
 #include "RecurrenceInfo.h"
 #include "SchedulerControl.h"
 #include "SchedulerEventModel.h"
@@ -9,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <memory>
@@ -237,6 +240,143 @@ TEST_F(CalendarViewTest, EditingTheSeriesFromAnOccurrenceSplitsNothingOff)
     EXPECT_TRUE(exceptionsOf(series).isEmpty());
     EXPECT_EQ(captionsOn(kMonday), QStringList{QStringLiteral("部门周会")});
     EXPECT_EQ(captionsOn(kMonday.addDays(7)), QStringList{QStringLiteral("部门周会")});
+}
+
+TEST_F(CalendarViewTest, RemovingTheRecurrenceMakesTheSeriesASingleItemAgain)
+{
+    const QString series = addWeekly(QStringLiteral("周会"));
+    view->LoadCalendar(QString());
+    // One occurrence already moved off the series: it stays an item of its own.
+    ASSERT_TRUE(scheduler().moveEvent(shownOn(kMonday.addDays(7)).first(),
+                                      QDateTime(kMonday.addDays(8), QTime(15, 0)),
+                                      QDateTime(kMonday.addDays(8), QTime(16, 0))));
+    ASSERT_EQ(exceptionsOf(series).size(), 1);
+
+    choice = OccurrenceQuestion::Choice::Series;
+    bool removable = false;
+    whenShown<TFmcxCalendarEdit>([&removable](TFmcxCalendarEdit &dialog) {
+        whenShown<RecurrenceDialog>([&removable](RecurrenceDialog &recurrence) {
+            removable = recurrence.btnRemoveRecurrence()->isEnabled();
+            recurrence.btnRemoveRecurrence()->click();
+        });
+        dialog.btnRecurrence()->click();
+        dialog.btnOk()->click();
+    });
+    scheduler().openEvent(shownOn(kMonday).first());
+    EXPECT_TRUE(removable);
+
+    const TCalendar item = stored(series);
+    EXPECT_EQ(item.EventType, int(SchedulerEventType::None));
+    EXPECT_TRUE(item.RecurrenceInfo.isEmpty());
+    EXPECT_DOUBLE_EQ(item.BeginDT, at(6, 3, 9)) << "the series' first occurrence";
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(captionsOn(QDate(2024, 6, 3)), QStringList{QStringLiteral("周会")}) << pass;
+        EXPECT_TRUE(shownOn(kMonday).isEmpty()) << pass;
+        EXPECT_EQ(captionsOn(kMonday.addDays(8)), QStringList{QStringLiteral("周会")}) << pass << " the moved one";
+        EXPECT_TRUE(shownOn(kMonday.addDays(14)).isEmpty()) << pass;
+        view->LoadCalendar(QString());
+    }
+    EXPECT_EQ(storedTitles(), (QStringList{QStringLiteral("周会"), QStringLiteral("周会")}));
+
+    // A single event has no recurrence to remove; setting one makes it a series.
+    const QString single = addItem(QStringLiteral("评审"), at(6, 4, 9), at(6, 4, 10));
+    view->LoadCalendar(QString());
+    whenShown<TFmcxCalendarEdit>([&removable](TFmcxCalendarEdit &dialog) {
+        whenShown<RecurrenceDialog>([&removable](RecurrenceDialog &recurrence) {
+            removable = recurrence.btnRemoveRecurrence()->isEnabled();
+            recurrence.accept();
+        });
+        dialog.btnRecurrence()->click();
+        dialog.btnOk()->click();
+    });
+    scheduler().openEvent(rowNamed(QStringLiteral("评审")));
+    EXPECT_FALSE(removable);
+    EXPECT_EQ(stored(single).EventType, int(SchedulerEventType::Pattern));
+    EXPECT_EQ(captionsOn(QDate(2024, 6, 11)), QStringList{QStringLiteral("评审")});
+}
+
+TEST_F(CalendarViewTest, ConvertingOneOccurrenceMakesATaskOfItAndKeepsTheSeries)
+{
+    const struct
+    {
+        bool delegation;
+        bool confirmed;
+    } cases[] = {{false, true}, {true, true}, {false, false}};
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(round);
+        const QString title = QStringLiteral("周会") + QString::number(++round);
+        const QString series = addWeekly(title);
+        TCalendar withText = stored(series);
+        withText.Content = QStringLiteral("讨论本周进度");
+        withText.FormatContent = richTextFile(withText.Content);
+        QString error;
+        ASSERT_TRUE(dm.SaveCalendar(withText, error));
+        view->LoadCalendar(QString());
+
+        TTask edited;
+        ItemEditors editors;
+        editors.task = [&](TTask &task, QWidget *) {
+            edited = task;
+            return c.confirmed;
+        };
+        const ItemEditors previous = SetItemEditors(editors);
+        QList<SchedulerEvent> occurrence;
+        for (const SchedulerEvent &event : shownOn(kMonday)) {
+            if (event.caption == title)
+                occurrence << event;
+        }
+        ASSERT_EQ(occurrence.size(), 1);
+        scheduler().setSelectedEvents(occurrence);
+        view->ConvertSelected(c.delegation);
+        SetItemEditors(previous);
+
+        EXPECT_EQ(edited.Title, title) << "the editor saw the occurrence";
+        EXPECT_DOUBLE_EQ(edited.BeginDT, at(6, 10, 9));
+        EXPECT_DOUBLE_EQ(edited.EndDT, at(6, 10, 10));
+        TTask task;
+        dm.GetTask(task, edited.TaskID);
+        EXPECT_EQ(task.TaskID.isEmpty(), !c.confirmed);
+        if (c.confirmed) {
+            EXPECT_EQ(task.IsConsign, c.delegation);
+            EXPECT_EQ(task.Title, title);
+            EXPECT_EQ(task.Content, QStringLiteral("讨论本周进度"));
+            EXPECT_DOUBLE_EQ(task.BeginDT, at(6, 10, 9));
+        }
+        // The series stays with its text; only a converted day leaves it.
+        EXPECT_EQ(stored(series).Title, title);
+        EXPECT_EQ(stored(series).Content, QStringLiteral("讨论本周进度"));
+        EXPECT_EQ(stored(series).EventType, int(SchedulerEventType::Pattern));
+        EXPECT_EQ(exceptionsOf(series).size(), c.confirmed ? 1 : 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(captionsOn(kMonday).contains(title), !c.confirmed) << pass;
+            EXPECT_TRUE(captionsOn(kMonday.addDays(7)).contains(title)) << pass;
+            view->LoadCalendar(QString());
+        }
+        EXPECT_EQ(storedTitles().count(title), 1) << "no item is left behind for the occurrence";
+        TDynCalendar recycled;
+        dm.GetRecycledCalendars(recycled);
+        EXPECT_TRUE(recycled.isEmpty());
+    }
+    EXPECT_TRUE(boxes.requests().isEmpty());
+}
+
+TEST_F(CalendarViewTest, ConvertingASingleItemTakesItOutOfTheCalendar)
+{
+    const QString id = addItem(QStringLiteral("评审"), at(6, 4, 9), at(6, 4, 10));
+    view->LoadCalendar(QString());
+    ItemEditors editors;
+    editors.task = [](TTask &, QWidget *) { return true; };
+    const ItemEditors previous = SetItemEditors(editors);
+    scheduler().setSelectedEvents({rowNamed(QStringLiteral("评审"))});
+    view->ConvertSelected(false);
+    SetItemEditors(previous);
+    EXPECT_EQ(model().find(id), nullptr);
+    EXPECT_TRUE(storedTitles().isEmpty());
+    TDynTask tasks;
+    dm.GetTasks(tasks, QString(), false, 0, 0, false, true);
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.first().Title, QStringLiteral("评审"));
 }
 
 TEST_F(CalendarViewTest, DeletingItemsOccurrencesAndHolidays)

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -67,6 +68,7 @@ RecurrenceDialog::RecurrenceDialog(QWidget *owner)
     , m_ranges(new QButtonGroup(this))
     , m_count(makeSpin(1, 999, this))
     , m_until(new NullableDateEdit(this))
+    , m_remove(new QPushButton(QStringLiteral("删除循环")))
 {
     setObjectName(QStringLiteral("RecurrenceDialog"));
     setWindowTitle(QStringLiteral("循环"));
@@ -145,13 +147,16 @@ RecurrenceDialog::RecurrenceDialog(QWidget *owner)
     m_day->setObjectName(QStringLiteral("edtDay"));
     m_count->setObjectName(QStringLiteral("edtCount"));
     m_until->setObjectName(QStringLiteral("deUntil"));
+    m_remove->setObjectName(QStringLiteral("btnRemoveRecurrence"));
+    m_remove->setEnabled(false);
+    connect(m_remove, &QPushButton::clicked, this, [this] { done(kRemoved); });
 
     auto *rows = new QVBoxLayout;
     rows->setContentsMargins(16, 14, 16, 14);
     rows->setSpacing(10);
     rows->addWidget(patternBox);
     rows->addWidget(rangeBox);
-    StackAbovePanel(this, rows, MakeOkCancelPanel(this).panel);
+    StackAbovePanel(this, rows, MakeOkCancelPanel(this, {m_remove}).panel);
 
     connect(m_frequencies, &QButtonGroup::idClicked, this, [this] { showFrequency(); });
     setSeriesStart(QDate::currentDate());
@@ -167,6 +172,11 @@ QRadioButton *RecurrenceDialog::frequencyButton(Frequency frequency) const
 QRadioButton *RecurrenceDialog::rangeButton(Range range) const
 {
     return qobject_cast<QRadioButton *>(m_ranges->button(static_cast<int>(range)));
+}
+
+void RecurrenceDialog::setRemovable(bool removable)
+{
+    m_remove->setEnabled(removable);
 }
 
 void RecurrenceDialog::showFrequency()
@@ -270,13 +280,19 @@ void RecurrenceDialog::accept()
     TFmModal::accept();
 }
 
-bool ExecuteRecurrence(RecurrencePattern &pattern, const QDate &start, QWidget *owner)
+RecurrenceChoice ExecuteRecurrence(RecurrencePattern &pattern, const QDate &start, bool removable, QWidget *owner)
 {
     RecurrenceDialog dialog(owner);
     dialog.setSeriesStart(start);
     dialog.setPattern(pattern);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    pattern = dialog.pattern();
-    return true;
+    dialog.setRemovable(removable);
+    switch (dialog.exec()) {
+    case QDialog::Accepted:
+        pattern = dialog.pattern();
+        return RecurrenceChoice::Changed;
+    case RecurrenceDialog::kRemoved:
+        return RecurrenceChoice::Removed;
+    default:
+        return RecurrenceChoice::Cancelled;
+    }
 }

@@ -10,15 +10,20 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 
-// "循环": how a series repeats and how long it runs.
+// "循环": how a series repeats and how long it runs. An event that already
+// repeats can be made a single event again with "删除循环".
 class RecurrenceDialog : public TFmModal
 {
     Q_OBJECT
 public:
+    // The dialog's result when the recurrence is to go.
+    static constexpr int kRemoved = 2;
+
     explicit RecurrenceDialog(QWidget *owner = nullptr);
 
     // The first failure text for a rule of a series starting on start, empty
@@ -43,6 +48,9 @@ public:
     QRadioButton *rangeButton(RecurrencePattern::Range range) const;
     QSpinBox *countEdit() const { return m_count; }
     NullableDateEdit *untilEdit() const { return m_until; }
+    // Enabled only for an event that repeats already.
+    QPushButton *btnRemoveRecurrence() const { return m_remove; }
+    void setRemovable(bool removable);
 
     void accept() override;
 
@@ -66,8 +74,12 @@ private:
     QButtonGroup *m_ranges;
     QSpinBox *m_count;
     NullableDateEdit *m_until;
+    QPushButton *m_remove;
 };
 
-// Shows the rule of a series starting on start; on OK pattern holds the
-// chosen rule and the result is true, otherwise pattern is left alone.
-bool ExecuteRecurrence(RecurrencePattern &pattern, const QDate &start, QWidget *owner);
+enum class RecurrenceChoice { Cancelled, Changed, Removed };
+
+// Shows the rule of a series starting on start; removable offers taking the
+// recurrence away. Changed: pattern holds the chosen rule; otherwise pattern
+// is left alone.
+RecurrenceChoice ExecuteRecurrence(RecurrencePattern &pattern, const QDate &start, bool removable, QWidget *owner);

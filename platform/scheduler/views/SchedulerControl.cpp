@@ -6,7 +6,9 @@
 #include "SchedulerMonthView.h"
 #include "TimeGridView.h"
 
+#include <QActionGroup>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -259,6 +261,29 @@ void SchedulerControl::setOptions(const SchedulerOptions &options)
     m_navigator->setWorkDays(workDays);
     relayout();
     showWorkStart();
+}
+
+QMenu *SchedulerControl::timeRulerMenu()
+{
+    if (!m_rulerMenu) {
+        m_rulerMenu = new QMenu(this);
+        m_rulerMenu->setObjectName(QStringLiteral("TimeRulerMenu"));
+        auto *scales = new QActionGroup(m_rulerMenu);
+        for (const int minutes : SchedulerOptions::kRulerScales) {
+            QAction *action = m_rulerMenu->addAction(QStringLiteral("%1 分钟").arg(minutes));
+            action->setCheckable(true);
+            action->setData(minutes);
+            scales->addAction(action);
+            connect(action, &QAction::triggered, this, [this, minutes] {
+                SchedulerOptions changed = m_options;
+                changed.timeScale = minutes;
+                setOptions(changed);
+            });
+        }
+    }
+    for (QAction *action : m_rulerMenu->actions())
+        action->setChecked(action->data().toInt() == m_options.timeScale);
+    return m_rulerMenu;
 }
 
 void SchedulerControl::showEvent(QShowEvent *event)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class DateNavigator;
+class QMenu;
 class QPrinter;
 class QScrollArea;
 class QStackedLayout;
@@ -79,6 +80,8 @@ public:
 
     const SchedulerOptions &options() const { return m_options; }
     void setOptions(const SchedulerOptions &options);
+    // The day views' time ruler menu: "60 分钟" … "5 分钟", the current scale checked.
+    QMenu *timeRulerMenu();
 
     const SchedulerDrawHooks &drawHooks() const { return m_hooks; }
     void setDrawHooks(SchedulerDrawHooks hooks);
@@ -176,5 +179,6 @@ private:
     QWidget *m_side = nullptr;
     DateNavigator *m_navigator = nullptr;
     QWidget *m_controlBox = nullptr;
+    QMenu *m_rulerMenu = nullptr;
     bool m_navigatorBusy = false;
 };

@@ -201,6 +201,10 @@ void SchedulerDayView::rebuild()
 SchedulerHit SchedulerDayView::hitAt(const QPoint &point) const
 {
     SchedulerHit hit;
+    if (point.x() >= 0 && point.x() < kRulerWidth && !m_days.isEmpty() && point.y() - m_scroll >= timeTop()) {
+        hit.area = SchedulerHit::Area::TimeRuler;
+        return hit;
+    }
     const int column = columnAt(point.x());
     if (column < 0)
         return hit;

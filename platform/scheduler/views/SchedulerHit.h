@@ -13,6 +13,7 @@ struct SchedulerHit
         DayHeader,
         AllDayCell,  // the all-day row of a day view
         TimeCell,    // one ruler step of a day column
+        TimeRuler,   // the time ruler at the left of a day view
         MonthCell,
         TimeLineDay, // a day's free space on the time line
         Event,

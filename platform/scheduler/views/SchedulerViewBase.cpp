@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 
 SchedulerViewBase::SchedulerViewBase(SchedulerControl *control)
@@ -101,6 +102,11 @@ void SchedulerViewBase::mouseDoubleClickEvent(QMouseEvent *event)
 void SchedulerViewBase::contextMenuEvent(QContextMenuEvent *event)
 {
     const SchedulerHit hit = hitAt(event->pos());
+    // The ruler's own menu: the scale of its rows.
+    if (hit.area == SchedulerHit::Area::TimeRuler) {
+        m_control->timeRulerMenu()->popup(event->globalPos());
+        return;
+    }
     SchedulerEvent shown;
     if (hit.onEvent()) {
         shown = m_boxes.at(hit.event).event;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -139,7 +140,7 @@ TEST(RecurrenceDialog, OkWaitsForAValidRuleAndCancelChangesNothing)
         dialog->accept();
     });
     P pattern = original;
-    ASSERT_TRUE(ExecuteRecurrence(pattern, kStart, nullptr));
+    ASSERT_EQ(ExecuteRecurrence(pattern, kStart, true, nullptr), RecurrenceChoice::Changed);
     EXPECT_EQ(pattern.toRule().toStdString(), "FREQ=WEEKLY;BYDAY=FR;COUNT=3");
 
     whenShown<RecurrenceDialog>([](RecurrenceDialog *dialog) {
@@ -147,8 +148,35 @@ TEST(RecurrenceDialog, OkWaitsForAValidRuleAndCancelChangesNothing)
         dialog->reject();
     });
     pattern = original;
-    EXPECT_FALSE(ExecuteRecurrence(pattern, kStart, nullptr));
+    EXPECT_EQ(ExecuteRecurrence(pattern, kStart, true, nullptr), RecurrenceChoice::Cancelled);
     EXPECT_EQ(pattern, original);
+}
+
+TEST(RecurrenceDialog, RemovingTheRecurrenceIsOfferedOnlyForAnEventThatRepeats)
+{
+    ScriptedMessageService script;
+    const P original = fromRule("FREQ=DAILY;INTERVAL=2");
+    for (const bool removable : {false, true}) {
+        SCOPED_TRACE(removable);
+        bool offered = !removable;
+        whenShown<RecurrenceDialog>([&offered](RecurrenceDialog *dialog) {
+            offered = dialog->btnRemoveRecurrence()->isEnabled();
+            EXPECT_EQ(dialog->btnRemoveRecurrence()->text(), QStringLiteral("删除循环"));
+            // Even a rule the checks would refuse does not stand in the way.
+            dialog->rangeButton(P::Range::Until)->setChecked(true);
+            dialog->untilEdit()->clearValue();
+            if (offered)
+                dialog->btnRemoveRecurrence()->click();
+            else
+                dialog->reject();
+        });
+        P pattern = original;
+        EXPECT_EQ(ExecuteRecurrence(pattern, kStart, removable, nullptr),
+                  removable ? RecurrenceChoice::Removed : RecurrenceChoice::Cancelled);
+        EXPECT_EQ(offered, removable);
+        EXPECT_EQ(pattern, original) << "a removed rule is not the caller's pattern to change";
+        EXPECT_TRUE(script.texts().isEmpty());
+    }
 }
 
 TEST(OccurrenceQuestion, AnswersOccurrenceSeriesOrCancel)

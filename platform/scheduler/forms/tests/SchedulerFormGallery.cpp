@@ -48,7 +48,7 @@ int main(int argc, char **argv)
         RecurrencePattern pattern = RecurrencePattern::defaultFor(start);
         RecurrencePattern::fromRule(QLatin1String(rule[1]), start, pattern);
         snapNextModal(QLatin1String(rule[0]));
-        ExecuteRecurrence(pattern, start, nullptr);
+        ExecuteRecurrence(pattern, start, true, nullptr);
     }
     snapNextModal(QStringLiteral("open_occurrence"));
     ExecuteOpenOccurrence(QStringLiteral("项目周会"), nullptr);

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 void PrintTo(const QDateTime &time, std::ostream *os)
@@ -176,7 +177,8 @@ TEST(SchedulerDayView, HitTestingFindsEdgesOfEvents)
         {QPoint(r.center().x(), r.bottom() - 1), SchedulerHit::Area::EventFinish, at(kDay, 10, 30)},
         {view->pointOf(at(kDay, 14, 30)), SchedulerHit::Area::TimeCell, at(kDay, 14, 30)},
         {QPoint(r.center().x(), 5), SchedulerHit::Area::DayHeader, QDateTime()},
-        {QPoint(5, r.center().y()), SchedulerHit::Area::None, QDateTime()},
+        {QPoint(5, r.center().y()), SchedulerHit::Area::TimeRuler, QDateTime()},
+        {QPoint(5, 5), SchedulerHit::Area::None, QDateTime()},
     };
     for (const Case &c : cases) {
         const SchedulerHit hit = view->hitAt(c.point);
@@ -184,6 +186,36 @@ TEST(SchedulerDayView, HitTestingFindsEdgesOfEvents)
         if (c.time.isValid()) {
             EXPECT_EQ(hit.time, c.time);
         }
+    }
+}
+
+TEST(SchedulerDayView, TheTimeRulerMenuSetsTheScale)
+{
+    Fixture f(SchedulerViewKind::Day);
+    SchedulerDayView *view = f.control.dayView();
+    int menus = 0;
+    QObject::connect(&f.control, &SchedulerControl::contextMenuRequested,
+                     [&](const SchedulerHit &, const SchedulerEvent &, const QPoint &) { ++menus; });
+    const QPoint onRuler(5, view->pointOf(at(kDay, 10)).y());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, onRuler, view->mapToGlobal(onRuler));
+    QCoreApplication::sendEvent(view, &menu);
+    EXPECT_EQ(menus, 0) << "the ruler's own menu, not the owner's";
+    QMenu *ruler = f.control.timeRulerMenu();
+    EXPECT_TRUE(ruler->isVisible());
+    ruler->hide();
+
+    QStringList captions;
+    for (QAction *action : ruler->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"60 分钟", "30 分钟", "15 分钟", "10 分钟", "6 分钟", "5 分钟"}));
+    for (const int scale : {15, 60, 5}) {
+        for (QAction *action : f.control.timeRulerMenu()->actions()) {
+            if (action->text() == QStringLiteral("%1 分钟").arg(scale))
+                action->trigger();
+        }
+        EXPECT_EQ(f.control.options().timeScale, scale);
+        for (QAction *action : f.control.timeRulerMenu()->actions())
+            EXPECT_EQ(action->isChecked(), action->text() == QStringLiteral("%1 分钟").arg(scale)) << scale;
     }
 }
 
