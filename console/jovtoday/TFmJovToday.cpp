@@ -236,6 +236,7 @@ void TFmJovToday::buildGrid()
     m_grid->setColumnAutoWidth(true);
     m_grid->setGroupByBoxVisible(false);
     m_grid->setGroupRowHeight(30);
+    m_grid->setMenuNames(QStringLiteral("rpmHeader"), QStringLiteral("rpmGroup"));
     // Rows leave the list by recycling their items, after the grid's own question.
     m_grid->setBeforeDeleteHook([this](const GridRowRef &row) { return RecycleRow(row); });
     m_grid->setContentTextColor(palette().color(QPalette::Inactive, QPalette::WindowText));

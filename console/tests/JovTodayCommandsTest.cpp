@@ -183,6 +183,72 @@ TEST_F(JovTodayCommandsTest, RowMenuEnablesItsEntriesByTheFocusedKind)
     }
 }
 
+TEST_F(JovTodayCommandsTest, HeaderAndGroupMenusOfferTheirItemsForTheColumnUnderTheMouse)
+{
+    DataGrid *grid = view->cgrdTask();
+    view->SetGrouping(1);
+    const int project = model()->columnIndex(QStringLiteral("ColProjectName"));
+    const int title = model()->columnIndex(QStringLiteral("ColTitle"));
+    const int environment = model()->columnIndex(QStringLiteral("ColEnvironment"));
+    model()->setSortOrder(title, GridSortOrder::Ascending);
+    const auto itemsOf = [](const QMenu &menu) {
+        QStringList items;
+        for (const QAction *action : menu.actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return items;
+    };
+    const QStringList headerItems = {QStringLiteral("升序排序"),   QStringLiteral("降序排序"),
+                                     QStringLiteral("取消排序"),   QStringLiteral("-"),
+                                     QStringLiteral("按该字段分组"), QStringLiteral("分组依据框"),
+                                     QStringLiteral("-"),          QStringLiteral("删除列"),
+                                     QStringLiteral("字段选择器"),   QStringLiteral("-"),
+                                     QStringLiteral("最佳匹配"),     QStringLiteral("最佳匹配(所有列)")};
+    // Enabled state of each item other than the separators, then whether the
+    // grouping item is checked.
+    const struct
+    {
+        int column;
+        QList<bool> enabled; // ascending, descending, none, group, box, hide, chooser, fit, fit all
+        bool groupChecked;
+    } cases[] = {
+        {project, {true, true, false, true, true, true, true, false, false}, true},
+        {title, {false, true, true, false, true, true, true, true, true}, false},
+        {environment, {true, true, false, true, true, true, true, true, true}, false},
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<QMenu> menu(grid->createHeaderMenu(c.column, GridLevel::Master));
+        EXPECT_EQ(menu->objectName(), QStringLiteral("rpmHeader"));
+        EXPECT_EQ(itemsOf(*menu), headerItems);
+        QList<bool> enabled;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                enabled << action->isEnabled();
+        }
+        EXPECT_EQ(enabled, c.enabled) << model()->column(c.column).name.toStdString();
+        EXPECT_EQ(menu->actions().at(4)->isChecked(), c.groupChecked);
+    }
+
+    // 按该字段分组 groups at the next level and opens the groups; on a
+    // grouped column it ungroups.
+    std::unique_ptr<QMenu> menu(grid->createHeaderMenu(environment, GridLevel::Master));
+    menu->actions().at(4)->trigger();
+    EXPECT_EQ(model()->groupedColumns(), (QList<int>{project, environment}));
+    const int top = model()->grouping().topGroups().first();
+    EXPECT_TRUE(grid->isExpanded(GridRowRef{GridRowRef::Group, -1, -1, model()->grouping().groups()[size_t(top)].children.first()}));
+    menu.reset(grid->createHeaderMenu(project, GridLevel::Master));
+    menu->actions().at(4)->trigger();
+    EXPECT_EQ(model()->groupedColumns(), QList<int>{environment});
+
+    std::unique_ptr<QMenu> groups(grid->createGroupRowMenu());
+    EXPECT_EQ(groups->objectName(), QStringLiteral("rpmGroup"));
+    EXPECT_EQ(itemsOf(*groups), (QStringList{QStringLiteral("全部展开"), QStringLiteral("全部折叠")}));
+    const GridRowRef first{GridRowRef::Group, -1, -1, model()->grouping().topGroups().first()};
+    groups->actions().at(1)->trigger();
+    EXPECT_FALSE(grid->isExpanded(first));
+    groups->actions().at(0)->trigger();
+    EXPECT_TRUE(grid->isExpanded(first));
+}
+
 TEST_F(JovTodayCommandsTest, ConversionsReplaceTheRowOnlyWhenStored)
 {
     const struct

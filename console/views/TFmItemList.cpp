@@ -278,8 +278,3 @@ GridColumn TFmItemList::dateColumn(const QString &name, const QString &caption)
     column.width = 150;
     return column;
 }
-
-void TFmItemList::setDate(GridModel *model, int record, const QString &column, double value)
-{
-    model->setValue(record, column, value > 0 ? QVariant(value) : QVariant());
-}

@@ -161,10 +161,13 @@ protected:
     {
         return m_rowCommands.recycleInTransaction(work);
     }
+    void exportItemsToWord(const QString &idColumn, const QString &kindColumn) const
+    {
+        m_rowCommands.exportItemsToWord(idColumn, kindColumn);
+    }
 
     // The project selected in the project tree; empty for all.
     static QString selectedProjectID();
-    static void setDate(GridModel *model, int record, const QString &column, double value);
 
     IDataInterface &m_data;
     ExportPrompts *m_prompts = nullptr;

@@ -9,7 +9,6 @@
 #include "ItemRowColours.h"
 #include "LumaroApplication.h"
 #include "SysSet.h"
-#include "TFmExportWord.h"
 #include "TFmTimeRound.h"
 #include "WaitCursor.h"
 
@@ -618,16 +617,7 @@ void TFmTask::MoveSelectedToProject(const QString &projectId, const QString &pro
 
 void TFmTask::ExportAllToWord()
 {
-    QStringList lists[4]; // to-do items, work tasks, delegated tasks, calendar items
-    const GridModel *grid = model();
-    for (int record = 0; record < grid->recordCount(); ++record) {
-        const int kind = grid->value(record, kColJovType).toInt();
-        if (isItemKind(kind))
-            lists[kind - JovType::kAwait] << grid->value(record, kColID).toString();
-    }
-    const QChar line = QLatin1Char('\n');
-    ExportItemListsToWord(lists[0].join(line), lists[1].join(line), lists[2].join(line), lists[3].join(line), this,
-                          m_prompts);
+    exportItemsToWord(kColID, kColJovType);
 }
 
 QMenu *TFmTask::createRowMenu(bool subTaskRows, QWidget *parent)

@@ -551,6 +551,11 @@ void DataGrid::syncHeader()
     }
     m_header->setSortIndicator(sortColumn,
                                sortOrder == GridSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The indentation of group levels and sub-rows goes into the first shown
+    // column; the columns a view never shows (its keys) come first.
+    const QList<int> shown = m_model->shownColumns();
+    if (!shown.isEmpty() && m_tree->treePosition() != shown.first())
+        m_tree->setTreePosition(shown.first());
     m_syncing = false;
     m_groupBox->refresh();
     if (m_autoWidth)
@@ -560,12 +565,27 @@ void DataGrid::syncHeader()
 int DataGrid::minimumFitWidth(int column) const
 {
     const GridColumn &col = m_model->column(column);
-    if (!col.isDateKind())
-        return 8;
-    // A date cut short ("2026-12-12 0…") reads as another time, so the
-    // sharing of the width never squeezes one below its whole text.
-    const QString widest = col.textOf(QVariant(kWidestDateTime));
-    return m_tree->fontMetrics().horizontalAdvance(widest) + 2 * m_tree->fontMetrics().averageCharWidth() + 8;
+    int minimum = 8;
+    if (col.isDateKind()) {
+        // A date cut short ("2026-12-12 0…") reads as another time, so the
+        // sharing of the width never squeezes one below its whole text.
+        const QString widest = col.textOf(QVariant(kWidestDateTime));
+        minimum = m_tree->fontMetrics().horizontalAdvance(widest) + 2 * m_tree->fontMetrics().averageCharWidth() + 8;
+    } else if (column == m_tree->treePosition() && (col.kind == GridColumnKind::Image || col.kind == GridColumnKind::Check)) {
+        minimum = m_tree->iconSize().isValid() ? m_tree->iconSize().width() + 8 : 24;
+    }
+    // The first shown column also holds the indentation of the deepest rows.
+    if (column == m_tree->treePosition())
+        minimum += treeIndentation();
+    return minimum;
+}
+
+int DataGrid::treeIndentation() const
+{
+    const int groupLevels = int(m_model->groupedColumns().size());
+    if (groupLevels == 0 && !m_model->hasDetailLevel())
+        return 0;
+    return m_tree->indentation() * (groupLevels + (m_model->hasDetailLevel() ? 1 : 0) + 1);
 }
 
 void DataGrid::fitColumnsToWidth()
@@ -691,12 +711,12 @@ void DataGrid::bestFit(int column, GridLevel level)
             for (int d = 0; d < m_model->detailCount(r); ++d)
                 measure(m_model->displayText(GridRowRef::ofDetail(r, d), column));
         }
-        // The first column also holds the indentation of the group levels.
-        if (level == GridLevel::Master && m_model->shownColumns().value(0, -1) == column && m_tree->rootIsDecorated())
-            width += m_tree->indentation() * (int(m_model->groupedColumns().size()) + 1);
         break;
     }
     }
+    // The first shown column also holds the indentation of the rows.
+    if (level == GridLevel::Master && column == m_tree->treePosition())
+        width += treeIndentation();
     m_model->setColumnWidth(column, width, level);
 }
 
@@ -724,9 +744,16 @@ void DataGrid::showColumnChooser(GridLevel level)
     chooser->raise();
 }
 
+void DataGrid::setMenuNames(const QString &headerMenu, const QString &groupRowMenu)
+{
+    m_headerMenuName = headerMenu;
+    m_groupRowMenuName = groupRowMenu;
+}
+
 QMenu *DataGrid::createHeaderMenu(int column, GridLevel level, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
+    menu->setObjectName(m_headerMenuName);
     const GridColumn &col = m_model->column(column, level);
     const bool grouped = col.groupIndex >= 0;
     const struct
@@ -782,6 +809,7 @@ QMenu *DataGrid::createHeaderMenu(int column, GridLevel level, QWidget *parent)
 QMenu *DataGrid::createGroupRowMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
+    menu->setObjectName(m_groupRowMenuName);
     connect(menu->addAction(GridTexts::kExpandAll), &QAction::triggered, this, &DataGrid::expandAllGroups);
     connect(menu->addAction(GridTexts::kCollapseAll), &QAction::triggered, this, &DataGrid::collapseAll);
     return menu;

@@ -111,6 +111,9 @@ public:
     // The popup menus; the caller owns them.
     QMenu *createHeaderMenu(int column, GridLevel level, QWidget *parent = nullptr);
     QMenu *createGroupRowMenu(QWidget *parent = nullptr);
+    // The object names the header and group-row menus carry, by which a view
+    // and its tests know them.
+    void setMenuNames(const QString &headerMenu, const QString &groupRowMenu);
 
     // Deletion of the selected rows of the focused level: the question (when
     // asked for at that level), then the before-delete hook for each row in
@@ -181,6 +184,8 @@ private:
     void applySelection(const QList<QModelIndex> &indexes, bool clear);
     void syncHeader();
     void fitColumnsToWidth();
+    // What the deepest rows are indented by in the first shown column.
+    int treeIndentation() const;
     void onHeaderContextMenu(const QPoint &pos);
     void onViewContextMenu(const QPoint &pos);
     void onSectionClicked(int logical);
@@ -208,6 +213,8 @@ private:
     bool m_syncing = false;
     bool m_restoring = false;
     bool m_fitting = false;
+    QString m_headerMenuName;
+    QString m_groupRowMenuName;
 
     QHash<StableRef, quint64> m_selected; // value: when it was selected
     quint64 m_selectionSerial = 0;

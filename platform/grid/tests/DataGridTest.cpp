@@ -182,6 +182,43 @@ TEST_F(DataGridTest, PreviewLineAndDetailRowsLoadedOnFirstExpansion)
     EXPECT_EQ(loaded, QList<int>{0});
 }
 
+// The hidden key column comes first, as in every view: the indentation of
+// sub-rows and grouped rows still shows, in the first column shown, and that
+// column keeps room for its picture beside the indentation.
+TEST_F(DataGridTest, SubRowsAndGroupedRowsAreIndentedInTheFirstShownColumn)
+{
+    DataGrid tasks;
+    tasks.resize(800, 600);
+    tasks.setColumnAutoWidth(true);
+    GridModel &model = *tasks.model();
+    setUpTodoModel(model);
+    model.setDetailColumns({GridColumn::hidden(QStringLiteral("ColIDSub")),
+                            GridColumn::text(QStringLiteral("ColTitleSub"), QStringLiteral("标题"))});
+    appendTodos(model, {{"t1", "父任务", "工作"}, {"t2", "另一个", "家庭"}});
+    model.setDetailLoader([&model](int record) {
+        model.setDetailValue(record, model.appendDetail(record), 1, QStringLiteral("子任务"));
+    });
+    tasks.show();
+    QTreeView *tree = tasks.treeView();
+    const int first = model.columnIndex(QStringLiteral("ColDegreeLevel"));
+    ASSERT_EQ(tree->treePosition(), first);
+
+    const auto leftOf = [&](const GridRowRef &row) { return tree->visualRect(model.indexOf(row, first)).left(); };
+    const int indent = tree->indentation();
+    const int cell = tree->columnViewportPosition(first);
+    tasks.setExpanded(GridRowRef::ofRecord(0), true);
+    EXPECT_EQ(leftOf(GridRowRef::ofRecord(0)), cell + indent);
+    EXPECT_EQ(leftOf(GridRowRef::ofDetail(0, 0)), cell + 2 * indent);
+
+    model.setGroupIndex(model.columnIndex(QStringLiteral("ColProjectName")), 0);
+    tasks.expandAllGroups();
+    tasks.setExpanded(GridRowRef::ofRecord(0), true);
+    EXPECT_EQ(leftOf(GridRowRef::ofRecord(0)), cell + 2 * indent);
+    EXPECT_EQ(leftOf(GridRowRef::ofDetail(0, 0)), cell + 3 * indent);
+    // Beside the deepest indentation the picture still has its room.
+    EXPECT_GE(tree->columnWidth(first) - 3 * indent, 16);
+}
+
 TEST_F(DataGridTest, HeaderMenuEnablesItemsByColumnState)
 {
     const int project = col("ColProjectName");
