@@ -1,21 +1,14 @@
 // Shows the calendar view or its event editor on a sample account, for looking at it:
 //   xvfb-run -a build/tests/calendar_gallery month|day|editor
-#include "AccountFiles.h"
-#include "AppFolders.h"
-#include "ComponentTexts.h"
 #include "DataInterface.h"
-#include "LumaroApplication.h"
+#include "GallerySupport.h"
 #include "SchedulerControl.h"
 #include "SchedulerEventModel.h"
-#include "SysSet.h"
 #include "TFmCalendar.h"
 #include "TFmcxCalendarEdit.h"
 
 #include <QCheckBox>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -49,25 +42,13 @@ QString addItem(IDataInterface &data, const QString &title, TDateTime begin, TDa
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
+    GallerySupport::Gallery gallery(argc, argv);
     const QString form = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("month");
-
-    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
+    IDataInterface *data = GallerySupport::openSampleAccount();
+    if (!data)
+        return 1;
+    gallery.provideSettings();
     QString error;
-    if (!AccountFiles::copyTemplates(folder, false, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    IDataInterface *data = nullptr;
-    CreateDM(data);
-    if (!data->OpenDataFolder(folder))
-        return 1;
-    LumaroApplication::setDataInterface(data);
-    TSysSet settings;
-    LumaroApplication::setSettings(&settings);
 
     const int day = std::min(QDate::currentDate().day(), 25);
     addItem(*data, QStringLiteral("部门例会"), at(day, 9), at(day, 10, 30), ItemStatus::kInProgress,
@@ -105,5 +86,5 @@ int main(int argc, char **argv)
             }
         });
     }
-    return app.exec();
+    return gallery.app().exec();
 }
