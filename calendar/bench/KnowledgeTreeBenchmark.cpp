@@ -1,43 +1,26 @@
 // Loading a knowledge tree of 20,000 documents in a real account: 200
 // top-level documents with 99 children each. The roots are loaded at once, the
 // children one parent at a time as the user expands it.
-#include "AppFolders.h"
+#include "EmptyBenchAccount.h"
 #include "KnowledgeTree.h"
-#include "TDM.h"
-#include "account/DataFolders.h"
-#include "schema/AccountSchema.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
 constexpr int kRoots = 200;
 constexpr int kChildren = 99;
 
-struct BenchTree
+struct BenchTree : EmptyBenchAccount
 {
-    QTemporaryDir home;
-    TDM &dm = TDM::instance();
     QStringList rootIds;
 
     BenchTree()
     {
-        qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-        AppFolders::reset();
-        const QString folder = QDir(home.path()).filePath(QStringLiteral("bench"));
         QString error;
-        if (!DataFolders::makeFolder(folder) || !AccountSchema::createDatabases(folder, error)
-            || !dm.OpenDataFolder(folder)) {
-            std::fprintf(stderr, "no account: %s\n", qPrintable(error));
-            std::abort();
-        }
         dm.BeginTrans();
         for (int r = 0; r < kRoots; ++r) {
             TKnowledge root;
@@ -114,9 +97,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    TDM::instance().CloseDatabase();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

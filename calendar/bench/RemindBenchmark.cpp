@@ -1,20 +1,13 @@
 // Loading and checking a schedule of 10,000 reminders, 2,000 of each kind,
 // in a real account. Goal: a check under 1 ms per 1,000 reminders.
-#include "AppFolders.h"
 #include "Clock.h"
+#include "EmptyBenchAccount.h"
 #include "RemindScheduler.h"
 #include "SysSet.h"
-#include "TDM.h"
-#include "account/DataFolders.h"
-#include "schema/AccountSchema.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -32,24 +25,14 @@ void fillPeriodic(R &r, int i)
     r.IsFrm = true;
 }
 
-struct BenchSchedule
+struct BenchSchedule : EmptyBenchAccount
 {
-    QTemporaryDir home;
-    TDM &dm = TDM::instance();
     std::unique_ptr<TSysSet> settings;
     std::unique_ptr<RemindScheduler> scheduler;
 
     BenchSchedule()
     {
-        qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-        AppFolders::reset();
-        const QString folder = QDir(home.path()).filePath(QStringLiteral("bench"));
         QString error;
-        if (!DataFolders::makeFolder(folder) || !AccountSchema::createDatabases(folder, error)
-            || !dm.OpenDataFolder(folder)) {
-            std::fprintf(stderr, "no account: %s\n", qPrintable(error));
-            std::abort();
-        }
         // The 1st of March 2024 at noon, every day and month matching some rows.
         Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
         dm.BeginTrans();
@@ -135,9 +118,5 @@ BENCHMARK(BM_CheckReminders)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    TDM::instance().CloseDatabase();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -18,32 +18,29 @@ HomeModule::HomeModule(IDataInterface &data, const ToolBarOf &barOf, QObject *pa
         const char *name;
         const char *caption;
         const char *icon;
-        void (TFmHome::*run)();
+        void (*run)(TFmHome &home);
     };
     static const Command kCommands[] = {
-        {"dxbNotePaperEdit", "actNotePaperNew", "新建", "briefcase", &TFmHome::NewItem},
-        {"dxbNotePaperEdit", "actNotePaperNew1", "新建工作篮", "briefcase", nullptr},
-        {"dxbNotePaperEdit", "actNotePaperNewAuto", "新建自动工作篮", "clock", &TFmHome::NewAutoNotePaper},
-        {"dxbNotePaperEdit", "actNotePaperEdit", "修改", "document", &TFmHome::EditSelected},
-        {"dxbNotePaperEdit", "actNotePaperDelete", "删除", "folder", &TFmHome::DeleteSelected},
-        {"dxbNotePaperEdit", "actNotePaperRefresh", "刷新", "leaf", &TFmHome::RefreshGrid},
-        {"dxbNotePaperPrint", "actNotePaperPrint", "打印", "document", &TFmHome::PrintGrid},
-        {"dxbNotePaperPrint", "actNotePaperPreview", "预览", "document", &TFmHome::PreviewGrid},
+        {"dxbNotePaperEdit", "actNotePaperNew", "新建", "briefcase", [](TFmHome &h) { h.NewItem(); }},
+        {"dxbNotePaperEdit", "actNotePaperNew1", "新建工作篮", "briefcase",
+         [](TFmHome &h) {
+             TNotePaper paper;
+             h.NewNotePaper(paper);
+         }},
+        {"dxbNotePaperEdit", "actNotePaperNewAuto", "新建自动工作篮", "clock", [](TFmHome &h) { h.NewAutoNotePaper(); }},
+        {"dxbNotePaperEdit", "actNotePaperEdit", "修改", "document", [](TFmHome &h) { h.EditSelected(); }},
+        {"dxbNotePaperEdit", "actNotePaperDelete", "删除", "folder", [](TFmHome &h) { h.DeleteSelected(); }},
+        {"dxbNotePaperEdit", "actNotePaperRefresh", "刷新", "leaf", [](TFmHome &h) { h.RefreshGrid(); }},
+        {"dxbNotePaperPrint", "actNotePaperPrint", "打印", "document", [](TFmHome &h) { h.PrintGrid(); }},
+        {"dxbNotePaperPrint", "actNotePaperPreview", "预览", "document", [](TFmHome &h) { h.PreviewGrid(); }},
     };
     for (const Command &command : kCommands) {
         QAction *action = addModuleCommand(barOf(command.bar), this, command.name,
                                            QString::fromUtf8(command.caption), command.icon);
         const auto run = command.run;
         connect(action, &QAction::triggered, this, [run] {
-            TFmHome *home = activeView();
-            if (!home)
-                return;
-            if (run) {
-                (home->*run)();
-            } else {
-                TNotePaper paper;
-                home->NewNotePaper(paper);
-            }
+            if (TFmHome *home = activeView())
+                run(*home);
         });
     }
 }

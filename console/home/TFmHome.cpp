@@ -308,7 +308,7 @@ bool TFmHome::NewNotePaper(TNotePaper &paper)
     return true;
 }
 
-void TFmHome::NewAutoNotePaper()
+bool TFmHome::NewAutoNotePaper()
 {
     TNotePaper paper;
     TAutoNotePaperInfo info;
@@ -321,13 +321,14 @@ void TFmHome::NewAutoNotePaper()
         },
         [&](QString &error) { return m_data.SaveAutoNotePaper(paper, info, error); });
     if (!stored)
-        return;
+        return false;
     GridModel *model = m_autoNotePapers->model();
     model->beginUpdate();
     const int record = model->appendRecord();
     WriteAutoNotePaperRow(model, record, paper, info.AutoKind);
     model->endUpdate();
     m_autoNotePapers->setFocusedRecord(record);
+    return true;
 }
 
 void TFmHome::EditSelected()
@@ -573,7 +574,7 @@ QMenu *TFmHome::createRowMenu(bool autoPage, QWidget *parent)
         connect(menu->addAction(caption), &QAction::triggered, this, run);
     };
     if (autoPage) {
-        add(QStringLiteral("新建"), &TFmHome::NewAutoNotePaper);
+        connect(menu->addAction(QStringLiteral("新建")), &QAction::triggered, this, &TFmHome::NewAutoNotePaper);
         add(QStringLiteral("编辑"), &TFmHome::EditAutoNotePaper);
         add(QStringLiteral("删除"), &TFmHome::DeleteSelected);
         return menu;

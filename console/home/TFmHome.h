@@ -42,7 +42,8 @@ public:
     // A new one-off note paper; its row shows once it is committed. On true
     // paper holds the stored note paper.
     bool NewNotePaper(TNotePaper &paper);
-    void NewAutoNotePaper();
+    // A new recurring note paper; true when it was stored and its row added.
+    bool NewAutoNotePaper();
     void EditSelected();
     void EditNotePaper();
     void EditAutoNotePaper();

@@ -217,6 +217,9 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
                     {&HomeModule::owns, [](TFmMDIChildBase *view, TNotePaper &paper) {
                          return static_cast<TFmHome *>(view)->NewNotePaper(paper);
                      }});
+    AddNewItemRoute(NewItemKind::AutoNotePaper, {&HomeModule::owns, [](TFmMDIChildBase *view, TNotePaper &) {
+                        return static_cast<TFmHome *>(view)->NewAutoNotePaper();
+                    }});
     m_project = new ProjectModule(*m_data, m_projectTree, barOf, this);
     SetModuleOpener(QStringLiteral("nbpProject"), [this] { m_project->OpenProjectView(); }, &ProjectModule::owns);
     m_jovToday = new JovTodayModule(*m_data, barOf, this);

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -198,17 +199,24 @@ QWidget *TFmProject::buildPropertyPage()
     m_propertyPages = new QTabWidget;
     m_propertyPages->setObjectName(QStringLiteral("pgcProperty"));
     auto *analysis = new QWidget;
-    analysis->setObjectName(QStringLiteral("tsBase"));
     auto *analysisLayout = new QVBoxLayout(analysis);
     for (int i = 0; i < 5; ++i) {
         auto *box = new QGroupBox(QString::fromUtf8(kMemos[i].caption));
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(4, 4, 4, 4);
         m_memos[i] = named<QPlainTextEdit>(kMemos[i].name);
+        m_memos[i]->setMinimumHeight(m_memos[i]->fontMetrics().lineSpacing() * 3);
         boxLayout->addWidget(m_memos[i]);
         analysisLayout->addWidget(box);
     }
-    m_propertyPages->addTab(analysis, QStringLiteral("分析"));
+    // The five questions scroll on a low screen instead of making the main
+    // window taller than the screen.
+    auto *analysisScroll = new QScrollArea;
+    analysisScroll->setObjectName(QStringLiteral("tsBase"));
+    analysisScroll->setFrameShape(QFrame::NoFrame);
+    analysisScroll->setWidgetResizable(true);
+    analysisScroll->setWidget(analysis);
+    m_propertyPages->addTab(analysisScroll, QStringLiteral("分析"));
 
     m_linkmen = new TLinkmanEditor(&m_data, LumaroApplication::icons());
     m_linkmen->setObjectName(QStringLiteral("LinkmanEditor"));

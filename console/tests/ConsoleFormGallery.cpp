@@ -2,11 +2,9 @@
 // its frame, the password dialogs and the editing widgets with data in them,
 // and saves a picture of each to the folder given on the command line:
 //   xvfb-run -a build/tests/console_form_gallery <folder>
-#include "AccountFiles.h"
-#include "AppFolders.h"
 #include "ButtonEdit.h"
-#include "ComponentTexts.h"
 #include "DataInterface.h"
+#include "GallerySupport.h"
 #include "LumaroApplication.h"
 #include "LunarMonthCalendar.h"
 #include "NullableDateEdit.h"
@@ -27,50 +25,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLineEdit>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <cstdio>
-
 namespace {
-
-QString g_folder;
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-void save(const QPixmap &picture, const QString &name)
-{
-    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-    picture.save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-
-void snap(QWidget *w, const QString &name)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    settle();
-    save(w->grab(), name);
-}
-
-// What the screen shows over rect: for windows of their own, like pop-ups and frames.
-void snapScreen(const QRect &rect, const QString &name)
-{
-    settle();
-    save(QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()), name);
-}
 
 QString addProject(IDataInterface &data, const QString &name, const QString &code, int order)
 {
@@ -104,27 +64,16 @@ TDateTime day(int y, int m, int d)
 
 } // namespace
 
+using namespace GallerySupport;
+
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_folder);
-
+    Gallery gallery(argc, argv);
     // An account of its own with a few projects and documents.
-    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
+    IDataInterface *data = openSampleAccount();
+    if (!data)
+        return 1;
     QString error;
-    if (!AccountFiles::copyTemplates(folder, false, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    IDataInterface *data = nullptr;
-    CreateDM(data);
-    if (!data->OpenDataFolder(folder))
-        return 1;
-    LumaroApplication::setDataInterface(data);
     const QString yearPlan = addProject(*data, QStringLiteral("年度计划"), QStringLiteral("00010001"), 1);
     addProject(*data, QStringLiteral("新产品上市"), QStringLiteral("00010002"), 2);
     addProject(*data, QStringLiteral("装修新家"), QStringLiteral("00010003"), 3);
@@ -139,27 +88,27 @@ int main(int argc, char **argv)
     TFmSelProject projects(data, icons);
     projects.LoadTree(yearPlan);
     projects.tree()->expandAll();
-    snap(&projects, QStringLiteral("project_picker"));
+    gallery.snap(&projects, QStringLiteral("project_picker"));
     projects.close();
 
     TFmSelKnowledge knowledge(data, icons ? &icons->ilAll() : nullptr);
     knowledge.LoadTree();
     knowledge.tvKnowledge()->expandItem(knowledge.tvKnowledge()->topLevelItem(0));
     knowledge.tvKnowledge()->expandItem(knowledge.tvKnowledge()->topLevelItem(0)->child(0));
-    snap(&knowledge, QStringLiteral("knowledge_picker"));
+    gallery.snap(&knowledge, QStringLiteral("knowledge_picker"));
     knowledge.close();
 
     TFmTimeRound range;
     range.edtBegTime()->setDate(day(2024, 3, 1));
     range.edtEndTime()->setDate(day(2024, 3, 31));
-    snap(&range, QStringLiteral("time_range"));
+    gallery.snap(&range, QStringLiteral("time_range"));
     range.close();
 
     TFmSelProjectTimeGridDate gridDate;
     gridDate.de1()->setDate(day(2033, 12, 22));
-    snap(&gridDate, QStringLiteral("time_line_date"));
+    gallery.snap(&gridDate, QStringLiteral("time_line_date"));
     gridDate.de1()->showPopup();
-    snapScreen(gridDate.frameGeometry().united(gridDate.de1()->popup()->frameGeometry()),
+    gallery.snapScreen(gridDate.frameGeometry().united(gridDate.de1()->popup()->frameGeometry()),
                QStringLiteral("time_line_date_popup"));
     gridDate.de1()->hidePopup();
     gridDate.close();
@@ -168,7 +117,7 @@ int main(int argc, char **argv)
     label.setKind(TFmInputLabelEnergyEnvironment::Kind::Environment);
     label.PrepareKind();
     label.combo(TFmInputLabelEnergyEnvironment::Kind::Environment)->setEditText(QStringLiteral("办公室"));
-    snap(&label, QStringLiteral("environment_picker"));
+    gallery.snap(&label, QStringLiteral("environment_picker"));
     label.close();
 
     TFmJovFind find;
@@ -187,7 +136,7 @@ int main(int argc, char **argv)
     find.combo(C::DegreeLevel)->setCurrentIndex(1);
     find.checkBox(C::Project)->setChecked(true);
     find.SelectProject();
-    snap(&find, QStringLiteral("find_dialog"));
+    gallery.snap(&find, QStringLiteral("find_dialog"));
     QStringList linkmanIds;
     for (const char *name : {"张三", "李四", "王小明"}) {
         TLinkman linkman;
@@ -199,24 +148,24 @@ int main(int argc, char **argv)
     }
     find.linkmanEditor()->SetLinkmanIDs(linkmanIds.join(QStringLiteral("\r\n")));
     find.pages()->setCurrentIndex(1);
-    snap(&find, QStringLiteral("find_dialog_contacts"));
+    gallery.snap(&find, QStringLiteral("find_dialog_contacts"));
     find.close();
 
     TFmSelDate selDate;
     selDate.setDate(day(2021, 1, 1));
     selDate.setKind(TFmSelDate::Week);
-    snap(&selDate, QStringLiteral("diary_date"));
+    gallery.snap(&selDate, QStringLiteral("diary_date"));
     selDate.close();
 
     TFmEditPassword editPassword(UserPasswordVerifier(*data));
     editPassword.edtOld()->setText(QStringLiteral("secret"));
     editPassword.edtNew()->setText(QStringLiteral("better"));
-    snap(&editPassword, QStringLiteral("password_change"));
+    gallery.snap(&editPassword, QStringLiteral("password_change"));
     editPassword.close();
 
     TFmInputPassword askPassword;
     askPassword.edtPassword()->setText(QStringLiteral("secret"));
-    snap(&askPassword, QStringLiteral("password_input"));
+    gallery.snap(&askPassword, QStringLiteral("password_input"));
     askPassword.close();
 
     QWidget editors;
@@ -235,9 +184,9 @@ int main(int argc, char **argv)
     form->addRow(QStringLiteral("项目"), buttonEdit);
     editors.resize(320, 160);
     editors.move(200, 100);
-    snap(&editors, QStringLiteral("editing_widgets"));
+    gallery.snap(&editors, QStringLiteral("editing_widgets"));
     dateEdit->showPopup();
-    snapScreen(editors.frameGeometry().united(dateEdit->popup()->frameGeometry()), QStringLiteral("date_edit_popup"));
+    gallery.snapScreen(editors.frameGeometry().united(dateEdit->popup()->frameGeometry()), QStringLiteral("date_edit_popup"));
     dateEdit->hidePopup();
     editors.close();
 
@@ -248,17 +197,17 @@ int main(int argc, char **argv)
         calendar.setSelectedDate(QDate(year, month, 1));
         calendar.setCurrentPage(year, month);
         calendar.resize(460, 340);
-        snap(&calendar, QStringLiteral("lunar_calendar_%1_%2").arg(year).arg(month));
+        gallery.snap(&calendar, QStringLiteral("lunar_calendar_%1_%2").arg(year).arg(month));
         calendar.close();
     }
 
     TFmAbout *about = ShowAbout();
     about->move(400, 250);
     settle();
-    snap(about, QStringLiteral("about_box"));
+    gallery.snap(about, QStringLiteral("about_box"));
     if (about->shadow())
-        snapScreen(about->shadow()->geometry().adjusted(-20, -20, 20, 20), QStringLiteral("about_box_with_frame"));
-    save(QPixmap::fromImage(ShadowFrame::Picture(about->size())), QStringLiteral("about_frame_picture"));
+        gallery.snapScreen(about->shadow()->geometry().adjusted(-20, -20, 20, 20), QStringLiteral("about_box_with_frame"));
+    gallery.save(QPixmap::fromImage(ShadowFrame::Picture(about->size())), QStringLiteral("about_frame_picture"));
     about->close();
 
     data->CloseDatabase();

@@ -2,18 +2,97 @@
 
 #include "AccountFiles.h"
 #include "AppFolders.h"
-#include "LumaroApplication.h"
+#include "ComponentTexts.h"
+#include "SysSet.h"
+#include "TIM.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QWidget>
 
 #include <cstdio>
 
 namespace GallerySupport {
 
+namespace {
+
+// Before the application is made, so that every folder it finds is in the new home.
+bool useHome(const QTemporaryDir &home)
+{
+    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
+    return home.isValid();
+}
+
+} // namespace
+
+Gallery::Gallery(int &argc, char **argv)
+    : m_homeSet(useHome(m_home))
+    , m_app(argc, argv)
+    , m_folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath())
+{
+    if (!m_homeSet)
+        std::fprintf(stderr, "no home folder: %s\n", qPrintable(m_home.errorString()));
+    ComponentTexts::install(&m_app);
+}
+
+Gallery::~Gallery()
+{
+    if (m_icons && LumaroApplication::icons() == m_icons.get())
+        LumaroApplication::setIcons(nullptr);
+    if (m_settings && LumaroApplication::settings() == m_settings.get())
+        LumaroApplication::setSettings(nullptr);
+}
+
+void Gallery::provideIcons()
+{
+    m_icons = std::make_unique<TIM>();
+    LumaroApplication::setIcons(m_icons.get());
+}
+
+void Gallery::provideSettings()
+{
+    m_settings = std::make_unique<TSysSet>();
+    LumaroApplication::setSettings(m_settings.get());
+}
+
+void Gallery::save(const QPixmap &picture, const QString &name) const
+{
+    QDir().mkpath(m_folder);
+    const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+    picture.save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+void Gallery::snap(QWidget *w, const QString &name) const
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    settle();
+    save(w->grab(), name);
+}
+
+void Gallery::snapScreen(const QRect &rect, const QString &name) const
+{
+    settle();
+    save(QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()), name);
+}
+
+void Gallery::snapScreen(const QString &name) const
+{
+    settle();
+    save(QGuiApplication::primaryScreen()->grabWindow(0), name);
+}
+
 void settle()
 {
     for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -35,6 +114,15 @@ IDataInterface *openSampleAccount()
     }
     LumaroApplication::setDataInterface(data);
     return data;
+}
+
+QTreeWidgetItem *selectItem(QTreeWidget *tree, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return nullptr;
+    tree->setCurrentItem(found.first());
+    return found.first();
 }
 
 QString addProject(IDataInterface &data, const QString &name, int order)

@@ -1,5 +1,6 @@
 #include "ConsoleTestSupport.h"
 
+#include "DataGrid.h"
 #include "ItemEditors.h"
 #include "ItemOperations.h"
 #include "ItemRemindHandlers.h"
@@ -12,6 +13,7 @@
 #include "SuiteEvent.h"
 #include "TAttachEditor.h"
 #include "TDM.h"
+#include "TFmHome.h"
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
 #include "GlobalHotKey.h"
@@ -774,6 +776,56 @@ TEST_F(NewItemCommandsTest, TheInBoxLinksMakeNotePapers)
     EXPECT_EQ(routed, (QStringList{QStringLiteral("工作篮"), QStringLiteral("自动工作篮")}));
     EXPECT_TRUE(seenId.isEmpty());
     window->childClosed(&view);
+}
+
+// With the collect basket shown, every way of starting a note paper or a
+// recurring one goes through the view, so that the stored one shows at once
+// in its page; a cancelled editor adds no row and leaves no transaction.
+TEST_F(NewItemCommandsTest, TheCollectBasketShownAddsEachNewNotePaperToItsPage)
+{
+    window->show();
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpInBox")));
+    QCoreApplication::sendPostedEvents();
+    auto *home = qobject_cast<TFmHome *>(window->activeView());
+    ASSERT_TRUE(home);
+    const QString group = QStringLiteral("nbpInBox");
+    const struct
+    {
+        const char *how;
+        std::function<void()> run;
+        DataGrid *grid;
+    } commands[] = {
+        {"link 新建自动工作篮",
+         [&] { Q_EMIT window->navigation()->linkClicked(group, QStringLiteral("nbiNewAutoNotePaper")); },
+         home->tvAutoNotePaper()},
+        {"link 新建工作篮", [&] { Q_EMIT window->navigation()->linkClicked(group, QStringLiteral("nbiNewNotePaper")); },
+         home->tvNotePaper()},
+        {"actNewInbox", [&] { trigger("actNewInbox"); }, home->tvNotePaper()},
+        {"hot key", [&] { Q_EMIT window->hotKey()->activated(); }, home->tvNotePaper()},
+    };
+    for (const auto &c : commands) {
+        for (const Outcome end : {Outcome::Cancel, Outcome::Commit}) {
+            SCOPED_TRACE(std::string(c.how) + (end == Outcome::Commit ? " OK" : " cancel"));
+            outcome = end;
+            seenId.clear();
+            const int before = c.grid->model()->recordCount();
+            c.run();
+            ASSERT_FALSE(seenId.isEmpty());
+            EXPECT_EQ(TDM::instance().transactionDepth(), 0);
+            QFile::remove(copiedFile);
+            if (end == Outcome::Cancel) {
+                EXPECT_EQ(c.grid->model()->recordCount(), before);
+                continue;
+            }
+            ASSERT_EQ(c.grid->model()->recordCount(), before + 1);
+            EXPECT_EQ(home->notePaperIdOf(c.grid, c.grid->focusedRecord()), seenId);
+            EXPECT_EQ(stored(Kind::NotePaper, seenId), kEdited);
+            TNotePaper note;
+            TAutoNotePaperInfo rule;
+            data->GetAutoNotePaper(seenId, note, rule);
+            EXPECT_EQ(rule.NotePaperID == seenId, c.grid == home->tvAutoNotePaper());
+        }
+    }
 }
 
 // A view of the kind makes the item itself, so that its new row shows in it;

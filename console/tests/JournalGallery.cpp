@@ -2,39 +2,23 @@
 // on an account with Chinese documents, entries and reminders of every kind;
 // saves a picture of each to the folder given on the command line:
 //   xvfb-run -a build/tests/journal_gallery <folder>
-#include "AccountFiles.h"
-#include "AppFolders.h"
-#include "ComponentTexts.h"
 #include "DataInterface.h"
 #include "DateTimeUtils.h"
 #include "DiaryModule.h"
+#include "GallerySupport.h"
 #include "KnowledgeModule.h"
-#include "LumaroApplication.h"
 #include "NavigationPane.h"
 #include "RemindModule.h"
 #include "TFmDiary.h"
 #include "TFmKnowledge.h"
 #include "TFmOperatotMain.h"
 #include "TFmRemind.h"
-#include "TIM.h"
 #include "TRichEditor.h"
 #include "wqjTools.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdio>
-
 namespace {
-
-QString g_folder;
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
 
 QString richFile(const QString &text)
 {
@@ -121,28 +105,15 @@ void addReminders(IDataInterface &data)
 
 } // namespace
 
+using namespace GallerySupport;
+
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_folder);
-
-    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
-    QString error;
-    if (!AccountFiles::copyTemplates(folder, false, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    Gallery gallery(argc, argv);
+    IDataInterface *data = openSampleAccount();
+    if (!data)
         return 1;
-    }
-    IDataInterface *data = nullptr;
-    CreateDM(data);
-    if (!data->OpenDataFolder(folder))
-        return 1;
-    LumaroApplication::setDataInterface(data);
-    TIM icons;
-    LumaroApplication::setIcons(&icons);
+    gallery.provideIcons();
 
     const QString book = addDocument(*data, QStringLiteral("读书笔记"), QString(), 1, QStringLiteral("每月读两本书。"));
     addDocument(*data, QStringLiteral("工作经验"), QString(), 2, QStringLiteral("先做最重要的事。"));
@@ -168,11 +139,11 @@ int main(int argc, char **argv)
     settle();
     window.knowledgeModule()->SelectKnowledge(ming);
     settle();
-    window.grab().save(QDir(g_folder).filePath(QStringLiteral("knowledge_main.png")));
+    gallery.save(window.grab(), QStringLiteral("knowledge_main"));
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpDiary"));
     settle();
-    window.grab().save(QDir(g_folder).filePath(QStringLiteral("diary_main.png")));
+    gallery.save(window.grab(), QStringLiteral("diary_main"));
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpRemind"));
     settle();
@@ -180,7 +151,7 @@ int main(int argc, char **argv)
     for (quint8 kind = RemindType::kTime; kind <= RemindType::kYear; ++kind) {
         window.remindModule()->view()->ShowKind(kind);
         settle();
-        window.grab().save(QDir(g_folder).filePath(QStringLiteral("remind_%1.png").arg(QLatin1String(kinds[kind]))));
+        gallery.save(window.grab(), QStringLiteral("remind_%1").arg(QLatin1String(kinds[kind])));
     }
     return 0;
 }

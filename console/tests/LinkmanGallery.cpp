@@ -2,36 +2,22 @@
 // contacts, categories, contact-log entries and linked items; saves pictures
 // of the list with the details frame to the folder given on the command line:
 //   xvfb-run -a build/tests/linkman_gallery <folder>
-#include "AccountFiles.h"
-#include "AppFolders.h"
-#include "ComponentTexts.h"
 #include "DataGrid.h"
 #include "DataInterface.h"
 #include "DateTimeUtils.h"
+#include "GallerySupport.h"
 #include "LinkmanModule.h"
-#include "LumaroApplication.h"
 #include "NavigationPane.h"
 #include "TFmLinkman.h"
 #include "TFmOperatotMain.h"
-#include "TIM.h"
 #include "TLinkmanShow.h"
 #include "TLinkmanTypeEditor.h"
 #include "items/LineList.h"
 
-#include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <cstdio>
-
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-}
 
 QString addType(IDataInterface &data, const QString &name, const QString &code, int order)
 {
@@ -59,27 +45,16 @@ struct Sample
 
 } // namespace
 
+using namespace GallerySupport;
+
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(out);
-    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
+    Gallery gallery(argc, argv);
+    IDataInterface *data = openSampleAccount();
+    if (!data)
+        return 1;
+    gallery.provideIcons();
     QString error;
-    if (!AccountFiles::copyTemplates(folder, false, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    IDataInterface *data = nullptr;
-    CreateDM(data);
-    if (!data->OpenDataFolder(folder))
-        return 1;
-    LumaroApplication::setDataInterface(data);
-    TIM icons;
-    LumaroApplication::setIcons(&icons);
 
     const QString customers = addType(*data, QStringLiteral("客户"), QStringLiteral("00000001"), 1);
     addType(*data, QStringLiteral("重点客户"), QStringLiteral("0000000100000001"), 1);
@@ -167,10 +142,10 @@ int main(int argc, char **argv)
         }
     }
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("linkman_main.png")));
+    gallery.save(window.grab(), QStringLiteral("linkman_main"));
     view->LinkmanShow()->pgcBar()->setCurrentIndex(1);
     view->SetGroupView(1);
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("linkman_items_grouped.png")));
+    gallery.save(window.grab(), QStringLiteral("linkman_items_grouped"));
     return 0;
 }

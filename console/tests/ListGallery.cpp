@@ -4,48 +4,32 @@
 // edit mode with its menu; saves a picture of each to the folder given on the
 // command line:
 //   xvfb-run -a build/tests/list_gallery <folder>
-#include "ComponentTexts.h"
 #include "DataGrid.h"
 #include "DataInterface.h"
 #include "DateTimeUtils.h"
 #include "GallerySupport.h"
 #include "ItemListModules.h"
 #include "JovTodayModule.h"
-#include "LumaroApplication.h"
 #include "NavigationPane.h"
-#include "SysSet.h"
 #include "TFmAwait.h"
 #include "TFmJovToday.h"
 #include "TFmOperatotMain.h"
 #include "TFmProjectView.h"
 #include "TFmTask.h"
-#include "TIM.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QTreeWidget>
-#include <QTemporaryDir>
 
 using namespace GallerySupport;
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(out);
-
+    Gallery gallery(argc, argv);
     IDataInterface *data = openSampleAccount();
     if (!data)
         return 1;
-    TIM icons;
-    LumaroApplication::setIcons(&icons);
-    TSysSet settings;
-    LumaroApplication::setSettings(&settings);
+    gallery.provideIcons();
+    gallery.provideSettings();
 
     const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
     const QString work = addProject(*data, QStringLiteral("年度工作"), 1);
@@ -89,7 +73,7 @@ int main(int argc, char **argv)
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpAwait"));
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("await_main.png")));
+    gallery.save(window.grab(), QStringLiteral("await_main"));
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpTask"));
     settle();
@@ -102,21 +86,21 @@ int main(int argc, char **argv)
         }
     }
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("task_main.png")));
+    gallery.save(window.grab(), QStringLiteral("task_main"));
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpDelegation"));
     settle();
     if (TFmTask *tasks = TaskModule::activeView())
         tasks->GroupByKind(1);
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("delegation_main.png")));
+    gallery.save(window.grab(), QStringLiteral("delegation_main"));
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpAwait"));
     settle();
     if (TFmAwait *awaits = AwaitModule::activeView())
         awaits->GroupByKind(3);
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("await_by_priority.png")));
+    gallery.save(window.grab(), QStringLiteral("await_by_priority"));
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpJovToday"));
     settle();
@@ -124,14 +108,14 @@ int main(int argc, char **argv)
     {
         int grouping;
         const char *file;
-    } jovShots[] = {{2, "jovtoday_by_kind.png"}, {9, "jovtoday_by_deadline.png"}};
+    } jovShots[] = {{2, "jovtoday_by_kind"}, {9, "jovtoday_by_deadline"}};
     for (const auto &shot : jovShots) {
         if (TFmJovToday *jov = window.jovTodayModule()->view()) {
             jov->ShowReview(1);
             jov->SetGrouping(shot.grouping);
         }
         settle();
-        window.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)));
+        gallery.save(window.grab(), QString::fromLatin1(shot.file));
     }
     // The row popup over the view, taken from the screen so that the menu shows.
     if (TFmJovToday *jov = window.jovTodayModule()->view()) {
@@ -139,8 +123,7 @@ int main(int argc, char **argv)
         grid->setFocusedRecord(0);
         QMenu *menu = jov->createGridMenu(GridRowRef::ofRecord(0), jov);
         menu->popup(grid->mapToGlobal(QPoint(300, 120)));
-        settle();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(QStringLiteral("jovtoday_menu.png")));
+        gallery.snapScreen(QStringLiteral("jovtoday_menu"));
         menu->close();
         delete menu;
     }
@@ -152,10 +135,9 @@ int main(int argc, char **argv)
     if (QTreeWidgetItem *root = tree->tvProject()->topLevelItem(1); root && root->childCount() > 0)
         tree->tvProject()->setCurrentItem(root->child(0));
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("project_tree_edit.png")));
+    gallery.save(window.grab(), QStringLiteral("project_tree_edit"));
     tree->rpmMenu()->popup(tree->tvProject()->mapToGlobal(QPoint(60, 80)));
-    settle();
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(QStringLiteral("project_tree_menu.png")));
+    gallery.snapScreen(QStringLiteral("project_tree_menu"));
     tree->rpmMenu()->close();
     return 0;
 }

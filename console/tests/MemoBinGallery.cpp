@@ -2,44 +2,13 @@
 // of Chinese items; saves a picture of each to the folder given on the
 // command line:
 //   xvfb-run -a build/tests/memo_bin_gallery <folder>
-#include "AccountFiles.h"
-#include "AppFolders.h"
-#include "ComponentTexts.h"
 #include "DataInterface.h"
-#include "LumaroApplication.h"
+#include "GallerySupport.h"
 #include "NavigationPane.h"
-#include "SysSet.h"
 #include "TFmOperatotMain.h"
 #include "TFmProjectView.h"
-#include "TIM.h"
-
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
-
-void settle()
-{
-    // Closed views go as they would in the event loop, before the next click.
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-QString addProject(IDataInterface &data, const QString &name, int order)
-{
-    TProject p;
-    data.InitProject(0, p);
-    data.GetNewProjectLevelIndex(QString(), p.LevelIndex);
-    p.ProjectName = name;
-    p.OrderIndex = order;
-    QString error;
-    data.SaveProject(p, error);
-    return p.ProjectID;
-}
 
 QString addMemo(IDataInterface &data, const QString &project, const QString &title, const QString &content,
                 const QString &linkmen = QString())
@@ -57,30 +26,17 @@ QString addMemo(IDataInterface &data, const QString &project, const QString &tit
 
 } // namespace
 
+using namespace GallerySupport;
+
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(out);
-
-    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
+    Gallery gallery(argc, argv);
+    IDataInterface *data = openSampleAccount();
+    if (!data)
+        return 1;
+    gallery.provideIcons();
+    gallery.provideSettings();
     QString error;
-    if (!AccountFiles::copyTemplates(folder, false, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    IDataInterface *data = nullptr;
-    CreateDM(data);
-    if (!data->OpenDataFolder(folder))
-        return 1;
-    LumaroApplication::setDataInterface(data);
-    TIM icons;
-    LumaroApplication::setIcons(&icons);
-    TSysSet settings;
-    LumaroApplication::setSettings(&settings);
 
     const QString work = addProject(*data, QStringLiteral("年度工作"), 1);
     const QString family = addProject(*data, QStringLiteral("家庭事务"), 2);
@@ -126,10 +82,14 @@ int main(int argc, char **argv)
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpNotandum"));
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("memo_main.png")));
+    gallery.save(window.grab(), QStringLiteral("memo_main"));
+    // The memos of one project, as the tree's selection chooses them.
+    selectItem(window.projectTree()->tvProject(), QStringLiteral("年度工作"));
+    settle();
+    gallery.save(window.grab(), QStringLiteral("memo_project"));
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpRecycleBin"));
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("recycle_bin.png")));
+    gallery.save(window.grab(), QStringLiteral("recycle_bin"));
     return 0;
 }

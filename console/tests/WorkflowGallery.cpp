@@ -1,24 +1,23 @@
-// The main window with the collect basket and the project view (its
-// properties and its time line) open on an account of Chinese items; saves a
+// The main window with the collect basket (both pages and the row popup) and
+// the project view (its properties, contacts, attachments and time line, a
+// root selected, edit mode) open on an account of Chinese items; saves a
 // picture of each to the folder given on the command line:
 //   xvfb-run -a build/tests/workflow_gallery <folder>
-#include "ComponentTexts.h"
+#include "DataGrid.h"
 #include "DataInterface.h"
 #include "DateTimeUtils.h"
 #include "GallerySupport.h"
-#include "LumaroApplication.h"
+#include "HomeModule.h"
 #include "NavigationPane.h"
 #include "ProjectModule.h"
 #include "SchedulerControl.h"
-#include "SysSet.h"
+#include "TFmHome.h"
 #include "TFmOperatotMain.h"
 #include "TFmProject.h"
 #include "TFmProjectView.h"
-#include "TIM.h"
 
-#include <QDir>
+#include <QMenu>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -67,21 +66,13 @@ using namespace GallerySupport;
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(out);
-
+    Gallery gallery(argc, argv);
     IDataInterface *data = openSampleAccount();
     if (!data)
         return 1;
+    gallery.provideIcons();
+    gallery.provideSettings();
     QString error;
-    TIM icons;
-    LumaroApplication::setIcons(&icons);
-    TSysSet settings;
-    LumaroApplication::setSettings(&settings);
 
     const TDateTime now = DateTimeUtils::fromQDateTime(QDateTime::currentDateTime());
     const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
@@ -121,35 +112,71 @@ int main(int argc, char **argv)
     addCalendar(*data, office, QStringLiteral("与设计师见面"), today + 1 + 0.583, today + 1 + 0.667);
 
     TFmOperatotMain window(data);
+    window.projectTree()->Reload(QString(), false);
     window.resize(1500, 850);
     window.show();
     settle();
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpInBox"));
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("home_main.png")));
+    gallery.save(window.grab(), QStringLiteral("home_main"));
+    if (TFmHome *home = HomeModule::activeView()) {
+        home->pgcNotepaper()->setCurrentIndex(1);
+        settle();
+        gallery.save(window.grab(), QStringLiteral("home_auto"));
+        home->pgcNotepaper()->setCurrentIndex(0);
+        // The row popup of the one-off page, from the screen so that the menu shows.
+        DataGrid *grid = home->tvNotePaper();
+        grid->setFocusedRecord(0);
+        QMenu *menu = home->createRowMenu(false, home);
+        menu->popup(grid->mapToGlobal(QPoint(300, 120)));
+        gallery.snapScreen(QStringLiteral("home_menu"));
+        menu->close();
+        delete menu;
+    }
 
     window.navigation()->setActiveGroup(QStringLiteral("nbpProject"));
     settle();
     QTreeWidget *tree = window.projectTree()->tvProject();
-    const QList<QTreeWidgetItem *> found =
-        tree->findItems(QStringLiteral("新办公室装修"), Qt::MatchExactly | Qt::MatchRecursive);
-    if (!found.isEmpty())
-        tree->setCurrentItem(found.first());
+    QTreeWidgetItem *officeItem = selectItem(tree, QStringLiteral("新办公室装修"));
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("project_property.png")));
+    gallery.save(window.grab(), QStringLiteral("project_property"));
     if (TFmProject *project = ProjectModule::activeView()) {
         project->pgc1()->setCurrentIndex(1);
         settle();
         project->shuEvent()->goToDate(QDate::currentDate().addDays(-2));
     }
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("project_timeline.png")));
+    gallery.save(window.grab(), QStringLiteral("project_timeline"));
     if (TFmProject *project = ProjectModule::activeView()) {
         project->pgc1()->setCurrentIndex(0);
         project->pgcProperty()->setCurrentIndex(1);
     }
     settle();
-    window.grab().save(QDir(out).filePath(QStringLiteral("project_contacts.png")));
+    gallery.save(window.grab(), QStringLiteral("project_contacts"));
+    if (TFmProject *project = ProjectModule::activeView())
+        project->pgcProperty()->setCurrentIndex(2);
+    settle();
+    gallery.save(window.grab(), QStringLiteral("project_attachments"));
+
+    // A root of the tree: nothing to show, the view disabled.
+    if (QTreeWidgetItem *root = tree->topLevelItem(1))
+        tree->setCurrentItem(root);
+    settle();
+    gallery.save(window.grab(), QStringLiteral("project_root"));
+
+    // The project again, in edit mode; saved at the end so that closing asks nothing.
+    if (officeItem)
+        tree->setCurrentItem(officeItem);
+    settle();
+    if (TFmProject *project = ProjectModule::activeView()) {
+        project->pgcProperty()->setCurrentIndex(0);
+        project->BeginEdit();
+    }
+    settle();
+    gallery.save(window.grab(), QStringLiteral("project_editing"));
+    if (TFmProject *project = ProjectModule::activeView())
+        project->SaveProjectProperties();
+    settle();
     return 0;
 }

@@ -1,44 +1,26 @@
 // Opening the contacts view over 50,000 contacts in a real account, filed in
 // 20 categories with the root selected: the view is made and the whole list
 // loaded, as the first WM_LOAD_VIEW does. The target is under one second.
-#include "AppFolders.h"
 #include "DataGrid.h"
-#include "TDM.h"
+#include "EmptyBenchAccount.h"
 #include "TFmLinkman.h"
 #include "TLinkmanTypeEditor.h"
-#include "account/DataFolders.h"
 #include "items/LineList.h"
-#include "schema/AccountSchema.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
 constexpr int kLinkmen = 50000;
 constexpr int kTypes = 20;
 
-struct BenchAccount
+struct LinkmanAccount : EmptyBenchAccount
 {
-    QTemporaryDir home;
-    TDM &dm = TDM::instance();
-
-    BenchAccount()
+    LinkmanAccount()
     {
-        qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-        AppFolders::reset();
-        const QString folder = QDir(home.path()).filePath(QStringLiteral("bench"));
         QString error;
-        if (!DataFolders::makeFolder(folder) || !AccountSchema::createDatabases(folder, error)
-            || !dm.OpenDataFolder(folder)) {
-            std::fprintf(stderr, "no account: %s\n", qPrintable(error));
-            std::abort();
-        }
         static const QString kSurnames = QStringLiteral("张王李赵刘陈杨黄周吴徐孙马朱胡林郭何高罗");
         dm.BeginTrans();
         QStringList typeIds;
@@ -71,15 +53,15 @@ struct BenchAccount
     }
 };
 
-BenchAccount &account()
+LinkmanAccount &account()
 {
-    static BenchAccount data;
+    static LinkmanAccount data;
     return data;
 }
 
 void BM_OpenLinkmanView(benchmark::State &state)
 {
-    BenchAccount &data = account();
+    LinkmanAccount &data = account();
     TLinkmanTypeEditor tree(&data.dm, nullptr);
     tree.LoadTypeTree(QString());
     int rows = 0;
@@ -94,7 +76,7 @@ BENCHMARK(BM_OpenLinkmanView)->Unit(benchmark::kMillisecond);
 
 void BM_LetterFilter(benchmark::State &state)
 {
-    BenchAccount &data = account();
+    LinkmanAccount &data = account();
     TFmLinkman view(data.dm, nullptr, LinkmanViewDialogs());
     for (auto _ : state)
         view.LoadLinkmans(QString(), QLatin1Char('Z'));
@@ -108,9 +90,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    TDM::instance().CloseDatabase();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -79,7 +79,7 @@ QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &capt
 
 QMessageBox::StandardButton ShowErrorBox(const QString &text)
 {
-    return ShowMessageBox(text, QStringLiteral("Error"), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
+    return ShowMessageBox(text, QStringLiteral("错误"), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton ShowMessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,

@@ -16,7 +16,7 @@ class QWidget;
 
 bool ShowQuestionBox(const QString &text, const QString &caption, bool defaultYes = false);
 QMessageBox::StandardButton ShowInfoBox(const QString &text, const QString &caption);
-// Error icon, caption "Error".
+// Error icon, caption "错误".
 QMessageBox::StandardButton ShowErrorBox(const QString &text);
 QMessageBox::StandardButton ShowMessageBox(const QString &text, const QString &caption, QMessageBox::Icon icon,
                                            QMessageBox::StandardButtons buttons,

@@ -100,20 +100,15 @@ std::optional<SchedulerEvent> shownNamed(TFmCalendar &view, const QDate &day, co
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    GallerySupport::Gallery gallery(argc, argv);
+    g_folder = gallery.folder();
     QDir().mkpath(g_folder);
 
     IDataInterface *data = GallerySupport::openSampleAccount();
     if (!data)
         return 1;
-    TIM icons;
-    LumaroApplication::setIcons(&icons);
-    TSysSet settings;
-    LumaroApplication::setSettings(&settings);
+    gallery.provideIcons();
+    gallery.provideSettings();
 
     // This week's Monday: the week view shows every sample item.
     const QDate today = QDate::currentDate();

@@ -1,11 +1,8 @@
 // Shows each item editor on a sample item (title, content, contacts, an
 // attachment) and saves a picture of each to the folder given:
 //   xvfb-run -a build/tests/editors_gallery <folder>
-#include "AccountFiles.h"
-#include "AppFolders.h"
-#include "ComponentTexts.h"
 #include "DataInterface.h"
-#include "LumaroApplication.h"
+#include "GallerySupport.h"
 #include "TFmAutoNotePaperEdit.h"
 #include "TFmAwaitEdit.h"
 #include "TFmCalendarEdit.h"
@@ -18,33 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
-#include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace {
 
-QString g_folder;
-
-void settle()
+// The editor on one of its pages.
+void snap(const GallerySupport::Gallery &gallery, QWidget *w, const QString &name, int page = 0)
 {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-void snap(QWidget *w, const QString &name, int page = 0)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
     if (auto *editor = qobject_cast<TFmItemEdit *>(w))
         editor->pages()->setCurrentIndex(page);
-    settle();
-    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-    w->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
+    gallery.snap(w, name);
 }
 
 TDateTime at(int month, int day, int hour, int minute)
@@ -104,31 +83,17 @@ void fill(R &record, const Sample &sample, const QString &title, const QString &
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_folder);
-
-    const QString folder = AppFolders::homePath(QStringLiteral("Data/示例")) + QLatin1Char('/');
-    QString error;
-    if (!AccountFiles::copyTemplates(folder, false, error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    GallerySupport::Gallery gallery(argc, argv);
+    IDataInterface *data = GallerySupport::openSampleAccount();
+    if (!data)
         return 1;
-    }
-    IDataInterface *data = nullptr;
-    CreateDM(data);
-    if (!data->OpenDataFolder(folder))
-        return 1;
-    LumaroApplication::setDataInterface(data);
 
     Sample sample;
     const QString zhang = addLinkman(*data, QStringLiteral("张伟"), LinkmanSex::kMale);
     const QString li = addLinkman(*data, QStringLiteral("李娜"), LinkmanSex::kFemale);
     sample.linkmanIds = zhang + QStringLiteral("\r\n") + li + QStringLiteral("\r\n");
     sample.linkmanNames = QStringLiteral("张伟\r\n李娜\r\n");
-    const QString document = home.filePath(QStringLiteral("预算草案.xlsx"));
+    const QString document = QDir(gallery.homePath()).filePath(QStringLiteral("预算草案.xlsx"));
     {
         QFile file(document);
         file.open(QIODevice::WriteOnly);
@@ -149,9 +114,9 @@ int main(int argc, char **argv)
     addAttachment(*data, await.AwaitID, document);
     TFmAwaitEdit awaitEdit(data);
     awaitEdit.SetRecord(await);
-    snap(&awaitEdit, QStringLiteral("await_edit"));
-    snap(&awaitEdit, QStringLiteral("await_edit_contacts"), 1);
-    snap(&awaitEdit, QStringLiteral("await_edit_attachments"), 2);
+    snap(gallery, &awaitEdit, QStringLiteral("await_edit"));
+    snap(gallery, &awaitEdit, QStringLiteral("await_edit_contacts"), 1);
+    snap(gallery, &awaitEdit, QStringLiteral("await_edit_attachments"), 2);
     awaitEdit.hide();
 
     TTask task;
@@ -167,8 +132,8 @@ int main(int argc, char **argv)
     addAttachment(*data, task.TaskID, document);
     TFmTaskEdit taskEdit(data);
     taskEdit.SetRecord(task);
-    snap(&taskEdit, QStringLiteral("task_edit_delegated"));
-    snap(&taskEdit, QStringLiteral("task_edit_delegated_people"), 1);
+    snap(gallery, &taskEdit, QStringLiteral("task_edit_delegated"));
+    snap(gallery, &taskEdit, QStringLiteral("task_edit_delegated_people"), 1);
     taskEdit.hide();
 
     TCalendar calendar;
@@ -182,7 +147,7 @@ int main(int argc, char **argv)
     addAttachment(*data, calendar.CalendarID, document);
     TFmCalendarEdit calendarEdit(data);
     calendarEdit.SetRecord(calendar);
-    snap(&calendarEdit, QStringLiteral("calendar_edit"));
+    snap(gallery, &calendarEdit, QStringLiteral("calendar_edit"));
     calendarEdit.hide();
 
     TNotandum memo;
@@ -193,7 +158,7 @@ int main(int argc, char **argv)
     addAttachment(*data, memo.NotandumID, document);
     TFmNotandumEdit memoEdit(data);
     memoEdit.SetRecord(memo);
-    snap(&memoEdit, QStringLiteral("notandum_edit"));
+    snap(gallery, &memoEdit, QStringLiteral("notandum_edit"));
     memoEdit.hide();
 
     TNotePaper paper;
@@ -202,8 +167,8 @@ int main(int argc, char **argv)
     addAttachment(*data, paper.NotePaperID, document);
     TFmNotePaperEdit paperEdit(data);
     paperEdit.SetRecord(paper);
-    snap(&paperEdit, QStringLiteral("notepaper_edit"));
-    snap(&paperEdit, QStringLiteral("notepaper_edit_attachments"), 2);
+    snap(gallery, &paperEdit, QStringLiteral("notepaper_edit"));
+    snap(gallery, &paperEdit, QStringLiteral("notepaper_edit_attachments"), 2);
     paperEdit.hide();
 
     TNotePaper autoPaper;
@@ -226,12 +191,12 @@ int main(int argc, char **argv)
     rule.MonthWeekDay = 6;
     TFmAutoNotePaperEdit autoEdit(data);
     autoEdit.SetRecord(autoPaper, rule);
-    snap(&autoEdit, QStringLiteral("autonotepaper_edit_monthly"));
+    snap(gallery, &autoEdit, QStringLiteral("autonotepaper_edit_monthly"));
     autoEdit.rbKind(AutoKind::kWeek)->click();
-    snap(&autoEdit, QStringLiteral("autonotepaper_edit_weekly"));
+    snap(gallery, &autoEdit, QStringLiteral("autonotepaper_edit_weekly"));
     autoEdit.rbKind(AutoKind::kYear)->click();
     autoEdit.rbYearDay()->click();
-    snap(&autoEdit, QStringLiteral("autonotepaper_edit_yearly"));
+    snap(gallery, &autoEdit, QStringLiteral("autonotepaper_edit_yearly"));
     autoEdit.hide();
 
     data->CloseDatabase();

@@ -58,7 +58,7 @@ TEST(MessageService, BoxesOfTheFormBaseAndTheRoutinesAskWhatTheyShould)
         {QStringLiteral("提示"), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
         {QStringLiteral("提示"), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
         {QStringLiteral("同步"), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
-        {QStringLiteral("Error"), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok},
+        {QStringLiteral("错误"), QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok},
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
