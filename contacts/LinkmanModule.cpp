@@ -54,6 +54,8 @@ LinkmanModule::LinkmanModule(IDataInterface &data, QWidget *groupArea, const QLi
     addCommand(edit, "actLinkmanRefresh", QStringLiteral("刷新"), "leaf", &TFmLinkman::RefreshView);
     addCommand(outIn, "actLinkmanExportExcel", QStringLiteral("Excel文件(*.xlsx)"), "chart", &TFmLinkman::ExportToExcel);
     addCommand(outIn, "actLinkmanExportTxt", QStringLiteral("文本文件(*.txt)"), "document", &TFmLinkman::ExportToText);
+    addCommand(outIn, "actLinkmanImport", QStringLiteral("导入"), "folder", &TFmLinkman::ImportLinkman);
+    addCommand(outIn, "actLinkmanConnectListExport", QStringLiteral("联系记录报告"), "phone", &TFmLinkman::ShowConnectListReport);
     addCommand(print, "actLinkmanPreview", QStringLiteral("预览"), "document", &TFmLinkman::PreviewList);
     addCommand(print, "actLinkmanPrint", QStringLiteral("打印"), "document", &TFmLinkman::PrintList);
     if (viewBar)

@@ -1,10 +1,17 @@
 #include "LinkmanViewDialogs.h"
 
+#include "DataGrid.h"
 #include "FileDialogs.h"
+#include "LumaroApplication.h"
+#include "MessageService.h"
 #include "TFmConnectList.h"
+#include "TFmConnectListExport.h"
+#include "TFmImportLinkman.h"
 #include "TFmLinkmanFind.h"
 #include "TFmNewRemind.h"
 #include "TFmSelLinkmanType.h"
+#include "TFmTimeRound.h"
+#include "WaitCursor.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -39,5 +46,26 @@ LinkmanViewDialogs LinkmanViewDialogs::standard()
     dialogs.find = [](TLinkmanFind &criteria, QWidget *owner) { return ExecuteLinkmanFind(criteria, owner); };
     dialogs.remindForItems = &ExecuteRemindForItems;
     dialogs.saveFile = &chooseSaveFile;
+    dialogs.openFile = [](QWidget *owner, const QString &filter) {
+        return FileDialogs::openFile(owner, QStringLiteral("打开"), filter);
+    };
+    dialogs.timeRound = &ExecuteTimeRound;
+    dialogs.importLinkman = &ExecuteImportLinkman;
+    dialogs.connectListReport = &ExecuteConnectListExport;
     return dialogs;
+}
+
+bool LinkmanViewDialogs::exportGrid(QWidget *owner, const DataGrid &grid, const QString &filter,
+                                    const QString &extension,
+                                    bool (DataGrid::*write)(const QString &, QString *) const) const
+{
+    const QString path = saveFile ? saveFile(owner, filter, extension) : QString();
+    if (path.isEmpty())
+        return false;
+    WaitCursor wait;
+    QString error;
+    if ((grid.*write)(path, &error))
+        return true;
+    LumaroApplication::messages().info(owner, QStringLiteral("导出失败，下列信息供参考:%1").arg(error));
+    return false;
 }

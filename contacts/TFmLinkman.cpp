@@ -8,6 +8,7 @@
 #include "LanguageResource.h"
 #include "LastCondition.h"
 #include "LinkmanEditHook.h"
+#include "LinkmanColumns.h"
 #include "LinkmanListRules.h"
 #include "LumaroApplication.h"
 #include "LinkmanLinks.h"
@@ -45,125 +46,6 @@ const QString kFailedChange = QStringLiteral("修改失败，下列信息供参�
 const QString kNoEmail = QStringLiteral("没有设置邮件地址");
 const QString kPrompt = QStringLiteral("搜索 人脉（Ctrl+F）");
 const QString kLayoutSection = QStringLiteral("FmLinkman");
-
-enum class Special { None, Sex, Star, Date, DateTime };
-
-struct ColumnInfo
-{
-    const char *name;
-    const char *caption;
-    QString TLinkman::*field;
-    Special special = Special::None;
-    TDateTime TLinkman::*date = nullptr;
-};
-
-// Grid order; the first seventeen after the key and the three record dates start visible.
-const ColumnInfo kColumns[] = {
-    {"ColName", "姓名", &TLinkman::Name},
-    {"ColDisplayName", "显示", &TLinkman::DisplayName},
-    {"ColCompanyName", "单位", &TLinkman::CompanyName},
-    {"ColDepartName", "部门", &TLinkman::DepartName},
-    {"ColStar", "星级", nullptr, Special::Star},
-    {"ColHeadShip", "职务", &TLinkman::HeadShip},
-    {"ColDegree", "学位", &TLinkman::Degree},
-    {"ColTechnicalPost", "职称", &TLinkman::TechnicalPost},
-    {"ColSex", "性别", nullptr, Special::Sex},
-    {"ColFolk", "民族", &TLinkman::Folk},
-    {"ColLabelTag", "标签", &TLinkman::LabelTag},
-    {"ColPersonEmail", "邮件", &TLinkman::PersonEmail},
-    {"ColHomePhone", "住宅", &TLinkman::HomePhone},
-    {"ColMobilePhone", "移动电话", &TLinkman::MobilePhone},
-    {"ColRadioPhone", "无线电话", &TLinkman::RadioPhone},
-    {"ColCarPhone", "车载电话", &TLinkman::CarPhone},
-    {"ColPagerNumber", "寻呼机", &TLinkman::PagerNumber},
-    {"ColQQ", "QQ", &TLinkman::QQ},
-    {"ColMSN", "MSN", &TLinkman::MSN},
-    {"ColSkype", "Skype", &TLinkman::Skype},
-    {"ColInternalName", "网名", &TLinkman::InternetName},
-    {"ColPersonWeb", "网站", &TLinkman::PersonWeb},
-    {"ColHomeCountry", "家庭地址-国家", &TLinkman::HomeCountry},
-    {"ColHomeProvince", "家庭地址-省", &TLinkman::HomeProvince},
-    {"ColHomeCity", "家庭地址-市", &TLinkman::HomeCity},
-    {"ColHomeCounty", "家庭地址-县", &TLinkman::HomeCounty},
-    {"ColHomeAddress", "家庭地址-住址", &TLinkman::HomeAddress},
-    {"ColShengxiao", "生肖", &TLinkman::ShengXiao},
-    {"ColBloodType", "血型", &TLinkman::BloodType},
-    {"ColConstellation", "星座", &TLinkman::Constellation},
-    {"ColNickName", "昵称", &TLinkman::NickName},
-    {"ColPolitics", "政治面貌", &TLinkman::Politics},
-    {"ColSpeciality", "专业", &TLinkman::Speciality},
-    {"ColNativePlace", "籍贯", &TLinkman::NativePlace},
-    {"ColGraduateSchool", "毕业学校", &TLinkman::GraduateSchool},
-    {"ColStrongSuit", "特长", &TLinkman::StrongSuit},
-    {"ColInterestLove", "爱好", &TLinkman::InterestLove},
-    {"ColRememberContent", "纪要", &TLinkman::RememberContent},
-    {"ColBirthday", "生日", nullptr, Special::Date, &TLinkman::Birthday},
-    {"ColImportDay", "纪念日", nullptr, Special::Date, &TLinkman::ImportDay},
-    {"ColCertificateName", "证件名称", &TLinkman::CertificateName},
-    {"ColCertificateNumber", "证件号码", &TLinkman::CertificateNumber},
-    {"ColCompanyKind", "单位性质", &TLinkman::CompanyKind},
-    {"ColCompanyIndustry", "所在行业", &TLinkman::CompanyIndustry},
-    {"ColCompanyOperation", "主营业务", &TLinkman::CompanyOperation},
-    {"ColCompanyBankName", "开户行", &TLinkman::CompanyBankName},
-    {"ColCompanyBankNumber", "户行帐号", &TLinkman::CompanyBankNumber},
-    {"ColCompanyScotNumber", "单位税号", &TLinkman::CompanyScotNumber},
-    {"ColCompanyPhone", "单位电话", &TLinkman::CompanyPhone},
-    {"ColCompanyFax", "商务传真", &TLinkman::CompanyFax},
-    {"ColCompanyCountry", "公司地址-国家", &TLinkman::CompanyCountry},
-    {"ColCompanyProvince", "公司地址-省", &TLinkman::CompanyProvince},
-    {"ColCompanyCity", "公司地址-市", &TLinkman::CompanyCity},
-    {"ColCompanyCounty", "公司地址-县", &TLinkman::CompanyCounty},
-    {"ColCompanyAddress", "公司地址-住址", &TLinkman::CompanyAddress},
-    {"ColAssistantName", "助理", &TLinkman::AssistantName},
-    {"ColAssistantPhone", "助理电话", &TLinkman::AssistantPhone},
-    {"ColCreateDT", "创建日期", nullptr, Special::DateTime, &TLinkman::CreateDT},
-    {"ColUpdateDT", "更新日期", nullptr, Special::DateTime, &TLinkman::UpdateDT},
-    {"ColNextConnectDT", "下次联系日期", nullptr, Special::DateTime, &TLinkman::NextConnectDT},
-    {"ColCompanyEmail", "公司邮箱", &TLinkman::CompanyEmail},
-    {"ColOtherEmail", "其它邮箱", &TLinkman::OtherEmail},
-    {"ColBusinessPhone", "商务", &TLinkman::BusinessPhone},
-    {"ColBusinessPhone2", "商务2", &TLinkman::BusinessPhone2},
-    {"ColHomePhone2", "住宅2", &TLinkman::HomePhone2},
-    {"ColHomeFax", "住宅传真", &TLinkman::HomeFax},
-    {"ColOtherPhone", "其它电话", &TLinkman::OtherPhone},
-    {"ColOtherFax", "其它传真", &TLinkman::OtherFax},
-    {"ColMainPhone", "主要电话", &TLinkman::MainPhone},
-    {"ColTelex", "电报", &TLinkman::Telex},
-    {"ColUser1", "自定义字段1", &TLinkman::User1},
-    {"ColUser2", "自定义字段2", &TLinkman::User2},
-    {"ColUser3", "自定义字段3", &TLinkman::User3},
-    {"ColUser4", "自定义字段4", &TLinkman::User4},
-};
-constexpr int kFirstHidden = 17;
-
-QList<GridColumn> linkmanColumns()
-{
-    QList<GridColumn> columns{GridColumn::hidden(QStringLiteral("ColLinkmanID"))};
-    int position = 0;
-    for (const ColumnInfo &info : kColumns) {
-        const QString name = QString::fromLatin1(info.name);
-        const bool visible = position++ < kFirstHidden || info.special == Special::DateTime;
-        GridColumnKind kind = GridColumnKind::Text;
-        if (info.special == Special::Date)
-            kind = GridColumnKind::Date;
-        else if (info.special == Special::DateTime)
-            kind = GridColumnKind::DateTime;
-        else if (info.special == Special::Star)
-            kind = GridColumnKind::Image;
-        GridColumn column = GridColumn::of(kind, name, QString::fromUtf8(info.caption), visible);
-        if (info.special == Special::Star) {
-            static const char *const kStars[] = {"无星级", "一星级", "二星级", "三星级", "四星级", "五星级"};
-            for (int star = 0; star <= 5; ++star)
-                column.imageItems << GridImageItem{star, star - 1, QString::fromUtf8(kStars[star])};
-            if (const TIM *icons = LumaroApplication::icons()) {
-                for (int i = 0; i < icons->IlStar().count(); ++i)
-                    column.images << icons->IlStar().icon(i);
-            }
-        }
-        columns << column;
-    }
-    return columns;
-}
 
 void postReloadReminders()
 {
@@ -209,7 +91,7 @@ TFmLinkman::TFmLinkman(IDataInterface &data, TLinkmanTypeEditor *tree, LinkmanVi
     searchRow->addWidget(m_search);
 
     m_grid->setObjectName(QStringLiteral("cgrdLinkman"));
-    m_grid->model()->setColumns(linkmanColumns());
+    m_grid->model()->setColumns(LinkmanColumns::columns());
     m_grid->setConfirmDelete(true);
     m_grid->setQuestionHook(&GridMessageHook::ask);
     m_grid->setBeforeDeleteHook([this](const GridRowRef &row) {
@@ -373,30 +255,8 @@ void TFmLinkman::saveLayout() const
 
 void TFmLinkman::applySettingsCaptions()
 {
-    const TSysSet *settings = LumaroApplication::settings();
-    if (!settings)
-        return;
-    static const std::pair<const char *, int> kCaptions[] = {
-        {"ColPersonEmail", 0},   {"ColCompanyEmail", 1}, {"ColOtherEmail", 2},     {"ColBusinessPhone", 3},
-        {"ColBusinessPhone2", 4}, {"ColCompanyFax", 5},   {"ColCarPhone", 6},       {"ColCompanyPhone", 7},
-        {"ColHomePhone", 8},     {"ColHomePhone2", 9},   {"ColHomeFax", 10},       {"ColMobilePhone", 11},
-        {"ColOtherPhone", 12},   {"ColOtherFax", 13},    {"ColMainPhone", 14},     {"ColRadioPhone", 15},
-        {"ColTelex", 16},        {"ColPagerNumber", 17}, {"ColUser1", 20},         {"ColUser2", 21},
-        {"ColUser3", 22},        {"ColUser4", 23}};
-    QList<GridColumn> columns = m_grid->model()->columns();
-    bool changed = false;
-    for (const auto &[name, row] : kCaptions) {
-        const int column = m_grid->model()->columnIndex(QString::fromLatin1(name));
-        const QString caption = settings->FieldCaption(row);
-        if (column >= 0 && !caption.isEmpty() && columns[column].caption != caption) {
-            columns[column].caption = caption;
-            changed = true;
-        }
-    }
-    if (!changed)
-        return;
-    // Setting the columns again keeps their state but drops the rows; the view is empty here.
-    m_grid->model()->setColumns(columns);
+    // The view is empty here: setting the columns again drops no rows.
+    LinkmanColumns::applySettingsCaptions(m_grid->model());
 }
 
 QString TFmLinkman::selectedTypeId() const
@@ -557,41 +417,10 @@ bool TFmLinkman::eventFilter(QObject *watched, QEvent *event)
     return TFmMDIChildBase::eventFilter(watched, event);
 }
 
-namespace {
-
-// The cells of a contact's row in column order. A date that is not set is an
-// invalid value: it leaves its cell as it stands.
-QList<QVariant> linkmanCells(const TLinkman &linkman)
-{
-    QList<QVariant> cells;
-    cells.reserve(1 + int(std::size(kColumns)));
-    cells << linkman.LinkmanID;
-    for (const ColumnInfo &info : kColumns) {
-        switch (info.special) {
-        case Special::None:
-            cells << linkman.*info.field;
-            break;
-        case Special::Sex:
-            cells << SexCaptions[linkman.Sex];
-            break;
-        case Special::Star:
-            cells << int(linkman.Star);
-            break;
-        case Special::Date:
-        case Special::DateTime:
-            cells << (linkman.*info.date > 0 ? QVariant(linkman.*info.date) : QVariant());
-            break;
-        }
-    }
-    return cells;
-}
-
-} // namespace
-
 int TFmLinkman::SetLinkmanRow(const TLinkman &linkman, int row)
 {
     GridModel *model = m_grid->model();
-    QList<QVariant> cells = linkmanCells(linkman);
+    QList<QVariant> cells = LinkmanColumns::cells(linkman);
     if (row < 0)
         return model->appendRecord(std::move(cells));
     for (int column = 0; column < cells.size(); ++column) {
@@ -856,28 +685,16 @@ void TFmLinkman::SetRemindForSelected()
     m_dialogs.remindForItems(first.RemindType, JovType::kLinkman, ids, first.RemindID, title, content, this);
 }
 
-bool TFmLinkman::exportList(const QString &filter, const QString &extension,
-                            bool (DataGrid::*write)(const QString &, QString *) const)
-{
-    const QString path = m_dialogs.saveFile ? m_dialogs.saveFile(this, filter, extension) : QString();
-    if (path.isEmpty())
-        return false;
-    WaitCursor wait;
-    QString error;
-    if ((m_grid->*write)(path, &error))
-        return true;
-    LumaroApplication::messages().info(this, QStringLiteral("导出失败，下列信息供参考:%1").arg(error));
-    return false;
-}
-
 bool TFmLinkman::ExportToExcel()
 {
-    return exportList(QStringLiteral("Excel(*.xlsx)"), QStringLiteral(".xlsx"), &DataGrid::exportToXlsx);
+    return m_dialogs.exportGrid(this, *m_grid, QStringLiteral("Excel(*.xlsx)"), QStringLiteral(".xlsx"),
+                                &DataGrid::exportToXlsx);
 }
 
 bool TFmLinkman::ExportToText()
 {
-    return exportList(QStringLiteral("Txt(*.txt)"), QStringLiteral(".txt"), &DataGrid::exportToText);
+    return m_dialogs.exportGrid(this, *m_grid, QStringLiteral("Txt(*.txt)"), QStringLiteral(".txt"),
+                                &DataGrid::exportToText);
 }
 
 void TFmLinkman::PreviewList()
@@ -892,4 +709,18 @@ void TFmLinkman::PrintList()
     GridPrintSettings settings;
     settings.caption = QStringLiteral("人脉");
     m_grid->printWithDialog(settings);
+}
+
+bool TFmLinkman::ImportLinkman()
+{
+    if (!m_dialogs.importLinkman || !m_dialogs.importLinkman(m_data, m_dialogs, this))
+        return false;
+    RefreshView();
+    return true;
+}
+
+void TFmLinkman::ShowConnectListReport()
+{
+    if (m_dialogs.connectListReport)
+        m_dialogs.connectListReport(m_data, m_dialogs, this);
 }

@@ -66,6 +66,9 @@ public:
     bool ExportToText();
     void PreviewList();
     void PrintList();
+    // The import wizard; the list is reloaded when an import completed.
+    bool ImportLinkman();
+    void ShowConnectListReport();
 
     DataGrid *cgrdLinkman() const { return m_grid; }
     TLinkmanShow *LinkmanShow() const { return m_show; }
@@ -87,8 +90,6 @@ private:
     // The frame of every list load: the rows of the query (those of the letter, when given).
     void loadList(const std::function<void(TDynLinkman &)> &query, QChar letter = QChar());
     bool editInTransaction(TLinkman &linkman, const std::function<void()> &read, const QString &failText);
-    bool exportList(const QString &filter, const QString &extension,
-                    bool (DataGrid::*write)(const QString &, QString *) const);
     void beginLoad();
     void endLoad();
     void searchTextChanged(const QString &text);

@@ -565,22 +565,15 @@ void TLinkmanShow::DeleteItems()
 
 bool TLinkmanShow::exportGrid(DataGrid *grid, int format)
 {
-    static const std::pair<const char *, const char *> kFormats[] = {
-        {"Excel文件(*.xlsx)", ".xlsx"}, {"HTML文件(*.html)", ".html"}, {"Text文件(*.txt)", ".txt"}};
-    if (format < 0 || format > 2 || !m_dialogs.saveFile)
+    using Writer = bool (DataGrid::*)(const QString &, QString *) const;
+    static const std::tuple<const char *, const char *, Writer> kFormats[] = {
+        {"Excel文件(*.xlsx)", ".xlsx", &DataGrid::exportToXlsx},
+        {"HTML文件(*.html)", ".html", &DataGrid::exportToHtml},
+        {"Text文件(*.txt)", ".txt", &DataGrid::exportToText}};
+    if (format < 0 || format > 2)
         return false;
-    const QString path = m_dialogs.saveFile(this, QString::fromUtf8(kFormats[format].first),
-                                            QString::fromLatin1(kFormats[format].second));
-    if (path.isEmpty())
-        return false;
-    WaitCursor wait;
-    QString error;
-    const bool written = format == 0   ? grid->exportToXlsx(path, &error)
-                         : format == 1 ? grid->exportToHtml(path, &error)
-                                       : grid->exportToText(path, &error);
-    if (!written)
-        LumaroApplication::messages().info(this, QStringLiteral("导出失败，下列信息供参考:%1").arg(error));
-    return written;
+    const auto &[filter, extension, write] = kFormats[format];
+    return m_dialogs.exportGrid(this, *grid, QString::fromUtf8(filter), QString::fromLatin1(extension), write);
 }
 
 bool TLinkmanShow::ExportConnectList(int format)

@@ -1,11 +1,15 @@
 // Shows one form of the contacts frames with sample data, for looking at it:
 //   xvfb-run -a build/tests/contacts_gallery tree|menu|picker|types|find|block|log|contact [page]
+// The import wizard and the contact-log report save their pictures into a folder:
+//   xvfb-run -a build/tests/contacts_gallery import|report <folder>
 #include "CityCode.h"
 #include "DropDownCombo.h"
 #include "LinkmanContactBlock.h"
 #include "LumaroApplication.h"
 #include "NullableDateEdit.h"
 #include "TFmConnectList.h"
+#include "TFmConnectListExport.h"
+#include "TFmImportLinkman.h"
 #include "TFmLinkmanEdit.h"
 #include "TLinkmanEdit.h"
 #include <QTabWidget>
@@ -24,12 +28,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -92,6 +102,58 @@ int main(int argc, char **argv)
     addLinkman(dm, QStringLiteral("赵六"), QString(), 0);
 
     QWidget *shown = nullptr;
+    if (form == QStringLiteral("import") || form == QStringLiteral("report")) {
+        const QString out = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath();
+        QDir().mkpath(out);
+        auto save = [&out](QWidget *widget, const QString &name) {
+            QApplication::processEvents();
+            widget->grab().save(QDir(out).filePath(name));
+        };
+        LinkmanViewDialogs dialogs = LinkmanViewDialogs::standard();
+        if (form == QStringLiteral("import")) {
+            const QString file = home.filePath(QStringLiteral("人脉.csv"));
+            QFile csv(file);
+            csv.open(QIODevice::WriteOnly);
+            csv.write(QStringLiteral("姓名,单位,手机,性别,生日,个人邮箱,备注\n"
+                                     "周七,华信科技,13900001111,男,1980-5-17,zhouqi@example.cn,老客户\n")
+                          .toUtf8());
+            csv.close();
+            TFmImportLinkman wizard(dm, dialogs);
+            wizard.ResetWizard();
+            wizard.btnSelFile()->setText(file);
+            wizard.show();
+            save(&wizard, QStringLiteral("import1.png"));
+            wizard.NextStep();
+            wizard.AutoMap();
+            save(&wizard, QStringLiteral("import2.png"));
+            wizard.NextStep();
+            wizard.edtSelectLinkmanType()->setText(QStringLiteral("客户;重点客户;"));
+            save(&wizard, QStringLiteral("import3.png"));
+        } else {
+            const TDateTime now = DateTimeUtils::fromQDateTime(QDateTime::currentDateTime());
+            const std::tuple<QString, int, const char *, const char *, const char *> entries[] = {
+                {zhang, 0, "年度合同续签", "重要", "电话沟通了续签的价格，下周带合同上门。"},
+                {li, -1, "项目回访", "一般", "了解新系统上线后的使用情况。"},
+                {zhang, -2, "拜访", "非常重要", "带样品拜访华信科技销售部。"},
+            };
+            for (const auto &[id, days, type, level, content] : entries) {
+                TConnectList entry;
+                dm.InitConnectList(id, entry);
+                entry.ConnectDT = DateTimeUtils::dateOf(now) + days + 0.4;
+                entry.ConnectType = QString::fromUtf8(type);
+                entry.ImportLevel = QString::fromUtf8(level);
+                entry.Content = QString::fromUtf8(content);
+                dm.SaveConnectList(entry, error);
+            }
+            TFmConnectListExport report(dm, dialogs);
+            report.InitReport();
+            report.ShowPeriod(TFmConnectListExport::All);
+            report.resize(1200, 500);
+            report.show();
+            save(&report, QStringLiteral("report.png"));
+        }
+        return 0;
+    }
     if (form == QStringLiteral("tree") || form == QStringLiteral("menu")) {
         auto *window = new QWidget;
         window->setWindowTitle(QStringLiteral("人脉分类"));

@@ -889,9 +889,47 @@ TEST_F(LinkmanViewTest, ModuleDocksTheTreeAndReachesTheViewFromTheRibbon)
     EXPECT_EQ(module.view()->groupKind(), 11);
     for (const char *name : {"actLinkmanNew", "actLinkmanDelete", "actLinkmanFind", "actLinkmanRefresh",
                              "actLinkmanExportExcel", "actLinkmanExportTxt", "actLinkmanPreview", "actLinkmanPrint",
-                             "actLinkmanConnect7DayIn", "actLinkmanTaskNoneCompleteDT"})
+                             "actLinkmanImport", "actLinkmanConnectListExport", "actLinkmanConnect7DayIn",
+                             "actLinkmanTaskNoneCompleteDT"})
         EXPECT_NE(module.command(QString::fromLatin1(name)), nullptr) << name;
     delete module.view();
+}
+
+TEST_F(LinkmanViewTest, ImportReloadsOnlyWhenItCompletedAndTheReportOpensOverTheView)
+{
+    const QString friends = addType(QStringLiteral("朋友"), QStringLiteral("00000001"), 1);
+    addLinkman(QStringLiteral("张三"), {friends});
+    bool imported = false;
+    dialogs.importLinkman = [&](IDataInterface &, const LinkmanViewDialogs &, QWidget *owner) {
+        calls << QStringLiteral("import");
+        EXPECT_EQ(owner, view.get());
+        if (imported)
+            addLinkman(QStringLiteral("李四"), {friends});
+        return imported;
+    };
+    dialogs.connectListReport = [&](IDataInterface &, const LinkmanViewDialogs &, QWidget *owner) {
+        calls << QStringLiteral("report");
+        EXPECT_EQ(owner, view.get());
+    };
+    QWidget area;
+    QList<QToolBar *> bars;
+    for (int i = 0; i < 5; ++i)
+        bars << new QToolBar(&area);
+    LinkmanModule module(dm, &area, bars, nullptr, dialogs);
+    module.GroupActivated();
+    ContactsFixture::select(module.frame()->tvLinkmanType(), find(module.frame()->tvLinkmanType(), QStringLiteral("朋友")));
+    view.reset(new TFmLinkman(dm, module.frame(), dialogs));
+    view->ReloadView();
+    ASSERT_EQ(names(), QStringList(QStringLiteral("张三")));
+    // Cancelled: no reload, so a contact added behind the view's back stays unseen.
+    addLinkman(QStringLiteral("王五"), {friends});
+    EXPECT_FALSE(view->ImportLinkman());
+    EXPECT_EQ(names(), QStringList(QStringLiteral("张三")));
+    imported = true;
+    EXPECT_TRUE(view->ImportLinkman());
+    EXPECT_EQ(names(), (QStringList{"张三", "李四", "王五"}));
+    view->ShowConnectListReport();
+    EXPECT_EQ(calls, (QStringList{"import", "import", "report"}));
 }
 
 } // namespace

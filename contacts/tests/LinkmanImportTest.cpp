@@ -1,0 +1,318 @@
+#include "ContactsFixture.h"
+#include "LegacyCodec.h"
+#include "LinkmanImport.h"
+#include "TFmImportLinkman.h"
+#include "items/LineList.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinkmanImportRules, RecordsSplitAtTheSeparatorWithQuotedFieldsWhole)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QChar separator;
+        QList<QStringList> records;
+    };
+    const Case cases[] = {
+        {"comma", QStringLiteral("姓名,手机\n张三,139"), QLatin1Char(','), {{"姓名", "手机"}, {"张三", "139"}}},
+        {"tab", QStringLiteral("姓名\t单位\r\n李四\t某公司, 北京\r\n"), QLatin1Char('\t'),
+         {{"姓名", "单位"}, {"李四", "某公司, 北京"}}},
+        {"space", QStringLiteral("a b  c"), QLatin1Char(' '), {{"a", "b", "", "c"}}},
+        {"quoted separator", QStringLiteral("\"王五\",\"北京,海淀\",x"), QLatin1Char(','), {{"王五", "北京,海淀", "x"}}},
+        {"doubled quotes", QStringLiteral("\"说\"\"好\"\"\",b"), QLatin1Char(','), {{"说\"好\"", "b"}}},
+        {"line break in quotes", QStringLiteral("\"一\n二\",b\nc,d"), QLatin1Char(','), {{"一\n二", "b"}, {"c", "d"}}},
+        {"blank line", QStringLiteral("a,b\n\nc,d"), QLatin1Char(','), {{"a", "b"}, {}, {"c", "d"}}},
+        {"trailing empty field", QStringLiteral("a,\n"), QLatin1Char(','), {{"a", ""}}},
+        {"empty text", QString(), QLatin1Char(','), {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LinkmanImport::SplitRecords(c.text, c.separator), c.records) << c.name;
+}
+
+TEST(LinkmanImportRules, SexAndBirthdayTexts)
+{
+    const std::pair<const char *, quint8> sexes[] = {{"Man", 1}, {"WOMAN", 2}, {"男", 1}, {"女", 2}, {"x", 0}, {"", 0}};
+    for (const auto &[text, sex] : sexes)
+        EXPECT_EQ(LinkmanImport::ParseSexText(QString::fromUtf8(text)), sex) << text;
+    const TDateTime may = DateTimeUtils::encodeDate(1980, 5, 17);
+    const std::pair<const char *, TDateTime> dates[] = {
+        {"1980-5-17", may}, {"1980/05/17", may}, {"1980年5月17日", may},
+        {"1980-5-17 8:30", may + DateTimeUtils::encodeTime(8, 30)}, {"昨天", 0}, {"", 0}, {"1980-13-40", 0}};
+    for (const auto &[text, date] : dates)
+        EXPECT_DOUBLE_EQ(LinkmanImport::ParseDateText(QString::fromUtf8(text)), date) << text;
+}
+
+TEST(LinkmanImportRules, FilesAreReadAsUtf8OrElseGb18030)
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("姓名,单位\n张三,北京某公司\n");
+    const std::pair<const char *, QByteArray> files[] = {
+        {"utf8.csv", text.toUtf8()},
+        {"bom.csv", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"gbk.csv", LegacyCodec::encode(text)},
+    };
+    for (const auto &[name, bytes] : files) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        LinkmanImport import;
+        QString error;
+        ASSERT_TRUE(import.Load(path, QLatin1Char(','), error)) << name;
+        EXPECT_EQ(import.sources(), (QList<TNameIndex>{{"姓名", 1}, {"单位", 2}})) << name;
+        ASSERT_EQ(import.dataCount(), 1) << name;
+        EXPECT_EQ(import.dataRecord(0), (QStringList{"张三", "北京某公司"})) << name;
+    }
+    LinkmanImport missing;
+    QString error;
+    EXPECT_FALSE(missing.Load(dir.filePath(QStringLiteral("none.csv")), QLatin1Char(','), error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取文件"))) << error.toStdString();
+    EXPECT_TRUE(missing.sources().isEmpty());
+}
+
+class LinkmanImportTest : public ContactsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ContactsFixture::SetUp();
+        dialogs.selectTypes = [this](QString &ids, QString &names, QWidget *) {
+            ids = pickedIds;
+            names = pickedNames;
+            return true;
+        };
+    }
+
+    QString writeFile(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("import%1.csv").arg(++files));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QList<TNameIndex> mapping(const QList<std::pair<int, int>> &fields)
+    {
+        QList<TNameIndex> list(LinkmanImport::kFieldCount);
+        for (const auto &[field, index] : fields)
+            list[field] = TNameIndex{QStringLiteral("列%1").arg(index), index};
+        return list;
+    }
+
+    TLinkman byName(const QString &name)
+    {
+        TLinkman linkman;
+        dm.GetLinkmanByName(linkman, name);
+        return linkman;
+    }
+
+    int linkmanCount()
+    {
+        TDynLinkman all;
+        dm.GetLinkmans(all, QString(), 0, true);
+        return all.size();
+    }
+
+    QTemporaryDir dir;
+    int files = 0;
+    LinkmanViewDialogs dialogs;
+    QString pickedIds;
+    QString pickedNames;
+};
+
+TEST_F(LinkmanImportTest, DuplicateRulesDecideBetweenUpdateSkipAndNew)
+{
+    const QString friends = addType(QStringLiteral("朋友"), QStringLiteral("00000001"), 1);
+    const QString zhang = addLinkman(QStringLiteral("张三"), {friends});
+    {
+        TLinkman linkman = byName(QStringLiteral("张三"));
+        linkman.CompanyName = QStringLiteral("旧单位");
+        linkman.QQ = QStringLiteral("10001");
+        QString error;
+        ASSERT_TRUE(dm.SaveLinkman(linkman, error));
+    }
+    QString error;
+    ASSERT_TRUE(dm.RecycleLinkman(addLinkman(QStringLiteral("回收")), error));
+    // Name, company, sex and birthday mapped; QQ not.
+    const QList<TNameIndex> fields = mapping({{0, 1}, {2, 2}, {7, 3}, {32, 4}});
+    LinkmanImport::Options update{LinkmanImport::DuplicateRule::Update, QStringLiteral("T1"), QStringLiteral("同事")};
+    LinkmanImport::Options noImport = update;
+    noImport.rule = LinkmanImport::DuplicateRule::NoImport;
+    using Outcome = LinkmanImport::Outcome;
+    struct Case
+    {
+        const char *name;
+        QStringList pieces;
+        const LinkmanImport::Options &options;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"existing, update", {" 张三 ", "新单位", "男", "1980-5-17"}, update, Outcome::Saved},
+        {"existing in the recycle bin, no import", {"回收", "某处"}, noImport, Outcome::Skipped},
+        {"new, no import", {"李四", "某公司", "woman"}, noImport, Outcome::Saved},
+        {"blank line", {}, update, Outcome::Skipped},
+        {"blank pieces", {"", " "}, update, Outcome::Skipped},
+    };
+    for (const Case &c : cases) {
+        QString failure;
+        EXPECT_EQ(LinkmanImport::ImportRecord(dm, c.pieces, fields, c.options, failure), c.outcome) << c.name;
+    }
+    const TLinkman updated = byName(QStringLiteral("张三"));
+    EXPECT_EQ(updated.LinkmanID, zhang);
+    EXPECT_EQ(updated.CompanyName, QStringLiteral("新单位"));
+    EXPECT_EQ(updated.QQ, QStringLiteral("10001"));
+    EXPECT_EQ(updated.Sex, 1);
+    EXPECT_DOUBLE_EQ(updated.Birthday, DateTimeUtils::encodeDate(1980, 5, 17));
+    EXPECT_EQ(LineList::split(updated.TypeID), QStringList(friends));
+    const TLinkman added = byName(QStringLiteral("李四"));
+    EXPECT_EQ(added.Sex, 2);
+    // Fewer pieces than the birthday's index: the field keeps its default.
+    EXPECT_LE(added.Birthday, 0);
+    EXPECT_EQ(added.TypeID, QStringLiteral("T1"));
+    EXPECT_EQ(added.TypeName, QStringLiteral("同事"));
+    EXPECT_EQ(byName(QStringLiteral("回收")).CompanyName, QString());
+    EXPECT_EQ(linkmanCount(), 2);
+}
+
+TEST_F(LinkmanImportTest, WithoutTheNameMappedEveryLineIsANewContactWithoutCategory)
+{
+    addLinkman(QStringLiteral("张三"));
+    LinkmanImport::Options options{LinkmanImport::DuplicateRule::NoImport, QStringLiteral("T1"), QStringLiteral("同事")};
+    QString error;
+    ASSERT_EQ(LinkmanImport::ImportRecord(dm, {"张三", "13900000000"}, mapping({{1, 1}, {9, 2}}), options, error),
+              LinkmanImport::Outcome::Saved);
+    TDynLinkman all;
+    dm.GetLinkmans(all, QString(), 0, true);
+    ASSERT_EQ(all.size(), 2);
+    const TLinkman &added = all[0].Name.isEmpty() ? all[0] : all[1];
+    EXPECT_EQ(added.DisplayName, QStringLiteral("张三"));
+    EXPECT_EQ(added.MobilePhone, QStringLiteral("13900000000"));
+    EXPECT_TRUE(added.TypeID.isEmpty());
+}
+
+TEST_F(LinkmanImportTest, WizardMapsByDragAutoMapAndCancel)
+{
+    TFmImportLinkman wizard(dm, dialogs);
+    wizard.ResetWizard();
+    EXPECT_FALSE(wizard.btnNext()->isEnabled());
+    EXPECT_EQ(wizard.lvPartnership()->topLevelItem(9)->text(0), QStringLiteral("手机"));
+    wizard.btnSelFile()->setText(writeFile(QStringLiteral("姓名,手机,移动电话,备注\n张三,1,2,3\n").toUtf8()));
+    EXPECT_TRUE(wizard.btnNext()->isEnabled());
+    wizard.NextStep();
+    ASSERT_EQ(wizard.step(), 1);
+    wizard.NextStep();
+    EXPECT_EQ(wizard.step(), 1);
+    EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("请设置字段的对应关系")));
+
+    wizard.AutoMap();
+    auto sources = [&] {
+        QStringList names;
+        for (int i = 0; i < wizard.lvSrc()->topLevelItemCount(); ++i)
+            names << wizard.lvSrc()->topLevelItem(i)->text(0) + wizard.lvSrc()->topLevelItem(i)->text(1);
+        return names;
+    };
+    EXPECT_EQ(wizard.mapping()[0], (TNameIndex{"姓名", 1}));
+    EXPECT_EQ(wizard.mapping()[9], (TNameIndex{"手机", 2}));
+    EXPECT_EQ(sources(), (QStringList{"移动电话3", "备注4"}));
+    // Dropping onto a mapped field gives its previous source back at the end.
+    wizard.MapSource(1, 9);
+    EXPECT_EQ(wizard.mapping()[9], (TNameIndex{"备注", 4}));
+    EXPECT_EQ(sources(), (QStringList{"移动电话3", "手机2"}));
+    // A field dropped on the source list goes back before the target.
+    wizard.UnmapField(0, 1);
+    EXPECT_EQ(sources(), (QStringList{"移动电话3", "姓名1", "手机2"}));
+    EXPECT_EQ(wizard.lvPartnership()->topLevelItem(0)->text(1), QString());
+    wizard.CancelMap();
+    EXPECT_EQ(wizard.mappedCount(), 0);
+    EXPECT_EQ(sources(), (QStringList{"移动电话3", "姓名1", "手机2", "备注4"}));
+    // Another separator splits the header again and drops the mapping.
+    wizard.MapSource(0, 9);
+    wizard.rbSpeChar(2)->setChecked(true);
+    EXPECT_EQ(wizard.mappedCount(), 0);
+    EXPECT_EQ(sources(), QStringList(QStringLiteral("姓名,手机,移动电话,备注1")));
+}
+
+TEST_F(LinkmanImportTest, StepChecks)
+{
+    const QString file = writeFile("a,b\n");
+    struct Case
+    {
+        int step;
+        QString file;
+        int mapped;
+        const char *failure;
+    };
+    const Case cases[] = {
+        {0, QString(), 0, "请选择要导入的文件"},
+        {0, dir.filePath(QStringLiteral("none.csv")), 0, "请选择要导入的文件"},
+        {0, file, 0, ""},
+        {1, file, 0, "请设置字段的对应关系"},
+        {1, file, 1, ""},
+        {2, file, 0, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFmImportLinkman::CheckStep(c.step, c.file, c.mapped), QString::fromUtf8(c.failure)) << c.step;
+}
+
+TEST_F(LinkmanImportTest, ImportSavesEveryLineOrNothingAndSaysWhich)
+{
+    pickedIds = QStringLiteral("T9");
+    pickedNames = LineList::join({QStringLiteral("客户"), QStringLiteral("北京")});
+    const QString file = writeFile(LegacyCodec::encode(QStringLiteral("姓名,单位,性别\n张三,\"某公司,北京\",男\n\n李四,,女\n")));
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing);
+        boxes.clear();
+        TFmImportLinkman wizard(dm, dialogs);
+        wizard.ResetWizard();
+        wizard.btnSelFile()->setText(file);
+        wizard.NextStep();
+        wizard.AutoMap();
+        wizard.NextStep();
+        ASSERT_EQ(wizard.step(), 2);
+        wizard.SelectLinkmanType();
+        EXPECT_EQ(wizard.edtSelectLinkmanType()->text(), QStringLiteral("客户;北京;"));
+        if (failing) {
+            // The second contact cannot be written: the first is not kept either.
+            ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral(
+                "CREATE TEMP TRIGGER fail_li BEFORE INSERT ON main.Linkman WHEN NEW.Name = '李四' "
+                "BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")));
+        }
+        EXPECT_EQ(wizard.StartImport(), !failing);
+        EXPECT_FALSE(wizard.pbImport()->isVisible());
+        EXPECT_TRUE(wizard.btnStart()->isEnabled());
+        EXPECT_FALSE(wizard.btnNext()->isEnabled());
+        ASSERT_EQ(boxes.texts().size(), 1);
+        if (failing) {
+            EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("导入失败"))) << boxes.texts()[0].toStdString();
+            EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("第4行"))) << boxes.texts()[0].toStdString();
+            EXPECT_EQ(linkmanCount(), 0);
+            EXPECT_NE(wizard.result(), QDialog::Accepted);
+            ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("DROP TRIGGER fail_li")));
+        } else {
+            EXPECT_EQ(boxes.texts()[0], QStringLiteral("从文件导入人脉完成"));
+            EXPECT_EQ(wizard.result(), QDialog::Accepted);
+            EXPECT_EQ(linkmanCount(), 2);
+            const TLinkman zhang = byName(QStringLiteral("张三"));
+            EXPECT_EQ(zhang.CompanyName, QStringLiteral("某公司,北京"));
+            EXPECT_EQ(zhang.Sex, 1);
+            EXPECT_EQ(zhang.TypeID, QStringLiteral("T9"));
+            EXPECT_EQ(byName(QStringLiteral("李四")).Sex, 2);
+        }
+    }
+}
+
+} // namespace
