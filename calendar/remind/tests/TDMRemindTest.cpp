@@ -60,3 +60,43 @@ TEST(TDMRemind, TimersLoadThenCheck)
     EXPECT_TRUE(engine.tmrTimeRemind().isActive());
     dm.CloseDatabase();
 }
+
+// While an edit holds a transaction the load and the check wait for their
+// next turn: the pop-up of a reminder due meanwhile comes after the commit.
+TEST(TDMRemind, TimersSkipTheirTurnWhileATransactionIsOpen)
+{
+    TDM &dm = TDM::instance();
+    dm.CloseDatabase();
+    ASSERT_TRUE(dm.OpenDataFolder(createRemindAccount(QStringLiteral("held"))));
+    TTimeRemind remind;
+    dm.InitTimeRemind(remind);
+    remind.Title = QStringLiteral("交周报");
+    remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
+    remind.RemindCount = 1;
+    remind.IsFrm = true;
+    QString error;
+    ASSERT_TRUE(dm.SaveTimeRemind(remind, error)) << qPrintable(error);
+
+    TSysSet settings(nullptr);
+    QStringList titles;
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(8, 59)));
+    TDMRemind engine(dm, settings, std::make_unique<PopupLog>(&titles));
+
+    dm.BeginTrans();
+    engine.tmrInitTimer();
+    EXPECT_FALSE(engine.scheduler().IsLoaded());
+    EXPECT_TRUE(engine.tmrInit().isActive()) << "the load comes again";
+    dm.CommitTrans();
+    engine.tmrInitTimer();
+    ASSERT_TRUE(engine.scheduler().IsLoaded());
+
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    dm.BeginTrans();
+    engine.tmrTimeRemindTimer();
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_TRUE(engine.tmrTimeRemind().isActive()) << "the check comes again";
+    dm.RollbackTrans();
+    engine.tmrTimeRemindTimer();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("交周报")});
+    dm.CloseDatabase();
+}
