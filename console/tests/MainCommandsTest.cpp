@@ -13,6 +13,7 @@
 #include "Skins.h"
 #include "SuiteEvent.h"
 #include "SysSet.h"
+#include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
 #include "TFmTimeOutTask.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -45,6 +47,16 @@ public:
         calls << QStringLiteral("SetAutoBackup %1 %2 %3").arg(folder).arg(interval).arg(keep);
     }
     void SetUserPassword(const QString &password) override { calls << QStringLiteral("SetUserPassword ") + password; }
+};
+
+// A module view that counts the settings hook.
+class SettingsView : public TFmMDIChildBase
+{
+    Q_OBJECT
+public:
+    SettingsView() { setWindowTitle(QStringLiteral("待办事项")); }
+    void ApplySettings() override { ++applied; }
+    int applied = 0;
 };
 
 void deliverPosted()
@@ -357,6 +369,11 @@ TEST_F(MainCommandsTest, SettingsReRegisterTheHotKeyAndRestartTheBackup)
 {
     CommandData data;
     makeWindow(data);
+    QPointer<SettingsView> view;
+    window->SetModuleOpener(QStringLiteral("nbpAwait"), [&view] { TFmMDIChildBase::Open(view); });
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpAwait")));
+    deliverPosted();
+    ASSERT_TRUE(view);
     TSysSet *settings = LumaroApplication::settings();
     ASSERT_TRUE(settings);
     ASSERT_EQ(settings->NotePaperKey(), 116);
@@ -366,6 +383,7 @@ TEST_F(MainCommandsTest, SettingsReRegisterTheHotKeyAndRestartTheBackup)
     command(QStringLiteral("actSysSet"))->trigger();
     EXPECT_EQ(log, QStringList{QStringLiteral("sysSet")});
     EXPECT_TRUE(data.calls.isEmpty());
+    EXPECT_EQ(view->applied, 0);
 
     log.clear();
     settingsChange = [&] {
@@ -377,6 +395,7 @@ TEST_F(MainCommandsTest, SettingsReRegisterTheHotKeyAndRestartTheBackup)
     command(QStringLiteral("actSysSet"))->trigger();
     EXPECT_EQ(log, (QStringList{QStringLiteral("sysSet"), QStringLiteral("hotKey 119")}));
     EXPECT_EQ(data.calls, QStringList{QStringLiteral("SetAutoBackup %1 30 4").arg(settings->AutoBakPath())});
+    EXPECT_EQ(view->applied, 1);
 
     // The new password is handed to the data library, which keeps its hash.
     data.calls.clear();
@@ -456,6 +475,8 @@ TEST_F(MainCommandsTest, StartTimersAndTheRecommendedDocuments)
     command(QStringLiteral("actSuccKnowledge"))->trigger();
     EXPECT_EQ(log, QStringList{QStringLiteral("docs 1 0")});
 }
+
+#include "MainCommandsTest.moc"
 
 // While a transaction is open the overdue list waits for the timer's next
 // turn instead of reading the account in the middle of an edit.

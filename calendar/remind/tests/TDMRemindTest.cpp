@@ -18,6 +18,22 @@ struct PopupLog : IRemindDisplay
     void StopMusic() override {}
 };
 
+// A new account open in dm with one pop-up reminder at 9:00 on 1 March 2024.
+bool openWithPopupAtNine(TDM &dm, const QString &account, const QString &title)
+{
+    dm.CloseDatabase();
+    if (!dm.OpenDataFolder(createRemindAccount(account)))
+        return false;
+    TTimeRemind remind;
+    dm.InitTimeRemind(remind);
+    remind.Title = title;
+    remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
+    remind.RemindCount = 1;
+    remind.IsFrm = true;
+    QString error;
+    return dm.SaveTimeRemind(remind, error);
+}
+
 } // namespace
 
 // The timers: a load 10 s after creation, once; then a check every 30 s,
@@ -25,16 +41,7 @@ struct PopupLog : IRemindDisplay
 TEST(TDMRemind, TimersLoadThenCheck)
 {
     TDM &dm = TDM::instance();
-    dm.CloseDatabase();
-    ASSERT_TRUE(dm.OpenDataFolder(createRemindAccount(QStringLiteral("main"))));
-    TTimeRemind remind;
-    dm.InitTimeRemind(remind);
-    remind.Title = QStringLiteral("开会");
-    remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
-    remind.RemindCount = 1;
-    remind.IsFrm = true;
-    QString error;
-    ASSERT_TRUE(dm.SaveTimeRemind(remind, error)) << qPrintable(error);
+    ASSERT_TRUE(openWithPopupAtNine(dm, QStringLiteral("main"), QStringLiteral("开会")));
 
     TSysSet settings(nullptr);
     QStringList titles;
@@ -66,16 +73,7 @@ TEST(TDMRemind, TimersLoadThenCheck)
 TEST(TDMRemind, TimersSkipTheirTurnWhileATransactionIsOpen)
 {
     TDM &dm = TDM::instance();
-    dm.CloseDatabase();
-    ASSERT_TRUE(dm.OpenDataFolder(createRemindAccount(QStringLiteral("held"))));
-    TTimeRemind remind;
-    dm.InitTimeRemind(remind);
-    remind.Title = QStringLiteral("交周报");
-    remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
-    remind.RemindCount = 1;
-    remind.IsFrm = true;
-    QString error;
-    ASSERT_TRUE(dm.SaveTimeRemind(remind, error)) << qPrintable(error);
+    ASSERT_TRUE(openWithPopupAtNine(dm, QStringLiteral("held"), QStringLiteral("交周报")));
 
     TSysSet settings(nullptr);
     QStringList titles;
