@@ -1,5 +1,6 @@
 #include "TDMRemind.h"
 
+#include "DataTransactionState.h"
 #include "IRemindDisplay.h"
 #include "RemindMailQueue.h"
 #include "TUniversalEmailSender.h"
@@ -10,6 +11,7 @@
 TDMRemind::TDMRemind(IDataInterface &data, TSysSet &settings, std::unique_ptr<IRemindDisplay> display,
                      QObject *parent)
     : QObject(parent)
+    , m_data(data)
     , m_display(std::move(display))
     , m_sender(std::make_unique<TUniversalEmailSender>())
     , m_mailQueue(std::make_unique<RemindMailQueue>(*m_sender))
@@ -41,6 +43,11 @@ TDMRemind::~TDMRemind()
 void TDMRemind::tmrInitTimer()
 {
     m_tmrInit.stop();
+    // An edit under way holds the account; its reminders are read once it is done.
+    if (DataTransactionOpen(m_data)) {
+        m_tmrInit.start();
+        return;
+    }
     m_scheduler->LoadReminders();
     m_tmrTimeRemind.start();
 }
@@ -48,7 +55,10 @@ void TDMRemind::tmrInitTimer()
 void TDMRemind::tmrTimeRemindTimer()
 {
     m_tmrTimeRemind.stop();
-    m_scheduler->CheckReminders();
+    // The check reads and writes reminder rows; while a transaction is open
+    // it waits for the next turn instead of joining or blocking it.
+    if (!DataTransactionOpen(m_data))
+        m_scheduler->CheckReminders();
     m_tmrTimeRemind.start();
 }
 

@@ -37,11 +37,13 @@ public:
     QTimer &tmrInit() { return m_tmrInit; }
     QTimer &tmrTimeRemind() { return m_tmrTimeRemind; }
 
-    // The timers' handlers.
+    // The timers' handlers. Both skip their turn, and come again one
+    // interval later, while a transaction of the data module is open.
     void tmrInitTimer();
     void tmrTimeRemindTimer();
 
 private:
+    IDataInterface &m_data;
     std::unique_ptr<IRemindDisplay> m_display;
     std::unique_ptr<TUniversalEmailSender> m_sender;
     std::unique_ptr<RemindMailQueue> m_mailQueue;

@@ -4,6 +4,7 @@
 #include "AutomationServer.h"
 #include "Clock.h"
 #include "DataInterface.h"
+#include "DataTransactionState.h"
 #include "DiaryModule.h"
 #include "DateTimeUtils.h"
 #include "GlobalHotKey.h"
@@ -21,6 +22,7 @@
 #include "TFmCalendar.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
+#include "MainCommands.h"
 #include "ModuleCommand.h"
 #include "MessageService.h"
 #include "Messages.h"
@@ -33,10 +35,10 @@
 #include "RemindClickHandlers.h"
 #include "RemindModule.h"
 #include "RibbonBar.h"
+#include "Skins.h"
 #include "SuiteEvent.h"
 #include "SysSet.h"
 #include "TDMRemind.h"
-#include "TFmEditPassword.h"
 #include "TFmHome.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
@@ -185,6 +187,7 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     }
     buildRibbon();
     buildNavigation();
+    m_commands = new MainCommands(*m_data, *this);
     m_knowledge = new KnowledgeModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpKnowledge")),
                                       m_ribbon->toolBar(QStringLiteral("dxbKnowledgeEdit")), this);
     SetModuleOpener(QStringLiteral("nbpKnowledge"), [this] { m_knowledge->OpenKnowledgeView(); },
@@ -293,7 +296,8 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     // FormCreate: the stored appearance.
     const IniFile layout = lastConditionFile();
     const QString skin = layout.readString(QStringLiteral("Main"), QStringLiteral("SkinName"));
-    m_ribbon->setColorSchemeName(skin.isEmpty() ? QStringLiteral("Office2007Blue") : skin);
+    m_commands->ApplySkin(skin.isEmpty() ? Skins::kDefault : skin);
+    m_commands->LoadBarLayout();
     m_ribbon->setCurrentTab(kHomeTab);
     m_navigation->setMaxVisibleGroups(layout.readInteger(QStringLiteral("NavigateGroup"), QStringLiteral("MaxVisibleGroups"), 9));
 
@@ -333,12 +337,6 @@ void TFmOperatotMain::buildRibbon()
                 bar->hide();
         }
     }
-    QToolBar *tools = m_ribbon->addToolBar(kHomeTab, QStringLiteral("dxbJovTools"), QStringLiteral("帐户"));
-    QAction *password = tools->addAction(QIcon(AppFolders::sharePath(QStringLiteral("ICON/key.png"))),
-                                         QStringLiteral("修改密码"));
-    password->setObjectName(QStringLiteral("actEditPassword"));
-    connect(password, &QAction::triggered, this, &TFmOperatotMain::editPassword);
-
     buildNewItemCommands();
     buildDataCommands();
 
@@ -482,6 +480,8 @@ void TFmOperatotMain::SetModuleOpener(const QString &group, std::function<void()
     module->open = std::move(open);
     module->owns = std::move(owns);
     m_navigation->setGroupEnabled(group, bool(module->open));
+    if (m_commands)
+        m_commands->SyncNavigationCommands();
 }
 
 void TFmOperatotMain::AfterCreate()
@@ -503,6 +503,7 @@ void TFmOperatotMain::AfterCreate()
     LoadNavBarLayout();
     m_navigation->setActiveGroup(QStringLiteral("nbpJovToday"));
     OpenToday();
+    SuiteEvent::post(this, WM_SHOW_RECOMMENDED_DOCS);
     if (settings)
         m_data->SetAutoBackup(settings->AutoBakPath(), settings->AutoBakInterval(), settings->AutoBakFileCount());
     // Other programs reach the window from now on.
@@ -514,6 +515,9 @@ void TFmOperatotMain::AfterCreate()
 
 void TFmOperatotMain::tmrTimeOutTaskTimer()
 {
+    // An edit under way holds the account; the list comes at the next turn.
+    if (DataTransactionOpen(*m_data))
+        return;
     m_tmrTimeOutTask->stop();
     ShowTimeOutTask(this, false);
 }
@@ -805,6 +809,9 @@ bool TFmOperatotMain::event(QEvent *event)
     case WM_DOCK_PROJECT_TREE:
         dockProjectTree();
         return true;
+    case WM_SHOW_RECOMMENDED_DOCS:
+        m_commands->ShowRecommendedDocs(true);
+        return true;
     default:
         return QMainWindow::event(event);
     }
@@ -998,6 +1005,7 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
     m_linkman->SaveSelectedType();
     SaveLayout();
     SaveNavBarLayout();
+    m_commands->SaveBarLayout();
     m_endpoint->close();
     m_closed = true;
     event->accept();
@@ -1040,11 +1048,4 @@ void TFmOperatotMain::SaveLayout()
     const QString projectId = m_projectTree->GetSelectedProjectID();
     if (!projectId.isEmpty())
         ini.writeString(QStringLiteral("SelectProject"), QStringLiteral("ProjectID"), projectId);
-}
-
-void TFmOperatotMain::editPassword()
-{
-    QString password;
-    if (ExecuteEditUserPassword(*m_data, password, this))
-        m_data->SetUserPassword(password);
 }

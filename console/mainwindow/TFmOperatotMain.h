@@ -19,6 +19,7 @@ class CalendarModule;
 class DiaryModule;
 class IpcEndpoint;
 class JovTodayModule;
+class MainCommands;
 class KnowledgeModule;
 class LinkmanModule;
 class NotandumModule;
@@ -190,8 +191,11 @@ public:
     GlobalHotKey *hotKey() const { return m_hotKey; }
     QAction *actClose() const { return m_actClose; }
     QTimer *tmrTimeOutTask() const { return m_tmrTimeOutTask; }
-    // Two minutes after the start: the overdue items once, when there are any.
+    // Two minutes after the start: the overdue items once, when there are
+    // any; while a transaction is open it waits for its next turn.
     void tmrTimeOutTaskTimer();
+    // The account, data, help and skin commands, the update timer.
+    MainCommands *commands() const { return m_commands; }
 
     // The reminder engine whose schedule WM_RELOAD_REMINDERS rebuilds (not
     // owned; forgotten when it is destroyed).
@@ -220,7 +224,6 @@ private:
     void hideWindow();
     bool askAccountPassword();
     qint64 handleProgramMessage(int message);
-    void editPassword();
     Module *moduleOfGroup(const QString &group);
     void dockProjectTree();
     void buildNewItemCommands();
@@ -261,6 +264,7 @@ private:
     GlobalHotKey *m_hotKey;
     AutomationServer *m_automation = nullptr;
     QAction *m_actClose = nullptr;
+    MainCommands *m_commands = nullptr;
     QTimer *m_tmrTimeOutTask;
     IViewHost *m_previousHost;
     PasswordDialog m_passwordDialog;

@@ -1021,6 +1021,27 @@ TEST_F(ItemListViewTest, MainWindowNewItemsShowInTheActiveListAfterTheirCommit)
     }
 }
 
+// The one "新建" of the task bar makes a delegated task on the delegated list
+// and a work task on the work list.
+TEST_F(ItemListViewTest, TaskNewCommandMakesTheKindOfTheActiveTaskList)
+{
+    auto window = std::make_unique<TFmOperatotMain>(&data);
+    const struct
+    {
+        const char *group;
+        bool consign;
+    } cases[] = {{"nbpTask", false}, {"nbpDelegation", true}};
+    for (const auto &c : cases) {
+        resetData();
+        ASSERT_TRUE(window->navigation()->setActiveGroup(QString::fromLatin1(c.group))) << c.group;
+        QCoreApplication::sendPostedEvents();
+        window->findChild<QAction *>(QStringLiteral("actTaskNew"))->trigger();
+        const TTask *made = data.task(QStringLiteral("new-t"));
+        ASSERT_TRUE(made) << c.group;
+        EXPECT_EQ(made->IsConsign, c.consign) << c.group;
+    }
+}
+
 TEST_F(ItemListViewTest, MainWindowOpensTheThreeModulesWithTheirCommands)
 {
     auto window = std::make_unique<TFmOperatotMain>(&data);

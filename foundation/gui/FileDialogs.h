@@ -18,4 +18,7 @@ public:
     static QString openFile(QWidget *parent, const QString &caption, const QString &filter);
     // The chosen files, none when the dialog was cancelled.
     static QStringList openFiles(QWidget *parent, const QString &caption, const QString &filter);
+    // The name chosen to save under, empty when cancelled. The dialog does not
+    // ask about an existing file: the caller may still add an ending and asks then.
+    static QString saveFile(QWidget *parent, const QString &caption, const QString &filter);
 };

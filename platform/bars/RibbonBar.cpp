@@ -1,5 +1,7 @@
 #include "RibbonBar.h"
 
+#include "Skins.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,20 +82,45 @@ RibbonBar::RibbonBar(QWidget *parent)
         m_pages->setCurrentWidget(m_pageByTab.value(m_tabNames.at(index)));
         Q_EMIT currentTabChanged(m_tabNames.at(index));
     });
-    setStyleSheet(QStringLiteral(
-        "#ribbon { background: #dfe9f5; border-bottom: 1px solid #8db2e3; }"
-        "#ribbonTabs::tab { padding: 4px 14px; margin-top: 2px; border: 1px solid transparent; color: #15428b; }"
-        "#ribbonTabs::tab:selected { background: #f5f9fd; border: 1px solid #8db2e3; border-bottom: none;"
-        " border-top-left-radius: 3px; border-top-right-radius: 3px; }"
-        "#ribbonPages { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f5f9fd, stop:1 #dbe8f7);"
-        " border-top: 1px solid #8db2e3; }"
-        "#ribbonGroup { border-right: 1px solid #b3cbe8; }"
-        "#ribbonGroup QToolBar { background: transparent; border: none; }"
-        "#ribbonGroupCaption { color: #3e6aaa; }"
-        "#ribbonApplicationButton { color: white; font-weight: bold; padding: 3px 10px; border: 1px solid #1d4f91;"
-        " border-radius: 3px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #4a86c8, stop:1 #1d4f91); }"
-        "#ribbonApplicationButton::menu-indicator { image: none; }"));
+    setColorSchemeName(Skins::kDefault);
     updateLeadingControls();
+}
+
+void RibbonBar::setColorSchemeName(const QString &name)
+{
+    m_colorScheme = name;
+    setStyleSheet(Skins::ribbonStyleSheet(name));
+}
+
+int RibbonBar::toolBarPosition(const QString &name) const
+{
+    const QToolBar *bar = m_toolBars.value(name);
+    if (!bar)
+        return -1;
+    const auto *group = qobject_cast<QWidget *>(bar->property(kGroupProperty).value<QObject *>());
+    return group->parentWidget()->layout()->indexOf(group);
+}
+
+QString RibbonBar::toolBarTab(const QString &name) const
+{
+    const QToolBar *bar = m_toolBars.value(name);
+    if (!bar)
+        return QString();
+    const auto *group = qobject_cast<QWidget *>(bar->property(kGroupProperty).value<QObject *>());
+    return group->parentWidget()->objectName();
+}
+
+void RibbonBar::moveToolBar(const QString &name, int position)
+{
+    const QToolBar *bar = m_toolBars.value(name);
+    if (!bar)
+        return;
+    auto *group = qobject_cast<QWidget *>(bar->property(kGroupProperty).value<QObject *>());
+    auto *layout = static_cast<QHBoxLayout *>(group->parentWidget()->layout());
+    // The stretch at the end stays last.
+    position = std::clamp(position, 0, layout->count() - 2);
+    layout->removeWidget(group);
+    layout->insertWidget(position, group);
 }
 
 void RibbonBar::setApplicationButtonText(const QString &text)

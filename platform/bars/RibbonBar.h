@@ -35,9 +35,15 @@ public:
     void setApplicationButtonText(const QString &text);
     QToolBar *quickAccessBar() const { return m_quickAccess; }
 
-    // The colour scheme's name, kept for whoever applies schemes.
+    // The colour scheme (skin) by name, see Skins; it styles the ribbon.
     QString colorSchemeName() const { return m_colorScheme; }
-    void setColorSchemeName(const QString &name) { m_colorScheme = name; }
+    void setColorSchemeName(const QString &name);
+
+    // Where a tool bar group stands: its tab, its position among the groups
+    // of that tab (-1 for no such bar); moves it within its tab.
+    QString toolBarTab(const QString &name) const;
+    int toolBarPosition(const QString &name) const;
+    void moveToolBar(const QString &name, int position);
 
 Q_SIGNALS:
     void currentTabChanged(const QString &name);

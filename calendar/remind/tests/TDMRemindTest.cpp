@@ -18,6 +18,22 @@ struct PopupLog : IRemindDisplay
     void StopMusic() override {}
 };
 
+// A new account open in dm with one pop-up reminder at 9:00 on 1 March 2024.
+bool openWithPopupAtNine(TDM &dm, const QString &account, const QString &title)
+{
+    dm.CloseDatabase();
+    if (!dm.OpenDataFolder(createRemindAccount(account)))
+        return false;
+    TTimeRemind remind;
+    dm.InitTimeRemind(remind);
+    remind.Title = title;
+    remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
+    remind.RemindCount = 1;
+    remind.IsFrm = true;
+    QString error;
+    return dm.SaveTimeRemind(remind, error);
+}
+
 } // namespace
 
 // The timers: a load 10 s after creation, once; then a check every 30 s,
@@ -25,16 +41,7 @@ struct PopupLog : IRemindDisplay
 TEST(TDMRemind, TimersLoadThenCheck)
 {
     TDM &dm = TDM::instance();
-    dm.CloseDatabase();
-    ASSERT_TRUE(dm.OpenDataFolder(createRemindAccount(QStringLiteral("main"))));
-    TTimeRemind remind;
-    dm.InitTimeRemind(remind);
-    remind.Title = QStringLiteral("开会");
-    remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
-    remind.RemindCount = 1;
-    remind.IsFrm = true;
-    QString error;
-    ASSERT_TRUE(dm.SaveTimeRemind(remind, error)) << qPrintable(error);
+    ASSERT_TRUE(openWithPopupAtNine(dm, QStringLiteral("main"), QStringLiteral("开会")));
 
     TSysSet settings(nullptr);
     QStringList titles;
@@ -58,5 +65,36 @@ TEST(TDMRemind, TimersLoadThenCheck)
     engine.tmrTimeRemindTimer();
     EXPECT_EQ(titles, QStringList{QStringLiteral("开会")});
     EXPECT_TRUE(engine.tmrTimeRemind().isActive());
+    dm.CloseDatabase();
+}
+
+// While an edit holds a transaction the load and the check wait for their
+// next turn: the pop-up of a reminder due meanwhile comes after the commit.
+TEST(TDMRemind, TimersSkipTheirTurnWhileATransactionIsOpen)
+{
+    TDM &dm = TDM::instance();
+    ASSERT_TRUE(openWithPopupAtNine(dm, QStringLiteral("held"), QStringLiteral("交周报")));
+
+    TSysSet settings(nullptr);
+    QStringList titles;
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(8, 59)));
+    TDMRemind engine(dm, settings, std::make_unique<PopupLog>(&titles));
+
+    dm.BeginTrans();
+    engine.tmrInitTimer();
+    EXPECT_FALSE(engine.scheduler().IsLoaded());
+    EXPECT_TRUE(engine.tmrInit().isActive()) << "the load comes again";
+    dm.CommitTrans();
+    engine.tmrInitTimer();
+    ASSERT_TRUE(engine.scheduler().IsLoaded());
+
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    dm.BeginTrans();
+    engine.tmrTimeRemindTimer();
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_TRUE(engine.tmrTimeRemind().isActive()) << "the check comes again";
+    dm.RollbackTrans();
+    engine.tmrTimeRemindTimer();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("交周报")});
     dm.CloseDatabase();
 }

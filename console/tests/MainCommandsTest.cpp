@@ -1,0 +1,497 @@
+#include "ConsoleTestSupport.h"
+
+#include "AppFolders.h"
+#include "IniFile.h"
+#include "LastCondition.h"
+#include "LumaroApplication.h"
+#include "MainCommands.h"
+#include "Messages.h"
+#include "NavigationPane.h"
+#include "PublicFunc.h"
+#include "RibbonBar.h"
+#include "ScriptedMessageService.h"
+#include "Skins.h"
+#include "SuiteEvent.h"
+#include "SysSet.h"
+#include "TFmMDIChildBase.h"
+#include "TFmOperatotMain.h"
+#include "TFmTimeOutTask.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+// Records the account operations the commands reach.
+class CommandData : public FakeDataInterface
+{
+public:
+    bool BackupData(const QString &zipFileName, QString &) override
+    {
+        calls << QStringLiteral("BackupData ") + zipFileName;
+        return true;
+    }
+    bool RestoreData(const QString &zipFileName, QString &) override
+    {
+        calls << QStringLiteral("RestoreData ") + zipFileName;
+        return true;
+    }
+    void SetAutoBackup(const QString &folder, int interval, int keep) override
+    {
+        calls << QStringLiteral("SetAutoBackup %1 %2 %3").arg(folder).arg(interval).arg(keep);
+    }
+    void SetUserPassword(const QString &password) override { calls << QStringLiteral("SetUserPassword ") + password; }
+};
+
+// A module view that counts the settings hook.
+class SettingsView : public TFmMDIChildBase
+{
+    Q_OBJECT
+public:
+    SettingsView() { setWindowTitle(QStringLiteral("待办事项")); }
+    void ApplySettings() override { ++applied; }
+    int applied = 0;
+};
+
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class MainCommandsTest : public ConsoleTest
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        deliverPosted();
+        ConsoleTest::TearDown();
+    }
+
+    // A window on data whose commands reach fakes that write what they were asked into log.
+    void makeWindow(IDataInterface &data)
+    {
+        window = std::make_unique<TFmOperatotMain>(&data);
+        MainCommands::Services services;
+        services.saveFile = [this](QWidget *, const QString &filter) {
+            log << QStringLiteral("saveFile ") + filter;
+            return savedName;
+        };
+        services.openFile = [this](QWidget *, const QString &filter) {
+            log << QStringLiteral("openFile ") + filter;
+            return openedName;
+        };
+        services.sysSet = [this](QWidget *) {
+            log << QStringLiteral("sysSet");
+            return settingsChange && (settingsChange(), true);
+        };
+        services.editPassword = [this](IDataInterface &, QString &password, QWidget *) {
+            log << QStringLiteral("editPassword");
+            password = newPassword;
+            return !newPassword.isEmpty();
+        };
+        services.timeOutTask = [this](QWidget *) { log << QStringLiteral("timeOutTask"); };
+        services.about = [this](QWidget *) { log << QStringLiteral("about"); };
+        services.startProgram = [this](const QString &program, const QStringList &arguments) {
+            log << (QStringList{QStringLiteral("start"), program} + arguments).join(QLatin1Char(' '));
+            return true;
+        };
+        services.openUrl = [this](const QUrl &url) {
+            log << QStringLiteral("open ") + url.toString();
+            return true;
+        };
+        services.registerHotKey = [this](int key) { log << QStringLiteral("hotKey %1").arg(key); };
+        window->commands()->setServices(services);
+    }
+
+    // Changes some of the window's services; its commands follow.
+    void change(const std::function<void(MainCommands::Services &)> &edit)
+    {
+        MainCommands::Services services = window->commands()->services();
+        edit(services);
+        window->commands()->setServices(services);
+    }
+
+    QAction *command(const QString &name) { return window->findChild<QAction *>(name); }
+
+    ScriptedMessageService messages;
+    std::unique_ptr<TFmOperatotMain> window;
+    QStringList log;
+    QString savedName;
+    QString openedName;
+    QString newPassword;
+    std::function<void()> settingsChange;
+};
+
+} // namespace
+
+// Each account, data and help command either reaches what it stands for, or
+// is disabled with a tool tip that says why; a cancelled dialog ends the
+// command without a box.
+TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhyNot)
+{
+    CommandData data;
+    makeWindow(data);
+    const QString help = AppFolders::homePath(QStringLiteral("Help"));
+    const QString guide = help + QStringLiteral("/html_files/无压工作(Jov)");
+    QDir().mkpath(guide + QStringLiteral("/Jov高效的五个步骤"));
+    for (const QString &page : {help + QStringLiteral("/index.htm"), guide + QStringLiteral("/工作篮的作用.htm"),
+                                guide + QStringLiteral("/工作压力为什么会越来越高.htm"),
+                                guide + QStringLiteral("/为什么传统的时间管理法已显得力不从心.htm"),
+                                guide + QStringLiteral("/Jov高效的五个步骤/组织.htm")}) {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(page);
+    }
+    change([&](MainCommands::Services &services) {
+        services.helpFolder = help;
+        services.calculator = QStringLiteral("/usr/bin/galculator");
+        services.demoAddress = QStringLiteral("https://demo.example/lumaro");
+    });
+
+    const QString guideUrl = QUrl::fromLocalFile(guide).toString();
+    struct Row
+    {
+        const char *name;
+        QString reached; // the fake's record, or the reason of a disabled command
+    };
+    const Row rows[] = {
+        {"actBackdata", QStringLiteral("saveFile ") + MainCommands::kBackupFilter},
+        {"actRestoreData", QStringLiteral("openFile ") + MainCommands::kBackupFilter},
+        {"actOutSyncData", QStringLiteral("saveFile ") + MainCommands::kExchangeFilter},
+        {"actSysSet", QStringLiteral("sysSet")},
+        {"actEditPassword", QStringLiteral("editPassword")},
+        {"actTimeOutTask", QStringLiteral("timeOutTask")},
+        {"actAbout", QStringLiteral("about")},
+        {"actHelp", QStringLiteral("open ") + QUrl::fromLocalFile(help + QStringLiteral("/index.htm")).toString()},
+        {"actNotePaperWork", QStringLiteral("open %1/工作篮的作用.htm").arg(guideUrl)},
+        {"actNotePaperYanli", QStringLiteral("open %1/工作压力为什么会越来越高.htm").arg(guideUrl)},
+        {"actNotePaperTimeMan", QStringLiteral("open %1/为什么传统的时间管理法已显得力不从心.htm").arg(guideUrl)},
+        {"actNotePaperTypeInfomation", QStringLiteral("open %1/Jov高效的五个步骤/组织.htm").arg(guideUrl)},
+        {"actCalc", QStringLiteral("start /usr/bin/galculator")},
+        {"actOperatorDemo", QStringLiteral("open https://demo.example/lumaro")},
+        {"actOutLookSyncDownLinkman", MainCommands::kSyncMissing},
+        {"actOutLookSyncUpLinkman", MainCommands::kSyncMissing},
+        {"actOutLookSyncDown", MainCommands::kSyncMissing},
+        {"actOutLookSyncUp", MainCommands::kSyncMissing},
+        {"actGCalendarSyncDown", MainCommands::kSyncMissing},
+        {"actGCalendarSyncUp", MainCommands::kSyncMissing},
+        {"actWindowsMobileSyncDownContacts", MainCommands::kSyncMissing},
+        {"actWindowsMobileSyncUpContact", MainCommands::kSyncMissing},
+        {"actWindowsMobileSyncDownTask", MainCommands::kSyncMissing},
+        {"actWindowsMobileSyncUpTask", MainCommands::kSyncMissing},
+        {"actSuccKnowledge", MainCommands::kDocsMissing},
+        {"actUpdate", MainCommands::kUpdaterMissing},
+    };
+    for (const Row &row : rows) {
+        QAction *action = command(QLatin1String(row.name));
+        ASSERT_TRUE(action) << row.name;
+        log.clear();
+        messages.clear();
+        if (!action->isEnabled()) {
+            EXPECT_EQ(action->toolTip(), row.reached) << row.name;
+            continue;
+        }
+        action->trigger();
+        EXPECT_EQ(log, QStringList{row.reached}) << row.name;
+        EXPECT_TRUE(messages.requests().isEmpty()) << row.name << " " << qPrintable(messages.texts().join(u'|'));
+        EXPECT_FALSE(data.calls.join(u'|').contains(QStringLiteral("Data "))) << row.name;
+    }
+    // The commands that are there without their file say so.
+    change([](MainCommands::Services &services) {
+        services.helpFolder = AppFolders::homePath(QStringLiteral("NoHelp"));
+        services.calculator.clear();
+        services.demoAddress.clear();
+    });
+    const std::pair<const char *, QString> missing[] = {
+        {"actHelp", MainCommands::kHelpMissing},
+        {"actNotePaperWork", MainCommands::kHelpMissing},
+        {"actCalc", MainCommands::kCalculatorMissing},
+        {"actOperatorDemo", MainCommands::kDemoMissing},
+    };
+    for (const auto &[name, reason] : missing) {
+        EXPECT_FALSE(command(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_EQ(command(QLatin1String(name))->toolTip(), reason) << name;
+    }
+    // F1 is the help's key.
+    EXPECT_EQ(command(QStringLiteral("actHelp"))->shortcut(), QKeySequence(Qt::Key_F1));
+
+    // The application menu: the five modules, the 新建 pane, the exit.
+    QStringList menu;
+    for (QAction *item : window->ribbon()->applicationMenu()->actions()) {
+        if (!item->isSeparator())
+            menu << (item->menu() ? item->menu()->title() : item->objectName());
+    }
+    EXPECT_EQ(menu, (QStringList{"actJovToday", "actProject", "actInbox", "actLinkMan", "actKnowledge",
+                                 QStringLiteral("新建"), "actClose"}));
+    command(QStringLiteral("actAwait"))->trigger();
+    EXPECT_EQ(window->navigation()->activeGroup(), QStringLiteral("nbpAwait"));
+    EXPECT_FALSE(command(QStringLiteral("actAlbum"))->isEnabled());
+    EXPECT_EQ(command(QStringLiteral("actAlbum"))->toolTip(), MainCommands::kModuleMissing);
+
+    // The bars of the data and help tabs.
+    const std::pair<const char *, QStringList> tabs[] = {
+        {"rtbData",
+         {"dxbBakRestore", "dxbCompatible", "dxbUserSync", "dxbOutLookSync", "dxbGCalendarSync", "dxbWindowMobile"}},
+        {"rtbHelp", {"dxbAbout", "dxbOptions", "dxbRibbon", "dxbSkin1", "dxbSkin2", "dxbSkin3", "dxbSkin4"}},
+    };
+    for (const auto &[tab, bars] : tabs) {
+        QStringList onTab;
+        for (const QString &bar : window->ribbon()->toolBarNames()) {
+            if (window->ribbon()->toolBarTab(bar) == QLatin1String(tab))
+                onTab << bar;
+        }
+        std::sort(onTab.begin(), onTab.end(), [this](const QString &a, const QString &b) {
+            return window->ribbon()->toolBarPosition(a) < window->ribbon()->toolBarPosition(b);
+        });
+        EXPECT_EQ(onTab, bars) << tab;
+    }
+}
+
+// A name typed without an ending gets ".zip", any other ending stays; the
+// outcome is the data library's, in the box the command shows.
+TEST_F(MainCommandsTest, BackupNamesAndBoxes)
+{
+    struct FailingData : CommandData
+    {
+        bool BackupData(const QString &zip, QString &error) override
+        {
+            CommandData::BackupData(zip, error);
+            error = QStringLiteral("磁盘已满");
+            return false;
+        }
+    } failing;
+    CommandData data;
+    const QString folder = AppFolders::homePath(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    const struct
+    {
+        const char *command;
+        CommandData *data;
+        QString typed;
+        QString written;
+        QString box;
+    } cases[] = {
+        {"actBackdata", &data, folder + QStringLiteral("/周五"), folder + QStringLiteral("/周五.zip"),
+         QStringLiteral("备份数据成功")},
+        {"actBackdata", &data, folder + QStringLiteral("/周五.bak"), folder + QStringLiteral("/周五.bak"),
+         QStringLiteral("备份数据成功")},
+        {"actBackdata", &failing, folder + QStringLiteral("/满"), folder + QStringLiteral("/满.zip"),
+         QStringLiteral("备份数据出错，下列信息供参考：磁盘已满")},
+        {"actOutSyncData", &data, folder + QStringLiteral("/交换"), folder + QStringLiteral("/交换.zip"),
+         QStringLiteral("导出帐户数据同步文件完成")},
+        {"actOutSyncData", &failing, folder + QStringLiteral("/交换"), folder + QStringLiteral("/交换.zip"),
+         QStringLiteral("磁盘已满")},
+    };
+    for (const auto &c : cases) {
+        makeWindow(*c.data);
+        c.data->calls.clear();
+        messages.clear();
+        savedName = c.typed;
+        command(QLatin1String(c.command))->trigger();
+        EXPECT_EQ(c.data->calls, QStringList{QStringLiteral("BackupData ") + c.written}) << c.command;
+        ASSERT_EQ(messages.requests().size(), 1) << c.command;
+        EXPECT_EQ(messages.requests().constFirst().text, c.box);
+        EXPECT_EQ(messages.requests().constFirst().caption, QStringLiteral("提示"));
+        EXPECT_EQ(messages.requests().constFirst().icon, QMessageBox::Information);
+    }
+    // An existing file is replaced only when the user says so.
+    QFile existing(folder + QStringLiteral("/旧.zip"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    makeWindow(data);
+    data.calls.clear();
+    messages.clear();
+    savedName = folder + QStringLiteral("/旧");
+    messages.answer(QMessageBox::No);
+    command(QStringLiteral("actBackdata"))->trigger();
+    EXPECT_TRUE(data.calls.isEmpty());
+    ASSERT_EQ(messages.requests().size(), 1);
+    EXPECT_TRUE(messages.requests().constFirst().text.contains(QStringLiteral("旧.zip")));
+}
+
+// A backup made by the command comes back through the restore command; a
+// zip that is no backup leaves the account as it was, with the data
+// library's reason in the box.
+TEST_F(MainCommandsTest, BackupThenRestoreRoundTrip)
+{
+    IDataInterface &data = realData();
+    ASSERT_TRUE(data.OpenDataFolder(makeAccount(QStringLiteral("往返"))));
+    TNotePaper paper;
+    data.InitNotePaper(false, paper);
+    paper.Title = QStringLiteral("备份前");
+    QString error;
+    ASSERT_TRUE(data.SaveNotePaper(paper, error)) << qPrintable(error);
+    makeWindow(data);
+
+    const QString folder = AppFolders::homePath(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    savedName = folder + QStringLiteral("/本周");
+    command(QStringLiteral("actBackdata"))->trigger();
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("备份数据成功")});
+    ASSERT_TRUE(QFile::exists(savedName + QStringLiteral(".zip")));
+
+    paper.Title = QStringLiteral("备份后");
+    ASSERT_TRUE(data.SaveNotePaper(paper, error)) << qPrintable(error);
+    messages.clear();
+    openedName = savedName + QStringLiteral(".zip");
+    command(QStringLiteral("actRestoreData"))->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("还原数据成功，请重新启动程序")});
+    TNotePaper restored;
+    data.GetNotePaper(paper.NotePaperID, restored);
+    EXPECT_EQ(restored.Title, QStringLiteral("备份前"));
+
+    QFile bogus(folder + QStringLiteral("/不是备份.zip"));
+    ASSERT_TRUE(bogus.open(QIODevice::WriteOnly));
+    bogus.write("PK not a backup");
+    bogus.close();
+    messages.clear();
+    openedName = bogus.fileName();
+    command(QStringLiteral("actRestoreData"))->trigger();
+    ASSERT_EQ(messages.texts().size(), 1);
+    const QString prefix = QStringLiteral("还原数据出错，下列信息供参考：");
+    EXPECT_TRUE(messages.texts().constFirst().startsWith(prefix)) << qPrintable(messages.texts().constFirst());
+    EXPECT_GT(messages.texts().constFirst().size(), prefix.size());
+    data.GetNotePaper(paper.NotePaperID, restored);
+    EXPECT_EQ(restored.Title, QStringLiteral("备份前"));
+}
+
+// After the settings dialog's OK the hot key is registered anew with the key
+// now set and the automatic backup restarts with the settings; a cancelled
+// dialog changes neither.
+TEST_F(MainCommandsTest, SettingsReRegisterTheHotKeyAndRestartTheBackup)
+{
+    CommandData data;
+    makeWindow(data);
+    QPointer<SettingsView> view;
+    window->SetModuleOpener(QStringLiteral("nbpAwait"), [&view] { TFmMDIChildBase::Open(view); });
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpAwait")));
+    deliverPosted();
+    ASSERT_TRUE(view);
+    TSysSet *settings = LumaroApplication::settings();
+    ASSERT_TRUE(settings);
+    ASSERT_EQ(settings->NotePaperKey(), 116);
+    const QString backups = AppFolders::homePath(QStringLiteral("自动备份")) + QLatin1Char('/');
+
+    data.calls.clear();
+    command(QStringLiteral("actSysSet"))->trigger();
+    EXPECT_EQ(log, QStringList{QStringLiteral("sysSet")});
+    EXPECT_TRUE(data.calls.isEmpty());
+    EXPECT_EQ(view->applied, 0);
+
+    log.clear();
+    settingsChange = [&] {
+        settings->SetNotePaperKey(119);
+        settings->SetAutoBakPath(backups);
+        settings->SetAutoBakInterval(30);
+        settings->SetAutoBakFileCount(4);
+    };
+    command(QStringLiteral("actSysSet"))->trigger();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("sysSet"), QStringLiteral("hotKey 119")}));
+    EXPECT_EQ(data.calls, QStringList{QStringLiteral("SetAutoBackup %1 30 4").arg(settings->AutoBakPath())});
+    EXPECT_EQ(view->applied, 1);
+
+    // The new password is handed to the data library, which keeps its hash.
+    data.calls.clear();
+    newPassword = QStringLiteral("新密码");
+    command(QStringLiteral("actEditPassword"))->trigger();
+    EXPECT_EQ(data.calls, QStringList{QStringLiteral("SetUserPassword 新密码")});
+}
+
+// "苹果风格" is the skin "McSkin"; the skin chosen is kept at close and
+// comes back at the next start, with the bars where they were.
+TEST_F(MainCommandsTest, SkinsApplyAndComeBackAtTheNextStart)
+{
+    CommandData data;
+    makeWindow(data);
+    EXPECT_EQ(window->ribbon()->colorSchemeName(), QStringLiteral("Office2007Blue"));
+    for (const char *name : {"actOffice2007Black", "actCoffee", "actValentine", "actSpingTime", "actMacSkin"}) {
+        QAction *skin = command(QLatin1String(name));
+        ASSERT_TRUE(skin) << name;
+        skin->trigger();
+        EXPECT_TRUE(skin->isChecked()) << name;
+        EXPECT_EQ(window->ribbon()->colorSchemeName(), skin->data().toString()) << name;
+        EXPECT_EQ(window->palette().color(QPalette::Window), Skins::palette(skin->data().toString()).color(QPalette::Window))
+            << name;
+    }
+    EXPECT_EQ(window->ribbon()->colorSchemeName(), QStringLiteral("McSkin"));
+    window->ribbon()->moveToolBar(QStringLiteral("dxbWindowMobile"), 0);
+
+    window->ExitProgram();
+    EXPECT_EQ(lastConditionFile().readString(QStringLiteral("Main"), QStringLiteral("SkinName")), QStringLiteral("McSkin"));
+    window.reset();
+    deliverPosted();
+
+    makeWindow(data);
+    EXPECT_EQ(window->ribbon()->colorSchemeName(), QStringLiteral("McSkin"));
+    EXPECT_TRUE(command(QStringLiteral("actMacSkin"))->isChecked());
+    EXPECT_EQ(window->ribbon()->toolBarPosition(QStringLiteral("dxbWindowMobile")), 0);
+    EXPECT_EQ(window->ribbon()->toolBarPosition(QStringLiteral("dxbBakRestore")), 1);
+}
+
+// The timers of the start: the updater is started hidden one second after
+// it, once, when it is installed; the recommended documents are asked for
+// once the start is through.
+TEST_F(MainCommandsTest, StartTimersAndTheRecommendedDocuments)
+{
+    CommandData data;
+    makeWindow(data);
+    QTimer *update = window->commands()->tmrUpdate();
+    EXPECT_TRUE(update->isActive());
+    EXPECT_EQ(update->interval(), 1000);
+
+    const QString reltane = AppFolders::homePath(QStringLiteral("Reltane"));
+    change([&](MainCommands::Services &services) { services.updater = reltane; });
+    window->commands()->tmrUpdateTimer();
+    EXPECT_FALSE(update->isActive());
+    EXPECT_TRUE(log.isEmpty()) << "no updater installed";
+
+    QFile updater(reltane);
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    update->start();
+    window->commands()->tmrUpdateTimer();
+    EXPECT_EQ(log, QStringList{QStringLiteral("start %1 -Hide").arg(reltane)});
+
+    log.clear();
+    change([this](MainCommands::Services &services) {
+        services.showRecommendedDocs = [this](QWidget *owner, bool atStart) {
+            log << QStringLiteral("docs %1 %2").arg(int(owner == window.get())).arg(int(atStart));
+        };
+    });
+    window->AfterCreate();
+    EXPECT_TRUE(log.isEmpty()) << "posted, after the start";
+    deliverPosted();
+    EXPECT_EQ(log, QStringList{QStringLiteral("docs 1 1")});
+    log.clear();
+    ASSERT_TRUE(command(QStringLiteral("actSuccKnowledge"))->isEnabled());
+    command(QStringLiteral("actSuccKnowledge"))->trigger();
+    EXPECT_EQ(log, QStringList{QStringLiteral("docs 1 0")});
+}
+
+#include "MainCommandsTest.moc"
+
+// While a transaction is open the overdue list waits for the timer's next
+// turn instead of reading the account in the middle of an edit.
+TEST_F(MainCommandsTest, TheOverdueTimerSkipsItsTurnWhileATransactionIsOpen)
+{
+    IDataInterface &data = realData();
+    ASSERT_TRUE(data.OpenDataFolder(makeAccount(QStringLiteral("过期"))));
+    window = std::make_unique<TFmOperatotMain>(&data);
+    delete TFmTimeOutTask::instance();
+    data.BeginTrans();
+    window->tmrTimeOutTaskTimer();
+    EXPECT_TRUE(window->tmrTimeOutTask()->isActive());
+    EXPECT_EQ(TFmTimeOutTask::instance(), nullptr);
+    data.RollbackTrans();
+    window->tmrTimeOutTaskTimer();
+    EXPECT_FALSE(window->tmrTimeOutTask()->isActive());
+    delete TFmTimeOutTask::instance();
+}
