@@ -302,9 +302,11 @@ void TFmCalendar::placeHolidays()
             model->remove(id);
         Holidays::LoadHolidays(*model, stored, first, last);
     });
-    model->endUpdate();
+    // The years count as placed before the model tells the scheduler, whose
+    // new layout asks again whether the shown days need holidays.
     m_holidayFirstYear = first.year();
     m_holidayLastYear = last.year();
+    model->endUpdate();
 }
 
 void TFmCalendar::shownDaysChanged()

@@ -136,6 +136,19 @@ TEST_F(CalendarViewTest, SchedulerChangesReachOnlyTheSchedulersFieldsOfTheItem)
     EXPECT_TRUE(boxes.requests().isEmpty());
 }
 
+TEST_F(CalendarViewTest, GoingToAnotherYearPlacesThatYearsHolidaysOnce)
+{
+    addHoliday(QStringLiteral("建厂日"), 6, 5);
+    view->chkShowFeast()->setChecked(true);
+    view->LoadCalendar(QString());
+    // Placing the holidays of a new year lays the scheduler out again, which
+    // asks once more whether the shown days need holidays: they are placed.
+    for (const int year : {2025, 2023}) {
+        scheduler().goToDate(QDate(year, 6, 5));
+        EXPECT_EQ(captionsOn(QDate(year, 6, 5)).count(QStringLiteral("建厂日")), 1) << year;
+    }
+}
+
 TEST_F(CalendarViewTest, HolidaysAreRenamedButNeverMoved)
 {
     const QString feast = addHoliday(QStringLiteral("建厂日"), 6, 5);
