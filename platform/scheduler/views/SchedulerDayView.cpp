@@ -463,10 +463,16 @@ void SchedulerDayView::paintEvent(QPaintEvent *)
     const SchedulerDrawHooks &hooks = m_control->drawHooks();
     for (int c = 0; c < m_days.size(); ++c) {
         const QDate day = m_days.at(c);
-        QString text = chinese.toString(day, QStringLiteral("M月d日 dddd"));
-        if (hooks.headerText)
-            text = hooks.headerText(day, text);
         const QRect header(columnLeft(c), 0, columnLeft(c + 1) - columnLeft(c), kHeaderHeight);
+        // The longest form of the day that fits its column, what a hook adds included.
+        QString text;
+        for (const QString &format : {QStringLiteral("M月d日 dddd"), QStringLiteral("d日 ddd"), QStringLiteral("d日")}) {
+            text = chinese.toString(day, format);
+            if (hooks.headerText)
+                text = hooks.headerText(day, text);
+            if (painter.fontMetrics().horizontalAdvance(text) <= header.width() - 4)
+                break;
+        }
         if (day == QDate::currentDate())
             painter.fillRect(header.adjusted(1, 0, 0, 0), QColor(0xff, 0xe9, 0xa8));
         painter.drawText(header, Qt::AlignCenter,
