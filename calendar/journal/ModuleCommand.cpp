@@ -1,6 +1,8 @@
 #include "ModuleCommand.h"
 
 #include "AppFolders.h"
+#include "IViewHost.h"
+#include "LumaroApplication.h"
 
 #include <QAction>
 #include <QLayout>
@@ -31,4 +33,10 @@ void placeInGroupArea(QWidget *groupArea, QWidget *frame)
     }
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
+}
+
+TFmMDIChildBase *activeModuleView()
+{
+    const IViewHost *host = LumaroApplication::viewHost();
+    return host ? host->activeView() : nullptr;
 }

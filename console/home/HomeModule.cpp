@@ -1,7 +1,5 @@
 #include "HomeModule.h"
 
-#include "IViewHost.h"
-#include "LumaroApplication.h"
 #include "ModuleCommand.h"
 #include "DataInterface.h"
 #include "TFmHome.h"
@@ -57,6 +55,5 @@ bool HomeModule::owns(const TFmMDIChildBase *view)
 
 TFmHome *HomeModule::activeView()
 {
-    const IViewHost *host = LumaroApplication::viewHost();
-    return host ? qobject_cast<TFmHome *>(host->activeView()) : nullptr;
+    return activeModuleViewOf<TFmHome>();
 }

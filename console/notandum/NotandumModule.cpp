@@ -1,7 +1,5 @@
 #include "NotandumModule.h"
 
-#include "IViewHost.h"
-#include "LumaroApplication.h"
 #include "ModuleCommand.h"
 #include "TFmNotandum.h"
 
@@ -47,6 +45,5 @@ bool NotandumModule::owns(const TFmMDIChildBase *view)
 
 TFmNotandum *NotandumModule::activeView()
 {
-    const IViewHost *host = LumaroApplication::viewHost();
-    return qobject_cast<TFmNotandum *>(host ? host->activeView() : nullptr);
+    return activeModuleViewOf<TFmNotandum>();
 }

@@ -1,7 +1,5 @@
 #include "ProjectModule.h"
 
-#include "IViewHost.h"
-#include "LumaroApplication.h"
 #include "ModuleCommand.h"
 #include "TFmProject.h"
 
@@ -61,8 +59,7 @@ bool ProjectModule::owns(const TFmMDIChildBase *view)
 
 TFmProject *ProjectModule::activeView()
 {
-    const IViewHost *host = LumaroApplication::viewHost();
-    return host ? qobject_cast<TFmProject *>(host->activeView()) : nullptr;
+    return activeModuleViewOf<TFmProject>();
 }
 
 void ProjectModule::SyncProjectActions()

@@ -1,7 +1,5 @@
 #include "RecycleBinModule.h"
 
-#include "IViewHost.h"
-#include "LumaroApplication.h"
 #include "ModuleCommand.h"
 #include "NavigationPane.h"
 #include "TFmRecycleBin.h"
@@ -61,6 +59,5 @@ bool RecycleBinModule::owns(const TFmMDIChildBase *view)
 
 TFmRecycleBin *RecycleBinModule::activeView()
 {
-    const IViewHost *host = LumaroApplication::viewHost();
-    return qobject_cast<TFmRecycleBin *>(host ? host->activeView() : nullptr);
+    return activeModuleViewOf<TFmRecycleBin>();
 }

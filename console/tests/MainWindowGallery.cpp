@@ -2,42 +2,28 @@
 // tab) and its application menu, on a sample account; saves a picture of
 // each to the folder given on the command line:
 //   xvfb-run -a build/tests/main_window_gallery <folder>
-#include "ComponentTexts.h"
 #include "DateTimeUtils.h"
 #include "GallerySupport.h"
-#include "LumaroApplication.h"
 #include "MainCommands.h"
 #include "NavigationPane.h"
 #include "RibbonBar.h"
-#include "SysSet.h"
 #include "TFmOperatotMain.h"
-#include "TIM.h"
 
 #include <QAction>
-#include <QDir>
 #include <QMenu>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace GallerySupport;
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("LUMARO_HOME", home.path().toLocal8Bit());
-    LumaroApplication app(argc, argv);
-    ComponentTexts::install(&app);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(out);
-
+    Gallery gallery(argc, argv);
     IDataInterface *data = openSampleAccount();
     if (!data)
         return 1;
-    TIM icons;
-    LumaroApplication::setIcons(&icons);
-    TSysSet settings;
-    LumaroApplication::setSettings(&settings);
+    gallery.provideIcons();
+    gallery.provideSettings();
     const QString project = addProject(*data, QStringLiteral("新办公室装修"), 1);
     const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
     addAwait(*data, project, QStringLiteral("量房"), 0, QString(), QString(), today + 0.375, today + 0.5);
@@ -50,7 +36,7 @@ int main(int argc, char **argv)
     settle();
     const auto save = [&](const QString &name) {
         settle();
-        window.grab().save(QDir(out).filePath(name + QStringLiteral(".png")));
+        gallery.save(window.grab(), name);
     };
     save(QStringLiteral("main_home"));
     window.ribbon()->setCurrentTab(QStringLiteral("rtbData"));
@@ -79,7 +65,7 @@ int main(int argc, char **argv)
         QPainter painter(&picture);
         painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
     }
-    picture.save(QDir(out).filePath(QStringLiteral("main_application_menu.png")));
+    gallery.save(picture, QStringLiteral("main_application_menu"));
     menu->hide();
     return 0;
 }

@@ -1,21 +1,10 @@
 #include "ItemListModules.h"
 
-#include "IViewHost.h"
 #include "ListCommands.h"
-#include "LumaroApplication.h"
+#include "ModuleCommand.h"
 #include "ReviewPeriod.h"
 #include "TFmAwait.h"
 #include "TFmTask.h"
-
-namespace {
-
-TFmMDIChildBase *hostActiveView()
-{
-    const IViewHost *host = LumaroApplication::viewHost();
-    return host ? host->activeView() : nullptr;
-}
-
-} // namespace
 
 AwaitModule::AwaitModule(IDataInterface &data, const ToolBarOf &barOf, QObject *parent)
     : QObject(parent)
@@ -48,7 +37,7 @@ bool AwaitModule::owns(const TFmMDIChildBase *view)
 
 TFmAwait *AwaitModule::activeView()
 {
-    return qobject_cast<TFmAwait *>(hostActiveView());
+    return activeModuleViewOf<TFmAwait>();
 }
 
 bool AwaitModule::NewItemIn(TFmMDIChildBase *view)
@@ -110,7 +99,7 @@ bool TaskModule::ownsDelegated(const TFmMDIChildBase *view)
 
 TFmTask *TaskModule::activeView()
 {
-    return qobject_cast<TFmTask *>(hostActiveView());
+    return activeModuleViewOf<TFmTask>();
 }
 
 bool TaskModule::NewItemIn(TFmMDIChildBase *view)
