@@ -13,27 +13,6 @@
 #include "TFmTimeRound.h"
 #include "WaitCursor.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-
-namespace {
-
-QString chooseSaveFile(QWidget *owner, const QString &filter, const QString &extension)
-{
-    QFileDialog dialog(owner);
-    FileDialogs::prepare(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString path = dialog.selectedFiles().constFirst();
-    if (QLatin1Char('.') + QFileInfo(path).suffix().toLower() != extension.toLower())
-        path += extension;
-    return path;
-}
-
-} // namespace
-
 LinkmanViewDialogs LinkmanViewDialogs::standard()
 {
     LinkmanViewDialogs dialogs;
@@ -45,7 +24,7 @@ LinkmanViewDialogs LinkmanViewDialogs::standard()
     };
     dialogs.find = [](TLinkmanFind &criteria, QWidget *owner) { return ExecuteLinkmanFind(criteria, owner); };
     dialogs.remindForItems = &ExecuteRemindForItems;
-    dialogs.saveFile = &chooseSaveFile;
+    dialogs.saveFile = &FileDialogs::saveFileEndingWith;
     dialogs.openFile = [](QWidget *owner, const QString &filter) {
         return FileDialogs::openFile(owner, QStringLiteral("打开"), filter);
     };

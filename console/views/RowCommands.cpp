@@ -14,7 +14,6 @@
 #include "TIM.h"
 #include "WaitCursor.h"
 
-#include <QFileDialog>
 #include <QMenu>
 
 const QString RowCommands::kAddFailed = QStringLiteral("新增失败，下列信息供参考:%1");
@@ -130,16 +129,7 @@ QString RowCommands::chooseFile(const QString &filter, const QString &ending) co
 {
     if (m_chooseFile)
         return m_chooseFile(filter, ending);
-    QFileDialog dialog(m_owner);
-    FileDialogs::prepare(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    QString name = dialog.selectedFiles().constFirst();
-    if (!name.endsWith(ending, Qt::CaseInsensitive))
-        name += ending;
-    return name;
+    return FileDialogs::saveFileEndingWith(m_owner, filter, ending);
 }
 
 void RowCommands::exportGrid(const QString &filter, const QString &ending,

@@ -103,3 +103,17 @@ QString FileDialogs::saveFile(QWidget *parent, const QString &caption, const QSt
         return QString();
     return dialog.selectedFiles().constFirst();
 }
+
+QString FileDialogs::saveFileEndingWith(QWidget *parent, const QString &filter, const QString &ending)
+{
+    QFileDialog dialog(parent);
+    FileDialogs::prepare(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    QString name = dialog.selectedFiles().constFirst();
+    if (!name.endsWith(ending, Qt::CaseInsensitive))
+        name += ending;
+    return name;
+}

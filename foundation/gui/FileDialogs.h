@@ -21,4 +21,8 @@ public:
     // The name chosen to save under, empty when cancelled. The dialog does not
     // ask about an existing file: the caller may still add an ending and asks then.
     static QString saveFile(QWidget *parent, const QString &caption, const QString &filter);
+    // The name chosen to save under, with ending (".xlsx") added unless it
+    // already ends so; empty when cancelled. The dialog asks before it names a
+    // file that exists.
+    static QString saveFileEndingWith(QWidget *parent, const QString &filter, const QString &ending);
 };
