@@ -74,6 +74,18 @@ void BM_OpenLinkmanView(benchmark::State &state)
 }
 BENCHMARK(BM_OpenLinkmanView)->Unit(benchmark::kMillisecond);
 
+// The data library's share of the open: the list read alone, as it lies (0)
+// and in display-name order (1), the order the view asks for.
+void BM_ReadLinkmans(benchmark::State &state)
+{
+    LinkmanAccount &data = account();
+    TDynLinkman list;
+    for (auto _ : state)
+        data.dm.GetLinkmans(list, QString(), quint8(state.range(0)), true);
+    state.counters["rows"] = int(list.size());
+}
+BENCHMARK(BM_ReadLinkmans)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_LetterFilter(benchmark::State &state)
 {
     LinkmanAccount &data = account();

@@ -64,10 +64,10 @@ ItemFilter &addAny(ItemFilter &filter, const QStringList &terms, const QVariantL
     return filter.add(QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')'), params);
 }
 
-void readLinkmans(TDM &dm, const ItemFilter &filter, TDynLinkman &list, const QString &orderBy = QString())
+void readLinkmans(TDM &dm, const ItemFilter &filter, TDynLinkman &list)
 {
     const RecordStore<TLinkman> &store = LinkmanStore::store(dm);
-    store.readList(store.selectSql(filter.sql(), LinkmanStore::listColumns()) + orderBy, filter.params(), list);
+    store.readList(store.selectSql(filter.sql(), LinkmanStore::listColumns()), filter.params(), list);
 }
 
 // The ids as one JSON array, bound as one parameter and unpacked by json_each.
@@ -158,10 +158,13 @@ void TDM::GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder
         filter.add(QStringLiteral("(t.TypeID IS NULL OR t.TypeID = '')"));
     }
     static const char *const kSortColumns[] = {"DisplayName", "CompanyName", "DepartName", "HeadShip"};
-    QString orderBy;
-    if (sortOrder >= 1 && sortOrder <= 4)
-        orderBy = QStringLiteral(" ORDER BY t.%1 COLLATE ZH").arg(QLatin1String(kSortColumns[sortOrder - 1]));
-    readLinkmans(*this, filter, list, orderBy);
+    if (sortOrder < 1 || sortOrder > 4) {
+        readLinkmans(*this, filter, list);
+        return;
+    }
+    const RecordStore<TLinkman> &store = LinkmanStore::store(*this);
+    store.readListSorted(filter.sql(), filter.params(), LinkmanStore::listColumns(),
+                         QLatin1String(kSortColumns[sortOrder - 1]), list);
 }
 
 void TDM::GetLinkmanNames(TDynLinkman &list, const QStringList &ids)

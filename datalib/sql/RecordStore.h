@@ -17,10 +17,12 @@
 // goes into its statement as a bound parameter.
 
 #include "account/DataFolders.h"
+#include "LargePages.h"
 #include "schema/AccountSchema.h"
 #include "TDM.h"
 #include "wqjTools.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -28,9 +30,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
 
 // How a field is written by insertOrUpdate.
 enum class WriteRule {
@@ -126,20 +131,7 @@ public:
     // just the fields of those columns (in the map's order).
     QString selectSql(const QString &where = QString(), const QStringList &only = {}) const
     {
-        QStringList columns;
-        for (const FieldBinding<R> &f : m_map.fields) {
-            if (!only.isEmpty() && !only.contains(f.column, Qt::CaseInsensitive))
-                continue;
-            const QString expr = f.selectExpr.isEmpty() ? QStringLiteral("t.") + f.column : f.selectExpr;
-            columns << expr + QStringLiteral(" AS ") + f.column;
-        }
-        QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-            + tableName() + QStringLiteral(" t");
-        if (!m_map.join.isEmpty())
-            sql += QLatin1Char(' ') + m_map.join;
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where;
-        return sql;
+        return QStringLiteral("SELECT ") + selectList(only) + fromWhere(where);
     }
 
     // Read by id: only when exactly one row has the id is the record filled,
@@ -225,6 +217,69 @@ public:
             const QList<int> columns = columnsOf(q);
             while (q.next())
                 fill(q, columns, list.emplaceBack(), nullptr);
+        } catch (const DatabaseError &e) {
+            list.clear();
+            m_dm.reportError(e);
+            throw;
+        }
+    }
+
+    // List read in the ZH order of one text column (ties in row order): the
+    // same list as readList over selectSql(where, only) with "ORDER BY t.column
+    // COLLATE ZH", for long lists. The database would sort the whole wide rows
+    // and collate each pair it compares; here only the row ids are sorted, by
+    // sort keys made once per row, and the rows are then read as they lie
+    // and each put in its place.
+    void readListSorted(const QString &where, const QVariantList &params, const QStringList &only,
+                        const QString &sortColumn, QList<R> &list) const
+    {
+        list.clear();
+        try {
+            QHash<qint64, qsizetype> places;
+            {
+                struct Key
+                {
+                    QCollatorSortKey key;
+                    qint64 rowid;
+                };
+                std::vector<Key> keys;
+                const QCollator collator = SqlConnection::zhCollator();
+                SqlQuery ids(m_dm.connection(), QStringLiteral("SELECT t.rowid, t.") + sortColumn + fromWhere(where));
+                ids.bindAll(params);
+                while (ids.next())
+                    keys.push_back({collator.sortKey(ids.text(1)), ids.integer(0)});
+                std::stable_sort(keys.begin(), keys.end(),
+                                 [](const Key &a, const Key &b) { return a.key.compare(b.key) < 0; });
+                places.reserve(qsizetype(keys.size()));
+                for (const Key &k : keys)
+                    places.insert(k.rowid, places.size());
+            }
+            list.reserve(places.size());
+            LargePages::adviseCapacity(list);
+            list.resize(places.size());
+            std::vector<bool> placed(size_t(places.size()), false);
+            SqlQuery q(m_dm.connection(), QStringLiteral("SELECT t.rowid, ") + selectList(only) + fromWhere(where));
+            q.bindAll(params);
+            const QList<int> columns = columnsOf(q);
+            while (q.next()) {
+                // Both reads run on this connection with nothing between
+                // them; should the rows still differ, a row without a place
+                // is left out and a place without its row is closed below.
+                const auto place = places.constFind(q.integer(0));
+                if (place == places.constEnd())
+                    continue;
+                fill(q, columns, list[*place], nullptr);
+                placed[size_t(*place)] = true;
+            }
+            qsizetype kept = 0;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (!placed[size_t(i)])
+                    continue;
+                if (kept != i)
+                    std::swap(list[kept], list[i]);
+                ++kept;
+            }
+            list.resize(kept);
         } catch (const DatabaseError &e) {
             list.clear();
             m_dm.reportError(e);
@@ -351,6 +406,29 @@ public:
     }
 
 private:
+    QString selectList(const QStringList &only) const
+    {
+        QStringList columns;
+        for (const FieldBinding<R> &f : m_map.fields) {
+            if (!only.isEmpty() && !only.contains(f.column, Qt::CaseInsensitive))
+                continue;
+            const QString expr = f.selectExpr.isEmpty() ? QStringLiteral("t.") + f.column : f.selectExpr;
+            columns << expr + QStringLiteral(" AS ") + f.column;
+        }
+        return columns.join(QStringLiteral(", "));
+    }
+
+    // " FROM table t [join] [WHERE where]"
+    QString fromWhere(const QString &where) const
+    {
+        QString sql = QStringLiteral(" FROM ") + tableName() + QStringLiteral(" t");
+        if (!m_map.join.isEmpty())
+            sql += QLatin1Char(' ') + m_map.join;
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where;
+        return sql;
+    }
+
     QString writeSql(const QByteArray &written) const
     {
         QStringList columns;

@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -13,11 +15,21 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 // Pinyin order for user-visible text; registered on every connection.
+// Sorting calls it for every pair it compares: the texts are decoded into
+// buffers on the stack, with no allocation for names of usual length.
+QStringView decodeUtf8(QVarLengthArray<QChar, 256> &buffer, const void *text, int length)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    buffer.resize(decoder.requiredSpace(length));
+    const QChar *end = decoder.appendToBuffer(buffer.data(), QByteArrayView(static_cast<const char *>(text), length));
+    return QStringView(buffer.data(), end - buffer.data());
+}
+
 int compareZh(void *arg, int lengthA, const void *a, int lengthB, const void *b)
 {
-    auto *collator = static_cast<QCollator *>(arg);
-    return collator->compare(QString::fromUtf8(static_cast<const char *>(a), lengthA),
-                             QString::fromUtf8(static_cast<const char *>(b), lengthB));
+    QVarLengthArray<QChar, 256> bufferA;
+    QVarLengthArray<QChar, 256> bufferB;
+    return static_cast<QCollator *>(arg)->compare(decodeUtf8(bufferA, a, lengthA), decodeUtf8(bufferB, b, lengthB));
 }
 
 void deleteCollator(void *arg)
@@ -48,7 +60,7 @@ void SqlConnection::open(const QString &path)
     m_db = db;
     try {
         sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-        auto *collator = new QCollator(QLocale(QLocale::Chinese, QLocale::China));
+        auto *collator = new QCollator(zhCollator());
         if (sqlite3_create_collation_v2(m_db, "ZH", SQLITE_UTF8, collator, compareZh, deleteCollator) != SQLITE_OK) {
             delete collator;
             throw lastError(QStringLiteral("ZH"));
@@ -61,6 +73,11 @@ void SqlConnection::open(const QString &path)
         close();
         throw;
     }
+}
+
+QCollator SqlConnection::zhCollator()
+{
+    return QCollator(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 void SqlConnection::attach(const QString &path, const QString &schema)

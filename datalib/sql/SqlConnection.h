@@ -34,6 +34,9 @@ public:
     bool inTransaction() const;
     sqlite3 *handle() const { return m_db; }
 
+    // The pinyin order of the ZH collation, for sorting outside the database.
+    static QCollator zhCollator();
+
     // Runs statements without parameters or results (schema, pragmas, BEGIN…).
     void exec(const QString &sql);
 

@@ -70,6 +70,40 @@ TEST_F(LinkmanListTest, ByCategoryAndSubtree)
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
 }
 
+// The sorted list is put together outside the database; its order must be the
+// one the database's own ZH collation gives, for Chinese, Latin, mixed, empty
+// and equal names, within a category and over all.
+TEST_F(LinkmanListTest, SortedListFollowsTheDatabaseOrder)
+{
+    const QString type = addType(QStringLiteral("客户"), QStringLiteral("00000001"));
+    const QStringList names{"张三", "Zoe", "alice", "", "阿李", "Bob", "王五", "王五", "李4", "李10", "zhang", "Ábc", "。"};
+    QStringList ids;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        ids << addLinkman(names[i], [&](TLinkman &l) {
+            if (i % 2 == 0)
+                l.TypeID = type + QStringLiteral("\r\n");
+        });
+    recycle(ids.at(1));
+    for (const QString &typeId : {QString(), type}) {
+        TDynLinkman list;
+        dm.GetLinkmans(list, typeId, 1, true);
+        QStringList listed;
+        for (const TLinkman &l : list)
+            listed << l.LinkmanID;
+        QStringList expected;
+        QString where = QStringLiteral("DeleteFlag <> 1");
+        if (!typeId.isEmpty())
+            where += QStringLiteral(" AND TypeID LIKE '%") + typeId + QStringLiteral("%'");
+        auto q = dm.OpenQuery(QStringLiteral("SELECT LinkmanID FROM Linkman WHERE ") + where
+                              + QStringLiteral(" ORDER BY DisplayName COLLATE ZH, rowid"));
+        ASSERT_TRUE(q);
+        while (q->next())
+            expected << q->text(0);
+        EXPECT_EQ(listed, expected) << qPrintable(typeId);
+        EXPECT_EQ(listed.size(), typeId.isEmpty() ? names.size() - 1 : 7);
+    }
+}
+
 TEST_F(LinkmanListTest, SortOrdersAndListFields)
 {
     addLinkman(QStringLiteral("张三"), [](TLinkman &l) {

@@ -1,5 +1,7 @@
 #include "GridRecordStore.h"
 
+#include "LargePages.h"
+
 #include <algorithm>
 
 namespace {
@@ -20,6 +22,7 @@ void GridRecordStore::setColumnCount(int columnCount)
 void GridRecordStore::reserve(int records)
 {
     m_values.reserve(size_t(records) * size_t(m_columns));
+    LargePages::adviseCapacity(m_values);
     m_ids.reserve(size_t(records));
 }
 
