@@ -757,6 +757,10 @@ public:
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
+    // Whether a transaction is open now (a dialog's held transaction, an edit
+    // under way). Timers that write, or read a consistent picture of the
+    // account, skip their turn while one is.
+    virtual bool InTransaction() const = 0;
     // The login password as stored: a salted hash, or empty for no password.
     virtual void GetUserPassword(QString &password) = 0;
     // Stores the login password as a salted hash (empty text: no password).

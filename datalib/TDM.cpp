@@ -193,6 +193,11 @@ void TDM::CommitTrans()
     m_overdue.commitTrans();
 }
 
+bool TDM::InTransaction() const
+{
+    return m_conn.inTransaction();
+}
+
 void TDM::RollbackTrans()
 {
     const int depth = transactionDepth();

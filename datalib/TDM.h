@@ -38,6 +38,7 @@ public:
     void BeginTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;
+    bool InTransaction() const override;
     void GetUserPassword(QString &password) override;
     void SetUserPassword(const QString &password) override;
     bool CheckUserPassword(const QString &password, bool &matched) override;

@@ -1,6 +1,6 @@
 #include "TDMRemind.h"
 
-#include "DataTransactionState.h"
+#include "DataInterface.h"
 #include "IRemindDisplay.h"
 #include "RemindMailQueue.h"
 #include "TUniversalEmailSender.h"
@@ -44,7 +44,7 @@ void TDMRemind::tmrInitTimer()
 {
     m_tmrInit.stop();
     // An edit under way holds the account; its reminders are read once it is done.
-    if (DataTransactionOpen(m_data)) {
+    if (m_data.InTransaction()) {
         m_tmrInit.start();
         return;
     }
@@ -57,7 +57,7 @@ void TDMRemind::tmrTimeRemindTimer()
     m_tmrTimeRemind.stop();
     // The check reads and writes reminder rows; while a transaction is open
     // it waits for the next turn instead of joining or blocking it.
-    if (!DataTransactionOpen(m_data))
+    if (!m_data.InTransaction())
         m_scheduler->CheckReminders();
     m_tmrTimeRemind.start();
 }

@@ -4,7 +4,6 @@
 #include "AutomationServer.h"
 #include "Clock.h"
 #include "DataInterface.h"
-#include "DataTransactionState.h"
 #include "DiaryModule.h"
 #include "DateTimeUtils.h"
 #include "GlobalHotKey.h"
@@ -516,7 +515,7 @@ void TFmOperatotMain::AfterCreate()
 void TFmOperatotMain::tmrTimeOutTaskTimer()
 {
     // An edit under way holds the account; the list comes at the next turn.
-    if (DataTransactionOpen(*m_data))
+    if (m_data->InTransaction())
         return;
     m_tmrTimeOutTask->stop();
     ShowTimeOutTask(this, false);
