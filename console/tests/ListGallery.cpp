@@ -68,6 +68,8 @@ int main(int argc, char **argv)
 
     TFmOperatotMain window(data);
     window.resize(1500, 850);
+    // The tree the window fills after login.
+    window.projectTree()->Reload(QString(), false);
     window.show();
     settle();
 

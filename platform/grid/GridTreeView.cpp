@@ -79,6 +79,16 @@ void GridTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
     painter->restore();
 }
 
+// The expand arrow of a data row sits beside its cells, above the preview line.
+void GridTreeView::drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    QRect branches = rect;
+    const GridRowRef row = m_grid->model()->rowOf(index);
+    if (row.isData())
+        branches.setHeight(qMax(1, rect.height() - m_grid->previewHeight(row.level())));
+    QTreeView::drawBranches(painter, branches, index);
+}
+
 void GridTreeView::paintEvent(QPaintEvent *event)
 {
     if (model() && model()->rowCount() == 0) {
