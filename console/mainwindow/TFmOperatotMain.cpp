@@ -4,6 +4,7 @@
 #include "AutomationServer.h"
 #include "Clock.h"
 #include "DataInterface.h"
+#include "AlbumModule.h"
 #include "DiaryModule.h"
 #include "DateTimeUtils.h"
 #include "GlobalHotKey.h"
@@ -194,6 +195,8 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     m_diary = new DiaryModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpDiary")),
                               m_ribbon->toolBar(QStringLiteral("dxbDiaryEdit")), this);
     SetModuleOpener(QStringLiteral("nbpDiary"), [this] { m_diary->OpenDiaryView(); }, &DiaryModule::owns);
+    m_album = new AlbumModule(m_navigation->groupArea(QStringLiteral("nbpAlbum")), this);
+    SetModuleOpener(QStringLiteral("nbpAlbum"), [this] { m_album->OpenAlbumView(); }, &AlbumModule::owns);
     m_remindList = new RemindModule(*m_data, RemindClickHandlers::standard(), m_navigation,
                                     m_ribbon->toolBar(QStringLiteral("dxbRemindEdit")), this);
     SetModuleOpener(QStringLiteral("nbpRemind"), [this] { m_remindList->OpenRemindView(); }, &RemindModule::owns);
@@ -1001,6 +1004,7 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
         view->close();
     }
     m_knowledge->SaveLastKnowledgeID();
+    m_album->SaveSettings();
     m_linkman->SaveSelectedType();
     SaveLayout();
     SaveNavBarLayout();

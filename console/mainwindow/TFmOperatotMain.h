@@ -16,6 +16,7 @@ class ProjectModule;
 class IDataInterface;
 class AwaitModule;
 class CalendarModule;
+class AlbumModule;
 class DiaryModule;
 class IpcEndpoint;
 class JovTodayModule;
@@ -110,6 +111,7 @@ public:
     KnowledgeModule *knowledgeModule() const { return m_knowledge; }
     void SetDiarySaveEnabled(bool value);
     DiaryModule *diaryModule() const { return m_diary; }
+    AlbumModule *albumModule() const { return m_album; }
     RemindModule *remindModule() const { return m_remindList; }
     AwaitModule *awaitModule() const { return m_await; }
     TaskModule *taskModule() const { return m_tasks; }
@@ -250,6 +252,7 @@ private:
     IpcEndpoint *m_endpoint;
     KnowledgeModule *m_knowledge = nullptr;
     DiaryModule *m_diary = nullptr;
+    AlbumModule *m_album = nullptr;
     RemindModule *m_remindList = nullptr;
     AwaitModule *m_await = nullptr;
     TaskModule *m_tasks = nullptr;

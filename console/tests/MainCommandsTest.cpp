@@ -1,5 +1,6 @@
 #include "ConsoleTestSupport.h"
 
+#include "AlbumModule.h"
 #include "AppFolders.h"
 #include "IniFile.h"
 #include "LastCondition.h"
@@ -232,8 +233,12 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
                                  QStringLiteral("新建"), "actClose"}));
     command(QStringLiteral("actAwait"))->trigger();
     EXPECT_EQ(window->navigation()->activeGroup(), QStringLiteral("nbpAwait"));
-    EXPECT_FALSE(command(QStringLiteral("actAlbum"))->isEnabled());
-    EXPECT_EQ(command(QStringLiteral("actAlbum"))->toolTip(), MainCommands::kModuleMissing);
+    // The album is a module like the others: its command opens its group and view.
+    ASSERT_TRUE(command(QStringLiteral("actAlbum"))->isEnabled());
+    EXPECT_EQ(command(QStringLiteral("actAlbum"))->toolTip(), QStringLiteral("相册"));
+    command(QStringLiteral("actAlbum"))->trigger();
+    EXPECT_EQ(window->navigation()->activeGroup(), QStringLiteral("nbpAlbum"));
+    EXPECT_TRUE(AlbumModule::owns(window->activeView()));
 
     // The bars of the data and help tabs.
     const std::pair<const char *, QStringList> tabs[] = {

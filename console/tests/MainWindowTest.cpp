@@ -1,4 +1,6 @@
 #include "ConsoleTestSupport.h"
+#include "AlbumList.h"
+#include "AlbumModule.h"
 
 #include "IniFile.h"
 #include "IpcClient.h"
@@ -14,6 +16,8 @@
 #include "SuiteEvent.h"
 #include "SysSet.h"
 #include "TDMRemind.h"
+#include "TFmAlbum.h"
+#include "TFmAlbumTree.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
@@ -22,8 +26,11 @@
 #include "TFmUpdate31Database.h"
 #include "ButtonEdit.h"
 #include "TFmTimeOutTask.h"
+#include "TPicShow.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -166,12 +173,12 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     for (const TFmOperatotMain::Module &module : window->modules()) {
         const QString &group = module.group;
         // The next actions, the contacts, the knowledge base, the diary, the reminder list, the to-do list,
-        // the two task lists, the calendar, the collect basket, the project view, the memos and the
-        // recycle bin are built.
+        // the two task lists, the calendar, the collect basket, the project view, the memos, the
+        // recycle bin and the photo album are built.
         static const QStringList kBuilt{"nbpJovToday", "nbpContact",  "nbpKnowledge", "nbpDiary",
                                         "nbpRemind",   "nbpAwait",    "nbpTask",      "nbpDelegation",
                                         "nbpCalendar", "nbpInBox",    "nbpProject",   "nbpNotandum",
-                                        "nbpRecycleBin"};
+                                        "nbpRecycleBin", "nbpAlbum"};
         const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
@@ -311,6 +318,37 @@ TEST_F(MainWindowTest, TheReminderGroupOpensTheReminderList)
         EXPECT_EQ(window->statusPanel(2)->text(), QString::fromUtf8(l.status));
     }
     window.reset();
+}
+
+TEST_F(MainWindowTest, TheAlbumGroupHoldsItsFramePassesThePauseToItsViewOnlyAndStoresItsListAtClose)
+{
+    QString error;
+    ASSERT_TRUE(AlbumList::Write(AlbumList::FilePath(), {{QStringLiteral("家庭"), QStringLiteral("/没有")}}, error));
+    buildModules();
+    window->AfterCreate();
+    window->show();
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpAlbum")));
+    deliverPosted();
+    AlbumModule *album = window->albumModule();
+    ASSERT_TRUE(AlbumModule::owns(window->activeView()));
+    EXPECT_TRUE(window->navigation()->groupArea(QStringLiteral("nbpAlbum"))->isAncestorOf(album->frame()));
+    EXPECT_EQ(album->frame()->tvPath()->topLevelItemCount(), 1);
+    EXPECT_EQ(window->visibleModuleBars(), QStringList());
+
+    album->frame()->chkPaus()->setChecked(true);
+    EXPECT_TRUE(album->view()->pcshw()->Manual());
+
+    // Another module closes the album view: the frame's controls reach nothing then.
+    window->OpenAwait();
+    deliverPosted();
+    EXPECT_EQ(album->view(), nullptr);
+    album->frame()->chkPaus()->setChecked(false);
+    album->frame()->seInterval()->setValue(4);
+
+    window->ExitProgram();
+    EXPECT_EQ(lastConditionFile().readInteger(QStringLiteral("TFmAlbumTree"), QStringLiteral("PictureInterval"), 0), 4);
+    EXPECT_EQ(AlbumList::Read(AlbumList::FilePath()),
+              (QList<TPicPath>{{QStringLiteral("家庭"), QStringLiteral("/没有")}}));
 }
 
 TEST_F(MainWindowTest, AClosedViewIsNeverReachedAgain)
