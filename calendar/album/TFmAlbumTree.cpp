@@ -104,13 +104,13 @@ TFmAlbumTree::TFmAlbumTree(QWidget *parent)
     auto *content = new QWidget;
     auto *rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
+    rows->setSpacing(4);
     rows->addWidget(m_tree, 1);
     rows->addWidget(order);
     rows->addWidget(style);
     rows->addLayout(intervalRow);
     rows->addWidget(m_pause);
-    m_tree->setMinimumHeight(80);
+    m_tree->setMinimumHeight(60);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -147,7 +147,8 @@ QGroupBox *TFmAlbumTree::radioGroup(const QString &name, const QString &caption,
     auto *box = new QGroupBox(caption, this);
     box->setObjectName(name);
     auto *rows = new QVBoxLayout(box);
-    rows->setSpacing(2);
+    rows->setContentsMargins(8, 2, 8, 2);
+    rows->setSpacing(0);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items.at(i), box);
         group->addButton(button, i);
