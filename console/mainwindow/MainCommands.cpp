@@ -14,6 +14,7 @@
 #include "Skins.h"
 #include "SysSet.h"
 #include "TFmAbout.h"
+#include "TFmDocShow.h"
 #include "TFmEditPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmOperatotMain.h"
@@ -142,14 +143,13 @@ const char *const kApplicationMenuOrder[] = {"actJovToday", "actProject", "actIn
 const QString MainCommands::kBackupFilter = QStringLiteral("Lumaro时间管理备份数据文件(*.zip)");
 const QString MainCommands::kExchangeFilter = QStringLiteral("Lumaro时间管理帐户之间同步数据(*.zip)");
 const QString MainCommands::kSyncMissing = QStringLiteral("同步功能尚未提供");
-const QString MainCommands::kDocsMissing = QStringLiteral("推荐资料尚未提供");
 const QString MainCommands::kUpdaterMissing = QStringLiteral("自动更新程序没有安装");
 const QString MainCommands::kHelpMissing = QStringLiteral("帮助文件没有安装");
 const QString MainCommands::kCalculatorMissing = QStringLiteral("没有找到计算器程序");
 const QString MainCommands::kDemoMissing = QStringLiteral("没有设置操作演示的网址");
 const QString MainCommands::kModuleMissing = QStringLiteral("此模块尚未提供");
 
-MainCommands::Services MainCommands::Services::standard(TFmOperatotMain &window)
+MainCommands::Services MainCommands::Services::standard(IDataInterface &data, TFmOperatotMain &window)
 {
     Services services;
     services.saveFile = [](QWidget *owner, const QString &filter) {
@@ -168,6 +168,7 @@ MainCommands::Services MainCommands::Services::standard(TFmOperatotMain &window)
         return QProcess::startDetached(program, arguments, QFileInfo(program).absolutePath());
     };
     services.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    services.showRecommendedDocs = [&data](QWidget *owner, bool atStart) { ShowDocShow(data, owner, atStart); };
     services.registerHotKey = [hotKey = window.hotKey()](int virtualKey) {
         // A key another program holds is not reported; it simply does nothing.
         hotKey->unregisterKey();
@@ -206,7 +207,7 @@ MainCommands::MainCommands(IDataInterface &data, TFmOperatotMain &window)
     : QObject(&window)
     , m_data(data)
     , m_window(window)
-    , m_services(Services::standard(window))
+    , m_services(Services::standard(data, window))
     , m_tmrUpdate(new QTimer(this))
 {
     setObjectName(QStringLiteral("actmgr"));
@@ -378,9 +379,6 @@ void MainCommands::syncAvailability()
 {
     for (const SyncCommand &sync : kSyncCommands)
         disable(sync.name, kSyncMissing);
-    const bool docs = bool(m_services.showRecommendedDocs);
-    action(QStringLiteral("actSuccKnowledge"))->setEnabled(docs);
-    action(QStringLiteral("actSuccKnowledge"))->setToolTip(docs ? QStringLiteral("成功资讯") : kDocsMissing);
     // The updater is started by the program once it is there; its command
     // waits for its dialog.
     disable("actUpdate", kUpdaterMissing);

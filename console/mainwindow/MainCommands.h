@@ -37,7 +37,7 @@ public:
         std::function<bool(const QUrl &url)> openUrl;
         // Registers the note-paper hot key anew with a virtual-key code.
         std::function<void(int virtualKey)> registerHotKey;
-        // The recommended-documents window; nothing while there is none.
+        // The recommended-documents window.
         std::function<void(QWidget *owner, bool atStart)> showRecommendedDocs;
         // Where the help pages, the calculator and the updater are; the
         // demonstration page. An empty one disables its command.
@@ -46,7 +46,7 @@ public:
         QString updater;
         QString demoAddress;
 
-        static Services standard(TFmOperatotMain &window);
+        static Services standard(IDataInterface &data, TFmOperatotMain &window);
     };
 
     // The filters and texts of the backup, restore and exchange boxes.
@@ -54,7 +54,6 @@ public:
     static const QString kExchangeFilter;
     // Why a command that cannot run here is disabled (its tool tip).
     static const QString kSyncMissing;
-    static const QString kDocsMissing;
     static const QString kUpdaterMissing;
     static const QString kHelpMissing;
     static const QString kCalculatorMissing;

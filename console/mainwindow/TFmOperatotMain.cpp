@@ -42,6 +42,7 @@
 #include "TFmHome.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
+#include "TFmEarthMap.h"
 #include "TFmProjectView.h"
 #include "TFmSyncData.h"
 #include "TFmUpdate31Database.h"
@@ -197,6 +198,7 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     SetModuleOpener(QStringLiteral("nbpDiary"), [this] { m_diary->OpenDiaryView(); }, &DiaryModule::owns);
     m_album = new AlbumModule(m_navigation->groupArea(QStringLiteral("nbpAlbum")), this);
     SetModuleOpener(QStringLiteral("nbpAlbum"), [this] { m_album->OpenAlbumView(); }, &AlbumModule::owns);
+    SetModuleOpener(QStringLiteral("nbpEarth"), &OpenEarthMapView);
     m_remindList = new RemindModule(*m_data, RemindClickHandlers::standard(), m_navigation,
                                     m_ribbon->toolBar(QStringLiteral("dxbRemindEdit")), this);
     SetModuleOpener(QStringLiteral("nbpRemind"), [this] { m_remindList->OpenRemindView(); }, &RemindModule::owns);

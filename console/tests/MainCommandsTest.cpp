@@ -109,6 +109,9 @@ protected:
             return true;
         };
         services.registerHotKey = [this](int key) { log << QStringLiteral("hotKey %1").arg(key); };
+        services.showRecommendedDocs = [this](QWidget *owner, bool atStart) {
+            log << QStringLiteral("docs %1 %2").arg(int(owner == window.get())).arg(int(atStart));
+        };
         window->commands()->setServices(services);
     }
 
@@ -187,7 +190,7 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         {"actWindowsMobileSyncUpContact", MainCommands::kSyncMissing},
         {"actWindowsMobileSyncDownTask", MainCommands::kSyncMissing},
         {"actWindowsMobileSyncUpTask", MainCommands::kSyncMissing},
-        {"actSuccKnowledge", MainCommands::kDocsMissing},
+        {"actSuccKnowledge", QStringLiteral("docs 1 0")},
         {"actUpdate", MainCommands::kUpdaterMissing},
     };
     for (const Row &row : rows) {

@@ -174,11 +174,11 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
         const QString &group = module.group;
         // The next actions, the contacts, the knowledge base, the diary, the reminder list, the to-do list,
         // the two task lists, the calendar, the collect basket, the project view, the memos, the
-        // recycle bin and the photo album are built.
+        // recycle bin, the photo album and the map are built.
         static const QStringList kBuilt{"nbpJovToday", "nbpContact",  "nbpKnowledge", "nbpDiary",
                                         "nbpRemind",   "nbpAwait",    "nbpTask",      "nbpDelegation",
                                         "nbpCalendar", "nbpInBox",    "nbpProject",   "nbpNotandum",
-                                        "nbpRecycleBin", "nbpAlbum"};
+                                        "nbpRecycleBin", "nbpAlbum",    "nbpEarth"};
         const bool built = kBuilt.contains(group);
         EXPECT_EQ(bool(module.open), built) << group.toStdString();
         EXPECT_EQ(window->navigation()->groupButton(group)->isEnabled(), built) << group.toStdString();
