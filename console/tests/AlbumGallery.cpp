@@ -60,11 +60,9 @@ QString makeAlbum(const QString &folder, const QStringList &captions, int hue)
 int main(int argc, char **argv)
 {
     Gallery gallery(argc, argv);
-    IDataInterface *data = openSampleAccount();
+    IDataInterface *data = gallery.openMainWindowAccount();
     if (!data)
         return 1;
-    gallery.provideIcons();
-    gallery.provideSettings();
 
     const QString travel = makeAlbum(QDir(gallery.homePath()).filePath(QStringLiteral("相片/旅行")),
                                      {QStringLiteral("海边日落"), QStringLiteral("雪山之巅"), QStringLiteral("古镇小巷"),

@@ -60,6 +60,16 @@ void Gallery::provideSettings()
     LumaroApplication::setSettings(m_settings.get());
 }
 
+IDataInterface *Gallery::openMainWindowAccount()
+{
+    IDataInterface *data = openSampleAccount();
+    if (!data)
+        return nullptr;
+    provideIcons();
+    provideSettings();
+    return data;
+}
+
 void Gallery::save(const QPixmap &picture, const QString &name) const
 {
     QDir().mkpath(m_folder);

@@ -40,6 +40,9 @@ public:
     // The icon lists and the settings object of the run, as the main program has them.
     void provideIcons();
     void provideSettings();
+    // The sample account (openSampleAccount) with the icons and the settings
+    // of the main program: what a gallery of the main window starts from.
+    IDataInterface *openMainWindowAccount();
 
     // name + ".png" in the picture folder; the path is printed.
     void save(const QPixmap &picture, const QString &name) const;

@@ -25,11 +25,9 @@ using namespace GallerySupport;
 int main(int argc, char **argv)
 {
     Gallery gallery(argc, argv);
-    IDataInterface *data = openSampleAccount();
+    IDataInterface *data = gallery.openMainWindowAccount();
     if (!data)
         return 1;
-    gallery.provideIcons();
-    gallery.provideSettings();
 
     const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
     const QString work = addProject(*data, QStringLiteral("年度工作"), 1);

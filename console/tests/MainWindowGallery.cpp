@@ -19,11 +19,9 @@ using namespace GallerySupport;
 int main(int argc, char **argv)
 {
     Gallery gallery(argc, argv);
-    IDataInterface *data = openSampleAccount();
+    IDataInterface *data = gallery.openMainWindowAccount();
     if (!data)
         return 1;
-    gallery.provideIcons();
-    gallery.provideSettings();
     const QString project = addProject(*data, QStringLiteral("新办公室装修"), 1);
     const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
     addAwait(*data, project, QStringLiteral("量房"), 0, QString(), QString(), today + 0.375, today + 0.5);

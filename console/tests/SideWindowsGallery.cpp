@@ -32,11 +32,9 @@ void addDocument(IDataInterface &data, const QString &title, const QString &cont
 int main(int argc, char **argv)
 {
     Gallery gallery(argc, argv);
-    IDataInterface *data = openSampleAccount();
+    IDataInterface *data = gallery.openMainWindowAccount();
     if (!data)
         return 1;
-    gallery.provideIcons();
-    gallery.provideSettings();
 
     // Only the gallery's own documents take part.
     TDynKnowledge existing;

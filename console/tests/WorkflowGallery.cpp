@@ -67,11 +67,9 @@ using namespace GallerySupport;
 int main(int argc, char **argv)
 {
     Gallery gallery(argc, argv);
-    IDataInterface *data = openSampleAccount();
+    IDataInterface *data = gallery.openMainWindowAccount();
     if (!data)
         return 1;
-    gallery.provideIcons();
-    gallery.provideSettings();
     QString error;
 
     const TDateTime now = DateTimeUtils::fromQDateTime(QDateTime::currentDateTime());

@@ -104,11 +104,9 @@ int main(int argc, char **argv)
     g_folder = gallery.folder();
     QDir().mkpath(g_folder);
 
-    IDataInterface *data = GallerySupport::openSampleAccount();
+    IDataInterface *data = gallery.openMainWindowAccount();
     if (!data)
         return 1;
-    gallery.provideIcons();
-    gallery.provideSettings();
 
     // This week's Monday: the week view shows every sample item.
     const QDate today = QDate::currentDate();
