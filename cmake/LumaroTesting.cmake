@@ -14,6 +14,20 @@ function(lumaro_add_gtest name)
                TIMEOUT 300)
 endfunction()
 
+# lumaro_add_gallery(<name> SOURCES ... LIBS ... [SAMPLE_ACCOUNT]): a program that
+# shows screens on real data and saves their pictures; built with everything,
+# run by hand under a virtual X server. SAMPLE_ACCOUNT: it makes its account from
+# the template databases.
+function(lumaro_add_gallery name)
+  cmake_parse_arguments(ARG "SAMPLE_ACCOUNT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(ARG_SAMPLE_ACCOUNT)
+    add_dependencies(${name} DovrelTemplateDatabases)
+  endif()
+endfunction()
+
 # lumaro_add_benchmark(<name> SOURCES ... LIBS ...): built with everything, run by hand.
 function(lumaro_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
