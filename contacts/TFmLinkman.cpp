@@ -25,11 +25,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QSet>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -315,6 +317,8 @@ void TFmLinkman::loadList(const std::function<void(TDynLinkman &)> &query, QChar
         TFmLinkman *view;
         ~End() { view->endLoad(); }
     } end{this};
+    m_listQuery = query;
+    m_listLetter = letter;
     TDynLinkman list;
     query(list);
     m_grid->model()->reserve(int(list.size()));
@@ -326,12 +330,12 @@ void TFmLinkman::loadList(const std::function<void(TDynLinkman &)> &query, QChar
 
 void TFmLinkman::LoadLinkmans(const QString &typeId, QChar letter)
 {
-    loadList([&](TDynLinkman &list) { m_data.GetLinkmans(list, typeId, 1, true); }, letter);
+    loadList([this, typeId](TDynLinkman &list) { m_data.GetLinkmans(list, typeId, 1, true); }, letter);
 }
 
 void TFmLinkman::QuickSearch(const QString &keyword)
 {
-    loadList([&](TDynLinkman &list) { m_data.FindLinkmans(list, keyword); });
+    loadList([this, keyword](TDynLinkman &list) { m_data.FindLinkmans(list, keyword); });
     m_searchAction->setVisible(false);
     m_clearAction->setVisible(true);
     m_grid->expandAllGroups();
@@ -342,19 +346,23 @@ void TFmLinkman::FindLinkman()
     TLinkmanFind criteria;
     if (!m_dialogs.find || !m_dialogs.find(criteria, this))
         return;
-    loadList([&](TDynLinkman &list) { m_data.SearchLinkmans(list, criteria); });
+    loadList([this, criteria](TDynLinkman &list) { m_data.SearchLinkmans(list, criteria); });
 }
 
 void TFmLinkman::FilterByLastConnect(int kind)
 {
     const auto range = LinkmanListRules::lastConnectFilter(kind, DateTimeUtils::fromDate(Clock::today()));
-    loadList([&](TDynLinkman &list) { m_data.GetLinkmansByLastConnect(list, range.flag, range.fromDate, range.toDate); });
+    loadList([this, range](TDynLinkman &list) {
+        m_data.GetLinkmansByLastConnect(list, range.flag, range.fromDate, range.toDate);
+    });
 }
 
 void TFmLinkman::FilterByOpenItems(int kind)
 {
     const auto range = LinkmanListRules::openItemsFilter(kind, DateTimeUtils::fromDate(Clock::today()));
-    loadList([&](TDynLinkman &list) { m_data.GetLinkmansOfItems(list, range.flag, range.fromDate, range.toDate); });
+    loadList([this, range](TDynLinkman &list) {
+        m_data.GetLinkmansOfItems(list, range.flag, range.fromDate, range.toDate);
+    });
 }
 
 void TFmLinkman::SetGroupView(int kind)
@@ -564,6 +572,8 @@ void TFmLinkman::ChangeCategory()
         QString error;
         if (!m_data.ChangeLinkmanType(ids.constFirst(), typeIds, typeNames, error))
             LumaroApplication::messages().info(this, kFailedChange.arg(error));
+        else
+            refreshRows(ids);
         return;
     }
     if (!m_dialogs.selectTypes(typeIds, typeNames, this))
@@ -578,6 +588,46 @@ void TFmLinkman::ChangeCategory()
     });
     if (!failure.isEmpty())
         LumaroApplication::messages().info(this, kFailedChange.arg(failure));
+    else
+        refreshRows(ids);
+}
+
+void TFmLinkman::refreshRows(const QStringList &ids)
+{
+    if (!m_listQuery)
+        return;
+    // The list's own query tells which of the contacts it still holds: one
+    // moved out of the category shown (or out of a search's reach) goes.
+    TDynLinkman list;
+    m_listQuery(list);
+    QHash<QString, TLinkman> listed;
+    for (const TLinkman &linkman : std::as_const(list)) {
+        if (m_listLetter.isNull() || LinkmanListRules::matchesLetter(linkman.Name, linkman.DisplayName, m_listLetter))
+            listed.insert(linkman.LinkmanID.toLower(), linkman);
+    }
+    const QSet<QString> changed(ids.cbegin(), ids.cend());
+    GridModel *model = m_grid->model();
+    QList<int> gone;
+    model->beginUpdate();
+    for (int row = 0; row < model->recordCount(); ++row) {
+        const QString id = linkmanIdOf(row);
+        if (!changed.contains(id))
+            continue;
+        const auto found = listed.constFind(id.toLower());
+        if (found == listed.constEnd())
+            gone << row;
+        else
+            SetLinkmanRow(*found, row);
+    }
+    if (!gone.isEmpty())
+        model->deleteRecords(gone);
+    model->endUpdate();
+    if (gone.isEmpty())
+        return;
+    m_detailsLoaded = false;
+    m_show->ResetFrame(false);
+    if (m_grid->focusedRecord() >= 0)
+        ShowLinkmanDetails(m_grid->focusedRecord());
 }
 
 void TFmLinkman::SetStar(int star)

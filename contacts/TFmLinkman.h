@@ -89,6 +89,9 @@ private:
     void buildRowMenu();
     // The frame of every list load: the rows of the query (those of the letter, when given).
     void loadList(const std::function<void(TDynLinkman &)> &query, QChar letter = QChar());
+    // Rewrites the rows of the contacts whose category changed, or removes
+    // those the list no longer holds.
+    void refreshRows(const QStringList &ids);
     bool editInTransaction(TLinkman &linkman, const std::function<void()> &read, const QString &failText);
     void beginLoad();
     void endLoad();
@@ -115,4 +118,7 @@ private:
     bool m_detailsLoaded = false;
     mutable bool m_layoutSaved = false;
     int m_loadDepth = 0;
+    // The query and letter of the list shown.
+    std::function<void(TDynLinkman &)> m_listQuery;
+    QChar m_listLetter;
 };

@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -286,6 +287,24 @@ TDateTime LunarCalendar::lunarToSolar(int lunarYear, int lunarDate)
         return DateTimeUtils::fromDate(d);
     }
     return DateTimeUtils::kNoDate;
+}
+
+TDateTime LunarCalendar::lunarMonthDay(int lunarYear, int month, int day)
+{
+    if (month < 1 || month > 12)
+        return DateTimeUtils::kNoDate;
+    return dayOfLunarMonth(lunarToSolar(lunarYear, month * 100 + 1), day);
+}
+
+TDateTime LunarCalendar::dayOfLunarMonth(TDateTime monthStart, int day)
+{
+    if (day < 1 || DateTimeUtils::isNoDate(monthStart))
+        return DateTimeUtils::kNoDate;
+    const int length = lunarMonthDays(monthStart);
+    if (length == 0)
+        return DateTimeUtils::kNoDate;
+    const TDateTime date = DateTimeUtils::dateOf(monthStart) + std::min(day, length) - 1;
+    return lunarYear(date) == 0 ? DateTimeUtils::kNoDate : date;
 }
 
 QString LunarCalendar::solarTermName(int index)

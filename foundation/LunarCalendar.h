@@ -49,6 +49,12 @@ public:
     // The solar date of a lunar date code in a lunar year; kNoDate when that
     // year has no such day or it falls outside 1901 to 2050.
     static TDateTime lunarToSolar(int lunarYear, int lunarDate);
+    // The solar date of a day of the plain (not leap) month of a lunar year,
+    // or of the lunar month that begins on monthStart. A day the month does
+    // not have falls on its last day: the 30th of a month of 29 days is its
+    // 29th, as 除夕 is. kNoDate for a day below 1 or outside 1901 to 2050.
+    static TDateTime lunarMonthDay(int lunarYear, int month, int day);
+    static TDateTime dayOfLunarMonth(TDateTime monthStart, int day);
 
     // Solar terms by index: 0 = 小寒 … 23 = 冬至; terms 2k and 2k+1 fall in
     // solar month k+1.

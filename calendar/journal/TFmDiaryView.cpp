@@ -156,7 +156,10 @@ void TFmDiaryView::LoadDiaryTree()
     }
     const QDate today = Clock::today();
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-        if (DateTimeUtils::toDate(diaryOf(*it)->diary.DiaryDT) == today) {
+        // Year and month nodes carry the first day of a month: on the 1st
+        // they would match too, but only an entry can be selected.
+        const DiaryNode *node = diaryOf(*it);
+        if (node->depth() == 2 && DateTimeUtils::toDate(node->diary.DiaryDT) == today) {
             m_tree->setCurrentItem(*it);
             return;
         }

@@ -5,6 +5,7 @@
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "NullableDateEdit.h"
+#include "RemindMailCheck.h"
 #include "RemindMusic.h"
 #include "RemindSchedulePanel.h"
 #include "TFmShowRemind.h"
@@ -51,6 +52,7 @@ RemindCommonPanel::RemindCommonPanel(IDataInterface &data, QWidget *parent)
     , m_frm(new QCheckBox(QStringLiteral("弹出提示窗体"), this))
     , m_music(new QCheckBox(QStringLiteral("播放音乐文件"), this))
     , m_email(new QCheckBox(QStringLiteral("发送电子邮件"), this))
+    , m_mailNotice(new QLabel(this))
     , m_musicFile(new ButtonEdit(this))
     , m_previewFrm(new QPushButton(QStringLiteral("预览"), this))
     , m_previewMusic(new QPushButton(QStringLiteral("试听"), this))
@@ -62,6 +64,13 @@ RemindCommonPanel::RemindCommonPanel(IDataInterface &data, QWidget *parent)
     m_interval->setRange(0, 9999);
     m_musicFile->setReadOnly(true);
     m_start->setChecked(true);
+    // Said while the box is checked: a mail that cannot go out is dropped.
+    TEmail account;
+    m_data.GetEmailSetting(account);
+    m_mailNotice->setObjectName(QStringLiteral("lblMailNotice"));
+    m_mailNotice->setText(RemindMailCheck::blocker(LumaroApplication::settings(), account));
+    m_mailNotice->setWordWrap(true);
+    m_mailNotice->setStyleSheet(QStringLiteral("color: #c00000;"));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +98,8 @@ RemindCommonPanel::RemindCommonPanel(IDataInterface &data, QWidget *parent)
     grid->addWidget(m_music, 3, 0);
     grid->addWidget(m_musicFile, 3, 1, 1, 2);
     grid->addWidget(m_previewMusic, 3, 3);
-    grid->addWidget(m_email, 4, 0, 1, 4);
+    grid->addWidget(m_email, 4, 0);
+    grid->addWidget(m_mailNotice, 4, 1, 1, 3);
 
     auto *range = new QHBoxLayout(m_rangeRow);
     range->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +111,7 @@ RemindCommonPanel::RemindCommonPanel(IDataInterface &data, QWidget *parent)
 
     connect(m_speTime, &QRadioButton::toggled, this, &RemindCommonPanel::updateEnabled);
     connect(m_music, &QCheckBox::toggled, this, &RemindCommonPanel::updateEnabled);
+    connect(m_email, &QCheckBox::toggled, this, &RemindCommonPanel::updateEnabled);
     connect(m_musicFile, &ButtonEdit::buttonClicked, this, &RemindCommonPanel::chooseMusic);
     connect(m_previewMusic, &QPushButton::clicked, this, &RemindCommonPanel::PreviewMusic);
     connect(m_previewFrm, &QPushButton::clicked, this, &RemindCommonPanel::previewFrmClicked);
@@ -140,6 +151,7 @@ void RemindCommonPanel::updateEnabled()
         w->setEnabled(m_active);
     m_musicFile->setEnabled(m_active && m_music->isChecked());
     m_previewMusic->setEnabled(m_active && m_music->isChecked());
+    m_mailNotice->setVisible(m_email->isChecked() && !m_mailNotice->text().isEmpty());
 }
 
 void RemindCommonPanel::loadWays(bool isFrm, bool isMusic, bool isEmail, const QString &fileName, int count,

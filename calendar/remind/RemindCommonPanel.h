@@ -11,6 +11,7 @@ class ButtonEdit;
 class NullableDateEdit;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -63,6 +64,8 @@ public:
     QCheckBox *chkFrm() const { return m_frm; }
     QCheckBox *chkMusic() const { return m_music; }
     QCheckBox *chkEmail() const { return m_email; }
+    // Why a reminder mail would not be sent, shown while chkEmail is checked.
+    QLabel *lblMailNotice() const { return m_mailNotice; }
     ButtonEdit *btnMusic() const { return m_musicFile; }
     QPushButton *btnPreviewFrm() const { return m_previewFrm; }
     QPushButton *btnPreviewMusic() const { return m_previewMusic; }
@@ -96,6 +99,7 @@ private:
     QCheckBox *m_frm;
     QCheckBox *m_music;
     QCheckBox *m_email;
+    QLabel *m_mailNotice;
     ButtonEdit *m_musicFile;
     QPushButton *m_previewFrm;
     QPushButton *m_previewMusic;

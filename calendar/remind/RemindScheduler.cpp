@@ -5,14 +5,18 @@
 #include "IRemindDisplay.h"
 #include "IRemindMailSink.h"
 #include "LunarCalendar.h"
+#include "RemindMailCheck.h"
 #include "SysSet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <exception>
+
+Q_LOGGING_CATEGORY(lcRemindMail, "lumaro.remind.mail")
 
 namespace {
 
@@ -166,6 +170,18 @@ qint64 RemindScheduler::minutesFrom(TDateTime b, TDateTime a)
     return minutes;
 }
 
+qint64 RemindScheduler::msecsFrom(TDateTime b, TDateTime a)
+{
+    return std::llround((a - b) * DateTimeUtils::kMSecsPerDay);
+}
+
+qint64 RemindScheduler::wholeMinutesFrom(TDateTime b, TDateTime a)
+{
+    constexpr qint64 kMinute = 60000;
+    const qint64 ms = msecsFrom(b, a);
+    return ms >= 0 ? ms / kMinute : -((-ms + kMinute - 1) / kMinute);
+}
+
 void RemindScheduler::LoadReminders()
 {
     loadAll(true, false);
@@ -237,7 +253,9 @@ void RemindScheduler::scheduleFixed(int kind, const QString &remindId, TDateTime
     TRemind entry{remindId, slot, interval, count, 0, slot, false};
     if (keepPrevious(kind, entry))
         return;
-    const qint64 h = minutesFrom(slot, now());
+    // Whole minutes since the slot: the slot's own minute counts as not
+    // passed, so a reminder saved or reloaded within it still fires.
+    const qint64 h = wholeMinutesFrom(slot, now());
     // Every repeat of today has passed.
     if (qint64(count) * qint64(interval) < h)
         return;
@@ -365,7 +383,8 @@ bool RemindScheduler::inMonthWindow(TDateTime today, int startDay, int preDays, 
         const int length = LunarCalendar::lunarMonthDays(monthStart);
         if (length == 0)
             return false;
-        if (startDay <= length && withinDays(monthStart + startDay - 1, today, preDays))
+        // The 30th of a month of 29 days comes on its 29th, as 除夕 does.
+        if (withinDays(LunarCalendar::dayOfLunarMonth(monthStart, startDay), today, preDays))
             return true;
         monthStart += length;
     }
@@ -388,11 +407,12 @@ bool RemindScheduler::inYearWindow(TDateTime today, int startMonth, int startDay
         return false;
     }
     const int lunarYear = LunarCalendar::lunarYear(today);
-    if (lunarYear == 0 || startMonth < 1 || startMonth > 12 || startDay < 1 || startDay > 30)
+    if (lunarYear == 0)
         return false;
     for (int i = 0; i < years; ++i) {
-        // The plain month: a leap month of the same number is another month.
-        const TDateTime day = LunarCalendar::lunarToSolar(lunarYear + i, startMonth * 100 + startDay);
+        // The plain month (a leap month of the same number is another month);
+        // a day it does not have falls on its last day, as the holidays do.
+        const TDateTime day = LunarCalendar::lunarMonthDay(lunarYear + i, startMonth, startDay);
         if (!DateTimeUtils::isNoDate(day) && withinDays(day, today, preDays))
             return true;
     }
@@ -427,17 +447,48 @@ void RemindScheduler::CheckTable(int kind)
         if (entry.FiredCount >= entry.RemindCount)
             continue;
         const TDateTime moment = now();
-        const qint64 e = minutesFrom(entry.BaseTime, moment);
-        // The first firing is due from its slot on, each further one an
-        // interval after the one before; a check that came late fires once.
-        const bool due = e >= 0 && (entry.FiredCount == 0 || entry.RemindInterval <= 0 || e >= entry.RemindInterval);
-        if (!due)
+        // Never before its moment: a pop-up that came early would be gone
+        // by the time it was set for.
+        const TDateTime due = dueTime(entry);
+        if (msecsFrom(due, moment) < 0)
             continue;
-        entry.BaseTime = moment;
+        // Repeats keep to the slot's rhythm; a check that came late fires
+        // once, counted from the last repeat at or before it.
+        if (entry.RemindInterval > 0) {
+            const qint64 late = wholeMinutesFrom(due, moment);
+            entry.BaseTime = DateTimeUtils::addMinutes(due, late - late % entry.RemindInterval);
+        } else {
+            entry.BaseTime = moment;
+        }
         ++entry.FiredCount;
         const QString id = entry.RemindID;
         FireReminder(id, kind);
     }
+}
+
+TDateTime RemindScheduler::dueTime(const TRemind &entry)
+{
+    // The first firing at the slot, each further one an interval after the
+    // one before; without an interval at the next check.
+    if (entry.FiredCount == 0 || entry.RemindInterval <= 0)
+        return entry.BaseTime;
+    return DateTimeUtils::addMinutes(entry.BaseTime, entry.RemindInterval);
+}
+
+std::optional<TDateTime> RemindScheduler::NextDue() const
+{
+    std::optional<TDateTime> next;
+    for (const TRemindArray &table : m_tables) {
+        for (const TRemind &entry : table) {
+            // A repeat without an interval waits for the next check, whenever that is.
+            if (entry.FiredCount >= entry.RemindCount || (entry.FiredCount > 0 && entry.RemindInterval <= 0))
+                continue;
+            const TDateTime due = dueTime(entry);
+            if (!next || due < *next)
+                next = due;
+        }
+    }
+    return next;
 }
 
 QString RemindScheduler::ExtractRemindMusic(const QString &remindId, const QString &mp3FileName)
@@ -544,21 +595,18 @@ void RemindScheduler::FireReminder(const QString &remindId, int kind)
 
 void RemindScheduler::SendReminderMail(const QString &subject, const QString &body)
 {
-    // Mail goes only through the server the user set up; there is no account
-    // of our own to fall back on.
-    if (!m_mail || !m_settings.EmailServerSet() || m_settings.EmailServer().trimmed().isEmpty())
+    if (!m_mail)
         return;
+    // Mail goes only through the server the user set up; there is no account
+    // of our own to fall back on. A mail that cannot go out is logged, so
+    // that a missing mail can be traced.
     TEmail account;
     m_data.GetEmailSetting(account);
-    if (!account.Email)
+    const QString blocker = RemindMailCheck::blocker(&m_settings, account);
+    if (!blocker.isEmpty()) {
+        qCWarning(lcRemindMail).noquote() << QStringLiteral("提醒邮件“%1”未发送：%2").arg(oneLine(subject), blocker);
         return;
-    QStringList recipients;
-    for (const QString &line : lines(account.EmailAddress)) {
-        if (!line.trimmed().isEmpty())
-            recipients << line.trimmed();
     }
-    if (recipients.isEmpty())
-        return;
 
     TSMTPServerParam param;
     param.Host = m_settings.EmailServer().trimmed();
@@ -570,7 +618,7 @@ void RemindScheduler::SendReminderMail(const QString &subject, const QString &bo
     param.MaxRecipients = 0;
 
     auto mail = std::make_unique<TEmailEntity>();
-    mail->Recipients = recipients;
+    mail->Recipients = RemindMailCheck::recipients(account);
     mail->Body = lines(body);
     mail->Subject = oneLine(subject);
     m_mail->QueueMail(param, std::move(mail));

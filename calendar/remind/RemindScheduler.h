@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class IDataInterface;
 class IRemindDisplay;
@@ -32,7 +33,9 @@ struct TRemind
 using TRemindArray = QList<TRemind>;
 
 // The schedule of today's reminders, one table per kind, and their firing.
-// No timers: whoever owns it loads it and calls CheckReminders every 30 s.
+// No timers: whoever owns it loads it and calls CheckReminders at the start
+// of every minute and at NextDue. A reminder fires at its moment or at the
+// first check after it, never before.
 //
 // A load rebuilds the tables from the stored reminders, so a reminder that
 // was moved or removed no longer fires at its old slot. An entry whose slot,
@@ -64,6 +67,9 @@ public:
     // The five due checks in kind order, after a reload when the day changed
     // or the clock jumped.
     void CheckReminders();
+    // The earliest moment at which an entry falls due; none when nothing is
+    // left to fire (a repeat without an interval is due at the next check).
+    std::optional<TDateTime> NextDue() const;
 
     void LoadTimeReminds();
     void LoadDayReminds(bool initial);
@@ -83,6 +89,11 @@ public:
 
     // Minutes from b to a, rounded to the nearest integer, halves to even.
     static qint64 minutesFrom(TDateTime b, TDateTime a);
+    // Milliseconds from b to a, and whole minutes rounded down (-1 for 30 s before).
+    static qint64 msecsFrom(TDateTime b, TDateTime a);
+    static qint64 wholeMinutesFrom(TDateTime b, TDateTime a);
+    // When the entry fires next.
+    static TDateTime dueTime(const TRemind &entry);
     // Whether the row's day (of the month, or month and day of the year; solar
     // or lunar) comes within preDays days from today, counting into the next
     // month or year.

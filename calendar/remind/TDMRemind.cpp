@@ -1,5 +1,6 @@
 #include "TDMRemind.h"
 
+#include "Clock.h"
 #include "DataInterface.h"
 #include "IRemindDisplay.h"
 #include "RemindMailQueue.h"
@@ -7,6 +8,9 @@
 #include "TempFiles.h"
 
 #include <QDir>
+
+#include <algorithm>
+#include <cmath>
 
 TDMRemind::TDMRemind(IDataInterface &data, TSysSet &settings, std::unique_ptr<IRemindDisplay> display,
                      QObject *parent)
@@ -24,8 +28,8 @@ TDMRemind::TDMRemind(IDataInterface &data, TSysSet &settings, std::unique_ptr<IR
     m_tmrInit.setInterval(kInitInterval);
     m_tmrInit.setSingleShot(true);
     connect(&m_tmrInit, &QTimer::timeout, this, &TDMRemind::tmrInitTimer);
-    m_tmrTimeRemind.setInterval(kCheckInterval);
     m_tmrTimeRemind.setSingleShot(true);
+    m_tmrTimeRemind.setTimerType(Qt::PreciseTimer);
     connect(&m_tmrTimeRemind, &QTimer::timeout, this, &TDMRemind::tmrTimeRemindTimer);
     m_tmrInit.start();
 }
@@ -49,7 +53,7 @@ void TDMRemind::tmrInitTimer()
         return;
     }
     m_scheduler->LoadReminders();
-    m_tmrTimeRemind.start();
+    startNextCheck();
 }
 
 void TDMRemind::tmrTimeRemindTimer()
@@ -57,14 +61,34 @@ void TDMRemind::tmrTimeRemindTimer()
     m_tmrTimeRemind.stop();
     // The check reads and writes reminder rows; while a transaction is open
     // it waits for the next turn instead of joining or blocking it.
-    if (!m_data.InTransaction())
-        m_scheduler->CheckReminders();
-    m_tmrTimeRemind.start();
+    if (m_data.InTransaction()) {
+        m_tmrTimeRemind.start(kBusyRetryInterval);
+        return;
+    }
+    m_scheduler->CheckReminders();
+    startNextCheck();
+}
+
+void TDMRemind::startNextCheck()
+{
+    constexpr qint64 kMinute = 60000;
+    const TDateTime now = Clock::nowDateTime();
+    // The start of the next minute, where the slots of whole minutes lie,
+    // and no later than the next due reminder (a one-time slot may carry seconds).
+    const qint64 intoMinute = std::llround(now * DateTimeUtils::kMSecsPerDay) % kMinute;
+    qint64 wait = kMinute - intoMinute;
+    if (const std::optional<TDateTime> due = m_scheduler->NextDue())
+        wait = std::min(wait, RemindScheduler::msecsFrom(now, *due));
+    m_tmrTimeRemind.start(int(std::clamp<qint64>(wait, 1, kMinute)));
 }
 
 void TDMRemind::ReloadReminders()
 {
     // Before the first load there is nothing to rebuild; that load comes anyway.
-    if (m_scheduler->IsLoaded())
-        m_scheduler->ReloadReminders();
+    if (!m_scheduler->IsLoaded())
+        return;
+    m_scheduler->ReloadReminders();
+    // A check put off by a transaction keeps its short turn.
+    if (!m_data.InTransaction())
+        startNextCheck();
 }

@@ -62,8 +62,9 @@ struct WeekOps : KindOps<TWeekRemind, RemindType::kWeek>
 struct MonthOps : KindOps<TMonthRemind, RemindType::kMonth>
 {
     static constexpr const char *name = "Month";
-    // Only the monthly reminders whose date window holds today.
-    static void list(IDataInterface &d, TDynMonthRemind &l) { d.GetMonthReminds(l, false); }
+    // Every stored one, as the other kinds: a reminder that has not begun or
+    // has ended can only be opened or deleted from here.
+    static void list(IDataInterface &d, TDynMonthRemind &l) { d.GetMonthReminds(l, true); }
     static void get(IDataInterface &d, Record &r, const QString &id) { d.GetMonthRemind(r, id); }
     static bool remove(IDataInterface &d, const QString &id, QString &e) { return d.DeleteMonthRemind(id, e); }
     static void init(IDataInterface &d, Record &r) { d.InitMonthRemind(r); }

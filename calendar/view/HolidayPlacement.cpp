@@ -5,8 +5,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 namespace Holidays {
 
 namespace {
@@ -15,15 +13,6 @@ QDate NthSunday(int year, int month, int n)
 {
     const QDate first(year, month, 1);
     return first.addDays((Qt::Sunday - first.dayOfWeek()) % 7 + 7 * (n - 1));
-}
-
-QDate LunarDateIn(int month, int day, int lunarYear)
-{
-    const TDateTime monthStart = LunarCalendar::lunarToSolar(lunarYear, month * 100 + 1);
-    if (DateTimeUtils::isNoDate(monthStart))
-        return QDate();
-    const int length = LunarCalendar::lunarMonthDays(monthStart);
-    return DateTimeUtils::toDate(monthStart).addDays(std::min(day, length) - 1);
 }
 
 TFeastDay Computed(const QString &name, const QDate &date)
@@ -61,7 +50,8 @@ QDate DateIn(const TFeastDay &holiday, int year)
         return QDate();
     if (!holiday.IsCnDate)
         return QDate(year, holiday.Month, holiday.Day);
-    return LunarDateIn(holiday.Month, holiday.Day, year);
+    const TDateTime date = LunarCalendar::lunarMonthDay(year, holiday.Month, holiday.Day);
+    return DateTimeUtils::isNoDate(date) ? QDate() : DateTimeUtils::toDate(date);
 }
 
 TDynFeastDay ComputedHolidays(int year)

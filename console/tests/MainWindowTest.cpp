@@ -1,6 +1,14 @@
 #include "ConsoleTestSupport.h"
 #include "AlbumList.h"
 #include "AlbumModule.h"
+#include "Clock.h"
+#include "DataGrid.h"
+#include "IRemindDisplay.h"
+#include "NullableDateEdit.h"
+#include "NullableTimeEdit.h"
+#include "RemindCommonPanel.h"
+#include "RemindSchedulePanel.h"
+#include "TFmKindRemind.h"
 
 #include "IniFile.h"
 #include "IpcClient.h"
@@ -38,6 +46,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -542,6 +551,71 @@ TEST_F(MainWindowTest, TheReloadMessageRebuildsTheReminderSchedule)
     SuiteEvent::post(window.get(), WM_RELOAD_REMINDERS);
     deliverPosted();
     EXPECT_EQ(remindData.loads, 2);
+}
+
+// A new user's first reminder, made through 提醒 → 新建 in the running window:
+// its pop-up must not come before the minute it was set for (it would have
+// closed by then) and must come within moments of it. The engine's timer is
+// run on the suite's clock: each turn moves the clock on by the interval the
+// engine armed, as the real timer would.
+TEST_F(MainWindowTest, AReminderMadeInTheDialogPopsUpAtItsMinuteAndNotBefore)
+{
+    IDataInterface &dm = realData();
+    ASSERT_TRUE(dm.OpenDataFolder(makeAccount(QStringLiteral("提醒"))));
+    LumaroApplication::setDataInterface(&dm);
+    window.reset();
+    window = std::make_unique<TFmOperatotMain>(&dm);
+    window->show();
+
+    struct Popups : IRemindDisplay
+    {
+        QList<QDateTime> *shown;
+        explicit Popups(QList<QDateTime> *log) : shown(log) {}
+        void ShowPopup(const QString &, int, const QString &, const QString &) override { *shown << Clock::now(); }
+        void PlayMusic(const QString &) override {}
+        void StopMusic() override {}
+    };
+    QList<QDateTime> shown;
+    // The program starts at an odd second, as it would.
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(4, 35, 59)));
+    auto engine = std::make_unique<TDMRemind>(dm, *LumaroApplication::settings(), std::make_unique<Popups>(&shown));
+    window->SetRemindEngine(engine.get());
+    Clock::advance(engine->tmrInit().interval());
+    engine->tmrInitTimer();
+
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpRemind")));
+    deliverPosted();
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<TFmKindRemind *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->schedule()->edtStartDate()->setDate(DateTimeUtils::encodeDate(2024, 3, 1));
+        dialog->schedule()->edtStartTime()->setTime(DateTimeUtils::encodeTime(4, 37));
+        dialog->edtTitle()->setText(QStringLiteral("喝水"));
+        dialog->mmoContent()->setPlainText(QStringLiteral("起来喝杯水"));
+        dialog->common()->chkFrm()->setChecked(true);
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    window->remindModule()->actRemindNew()->trigger();
+    ASSERT_EQ(window->remindModule()->view()->grid(RemindType::kTime)->model()->recordCount(), 1);
+    deliverPosted(); // the reload the save asked for
+
+    const QDateTime set(QDate(2024, 3, 1), QTime(4, 37));
+    while (shown.isEmpty() && Clock::now() < set.addSecs(60)) {
+        ASSERT_TRUE(engine->tmrTimeRemind().isActive());
+        Clock::advance(engine->tmrTimeRemind().interval());
+        engine->tmrTimeRemindTimer();
+    }
+    ASSERT_EQ(shown.size(), 1) << "no pop-up within a minute of its time";
+    EXPECT_GE(shown.first(), set) << qPrintable(shown.first().toString(QStringLiteral("HH:mm:ss")));
+    EXPECT_LE(shown.first(), set.addSecs(5)) << qPrintable(shown.first().toString(QStringLiteral("HH:mm:ss")));
+
+    window->SetRemindEngine(nullptr);
+    engine.reset();
+    window.reset();
+    LumaroApplication::setDataInterface(nullptr);
+    dm.CloseDatabase();
 }
 
 TEST_F(MainWindowTest, AnAutomationShowRequestBringsTheHiddenWindowBackOnItsModule)

@@ -493,6 +493,45 @@ TEST_F(LinkmanViewTest, CategoryChangeForOneOrSeveralContacts)
     EXPECT_EQ(model()->recordCount(), 2); // not reloaded
 }
 
+// The list follows a category change at once: a contact moved out of the
+// category shown leaves it, one that stays in it stays.
+TEST_F(LinkmanViewTest, ACategoryChangeTakesMovedContactsOutOfTheCategoryShown)
+{
+    const QString a = addType(QStringLiteral("甲类"), QStringLiteral("00000001"), 1);
+    const QString b = addType(QStringLiteral("乙类"), QStringLiteral("00000002"), 2);
+    const QString zhang = addLinkman(QStringLiteral("张三"), {a});
+    const QString li = addLinkman(QStringLiteral("李四"), {a});
+    addLinkman(QStringLiteral("王五"), {b});
+    TLinkmanTypeEditor tree(&dm, nullptr);
+    tree.LoadTypeTree(a);
+    open(&tree);
+    struct Case
+    {
+        const char *what;
+        QStringList selected;
+        QStringList picked;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"one contact moved", {QStringLiteral("张三")}, {b}, {QStringLiteral("李四")}},
+        {"two contacts moved", {QStringLiteral("张三"), QStringLiteral("李四")}, {b}, {}},
+        {"one contact kept in both", {QStringLiteral("张三")}, {a, b}, {QStringLiteral("张三"), QStringLiteral("李四")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        for (const QString &id : {zhang, li})
+            ASSERT_TRUE(dm.ChangeLinkmanType(id, a, QStringLiteral("甲类"), error)) << error.toStdString();
+        view->ReloadView();
+        ASSERT_EQ(names(), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+        select(c.selected);
+        pickedTypes = LineList::join(c.picked);
+        view->ChangeCategory();
+        EXPECT_EQ(names(), c.listed);
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST_F(LinkmanViewTest, MailGoesToTheCheckedAddressesOfTheSelectedContacts)
 {
     auto withMail = [this](const char *name, const char *person, const char *company) {

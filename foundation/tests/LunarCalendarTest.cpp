@@ -169,6 +169,25 @@ TEST(LunarCalendar, OutsideTheTableGivesNothing)
     EXPECT_EQ(DateTimeUtils::toDate(LunarCalendar::lunarToSolar(1900, 1111)), QDate(1901, 1, 1));
     EXPECT_EQ(DateTimeUtils::toDate(LunarCalendar::lunarToSolar(2023, 230)), QDate(2023, 3, 21));
 
+    // A day the month does not have falls on its last day.
+    const struct {
+        int year, month, day;
+        QDate expected;
+    } monthDays[] = {
+        {2024, 12, 30, QDate(2025, 1, 28)}, // 腊月 of 29 days: 除夕 is 廿九
+        {2024, 12, 31, QDate(2025, 1, 28)},
+        {2023, 12, 30, QDate(2024, 2, 9)},
+        {2023, 2, 30, QDate(2023, 3, 21)},  // the plain 2nd month, not the leap one
+        {2024, 12, 0, QDate()},
+        {2024, 13, 1, QDate()},
+        {2051, 1, 1, QDate()},
+    };
+    for (const auto &c : monthDays) {
+        const TDateTime date = LunarCalendar::lunarMonthDay(c.year, c.month, c.day);
+        EXPECT_EQ(DateTimeUtils::isNoDate(date) ? QDate() : DateTimeUtils::toDate(date), c.expected)
+            << c.year << "-" << c.month << "-" << c.day;
+    }
+
     EXPECT_TRUE(DateTimeUtils::isNoDate(LunarCalendar::solarTermDate(1900, 23)));
     EXPECT_TRUE(DateTimeUtils::isNoDate(LunarCalendar::solarTermDate(2051, 0)));
     EXPECT_TRUE(DateTimeUtils::isNoDate(LunarCalendar::solarTermDate(2000, 24)));

@@ -121,6 +121,40 @@ TEST_F(DiaryViewTest, FirstLoadAddsAnUnsavedEntryForToday)
     EXPECT_EQ(stored.Content, QStringLiteral("春眠不觉晓"));
 }
 
+// On the 1st of a month the year and month nodes made for this month's
+// entries carry today's date too; the day's entry is selected all the same,
+// or today's new one when the month's entries lie on other days.
+TEST_F(DiaryViewTest, OnTheFirstOfAMonthTheDaysEntryIsSelected)
+{
+    const struct
+    {
+        const char *what;
+        TDateTime entryDay;
+        QString tree;
+        QString selected;
+        QString text;
+    } cases[] = {
+        {"an entry of the day", at(2024, 4, 1), QStringLiteral("2024(4(愚人节),3(三月))"), QStringLiteral("愚人节"),
+         QStringLiteral("正文")},
+        {"an entry later in the month", at(2024, 4, 20), QStringLiteral("2024(4(愚人节,日记2024/4/1),3(三月))"),
+         QStringLiteral("日记2024/4/1"), QString()},
+    };
+    Clock::setNow(QDateTime(QDate(2024, 4, 1), QTime(8, 0)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = addDiary(QStringLiteral("愚人节"), c.entryDay, QStringLiteral("正文"));
+        const QString march = addDiary(QStringLiteral("三月"), at(2024, 3, 20), QStringLiteral("三"));
+        frame->LoadDiaryTree();
+        EXPECT_EQ(shape(frame->tvDiary()), c.tree);
+        EXPECT_EQ(selected(), c.selected);
+        EXPECT_TRUE(view->isEnabled());
+        EXPECT_EQ(view->RichEditor()->redtRecord()->toPlainText().trimmed(), c.text);
+        QString error;
+        ASSERT_TRUE(dm.DeleteDiary(id, error)) << error.toStdString();
+        ASSERT_TRUE(dm.DeleteDiary(march, error)) << error.toStdString();
+    }
+}
+
 TEST_F(DiaryViewTest, SelectionGoesOnlyToEntriesAndAsksForPasswordsLast)
 {
     dm.SetEncryptPassword(QStringLiteral("芝麻开门"));

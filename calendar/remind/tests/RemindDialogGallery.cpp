@@ -3,6 +3,7 @@
 #include "ComponentTexts.h"
 #include "DataInterfaceStub.h"
 #include "LumaroApplication.h"
+#include "SysSet.h"
 #include "TFmKindRemind.h"
 #include "TFmNewRemind.h"
 
@@ -36,6 +37,7 @@ R sample(const QString &title)
     r.Content = QStringLiteral("带上季度报表，三楼会议室");
     r.IsFrm = true;
     r.IsMusic = true;
+    r.IsEmail = true;
     r.MP3FileName = QStringLiteral("铃声.mp3");
     r.RemindCount = 3;
     r.RemindInterval = 10;
@@ -62,6 +64,11 @@ public:
         r.StartMonth = 3;
         r.StartDay = 3;
     }
+    void GetEmailSetting(TEmail &email) override
+    {
+        email = TEmail();
+        email.EmailAddress = QStringLiteral("me@example.cn");
+    }
 };
 
 } // namespace
@@ -79,6 +86,18 @@ int main(int argc, char **argv)
         TFmKindRemind d(RemindType::kTime, data);
         d.LoadRemind(sample<TTimeRemind>(QStringLiteral("季度会议")));
         snap(&d, QStringLiteral("time_remind"));
+    }
+    {
+        // A mail server of the user's own, but the account's switch is off.
+        TSysSet *const before = LumaroApplication::settings();
+        TSysSet settings(nullptr);
+        settings.SetEmailServerSet(true);
+        settings.SetEmailServer(QStringLiteral("smtp.example.cn"));
+        LumaroApplication::setSettings(&settings);
+        TFmKindRemind d(RemindType::kTime, data);
+        d.LoadRemind(sample<TTimeRemind>(QStringLiteral("季度会议")));
+        snap(&d, QStringLiteral("time_remind_mail_off"));
+        LumaroApplication::setSettings(before);
     }
     {
         TFmKindRemind d(RemindType::kDay, data);

@@ -9,6 +9,7 @@
 #include "RemindSchedulePanel.h"
 #include "RemindTestAccount.h"
 #include "ScriptedMessageService.h"
+#include "SysSet.h"
 #include "TDM.h"
 #include "TFmKindRemind.h"
 #include "TFmNewRemind.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -186,6 +188,62 @@ TEST_F(RemindDialogsTest, KindDialogsCheckInTheirOrder)
             step.fix(dialog);
         }
         EXPECT_FALSE(dialog.CheckControls().failed()) << qPrintable(dialog.CheckControls().text);
+    }
+}
+
+// A reminder that asks for e-mail is told beside "发送电子邮件" when its mail
+// would not go out; the item reminder manager shares the same controls.
+TEST_F(RemindDialogsTest, MailNoticeSaysWhyNoMailWouldGoOut)
+{
+    TSysSet settings(nullptr);
+    struct Restore
+    {
+        TSysSet *before = LumaroApplication::settings();
+        ~Restore() { LumaroApplication::setSettings(before); }
+    } restore;
+    LumaroApplication::setSettings(&settings);
+    struct Case
+    {
+        const char *what;
+        bool server;
+        bool on;
+        QString address;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"no server of the user's own", false, true, QStringLiteral("a@example.cn"),
+         QStringLiteral("未设置邮件服务器，提醒邮件不会发送")},
+        {"the account's switch off", true, false, QStringLiteral("a@example.cn"),
+         QStringLiteral("未启用邮件提醒，提醒邮件不会发送")},
+        {"no address", true, true, QStringLiteral(" \r\n"), QStringLiteral("未设置邮箱地址，提醒邮件不会发送")},
+        {"everything set", true, true, QStringLiteral("a@example.cn"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.SetEmailServerSet(c.server);
+        settings.SetEmailServer(c.server ? QStringLiteral("smtp.example.cn") : QString());
+        TEmail email;
+        dm.GetEmailSetting(email);
+        email.Email = c.on;
+        email.EmailAddress = c.address;
+        dm.SaveEmailSetting(email);
+        for (const quint8 kind : {RemindType::kTime, RemindType::kMonth}) {
+            TFmKindRemind dialog(kind, dm);
+            loadBlank(dialog);
+            const auto *notice = dialog.common()->findChild<QLabel *>(QStringLiteral("lblMailNotice"));
+            ASSERT_NE(notice, nullptr);
+            EXPECT_TRUE(notice->isHidden());
+            dialog.common()->chkEmail()->setChecked(true);
+            EXPECT_EQ(notice->isHidden(), c.notice.isEmpty());
+            if (!c.notice.isEmpty()) {
+                EXPECT_EQ(notice->text(), c.notice);
+            }
+        }
+        TFmNewRemind manager(dm);
+        manager.common()->chkEmail()->setChecked(true);
+        const auto *notice = manager.common()->findChild<QLabel *>(QStringLiteral("lblMailNotice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->isHidden(), c.notice.isEmpty());
     }
 }
 

@@ -53,8 +53,8 @@ protected:
         dm.CloseDatabase();
     }
 
-    // Stores a reminder of kind; its id. begin: the periodic kinds' BeginDT.
-    QString store(quint8 kind, const Sample &s, double begin = 0)
+    // Stores a reminder of kind; its id. begin, end: the periodic kinds' BeginDT and EndDT.
+    QString store(quint8 kind, const Sample &s, double begin = 0, double end = 0)
     {
         QString error;
         QString id;
@@ -76,25 +76,25 @@ protected:
         }
         case RemindType::kDay: {
             TDayRemind r; dm.InitDayRemind(r); common(r);
-            r.StartHour = 8; r.StartMinute = 5; r.BeginDT = begin;
+            r.StartHour = 8; r.StartMinute = 5; r.BeginDT = begin; r.EndDT = end;
             EXPECT_TRUE(dm.SaveDayRemind(r, error)) << qPrintable(error);
             break;
         }
         case RemindType::kWeek: {
             TWeekRemind r; dm.InitWeekRemind(r); common(r);
-            r.Mon = true; r.Sun = true; r.BeginDT = begin;
+            r.Mon = true; r.Sun = true; r.BeginDT = begin; r.EndDT = end;
             EXPECT_TRUE(dm.SaveWeekRemind(r, error)) << qPrintable(error);
             break;
         }
         case RemindType::kMonth: {
             TMonthRemind r; dm.InitMonthRemind(r); common(r);
-            r.StartDay = 15; r.BeginDT = begin;
+            r.StartDay = 15; r.BeginDT = begin; r.EndDT = end;
             EXPECT_TRUE(dm.SaveMonthRemind(r, error)) << qPrintable(error);
             break;
         }
         default: {
             TYearRemind r; dm.InitYearRemind(r); common(r);
-            r.StartMonth = 3; r.StartDay = 3; r.BeginDT = begin;
+            r.StartMonth = 3; r.StartDay = 3; r.BeginDT = begin; r.EndDT = end;
             EXPECT_TRUE(dm.SaveYearRemind(r, error)) << qPrintable(error);
             break;
         }
@@ -205,13 +205,21 @@ TEST_F(RemindListTest, EachKindListsItsRemindersWithTheirOwnColumns)
     }
 }
 
-TEST_F(RemindListTest, MonthlyListLeavesOutRemindersNotBegunYet)
+// Whether a reminder fires today does not decide whether it is listed: one
+// that has not begun or has ended is opened and deleted from the list alone.
+TEST_F(RemindListTest, EveryKindListsRemindersOutsideTheirDates)
 {
-    const QString now = store(RemindType::kMonth, {QStringLiteral("还款"), JovType::kNone, false, false});
-    const QString later = store(RemindType::kMonth, {QStringLiteral("续费"), JovType::kNone, false, false}, 80000);
-    view->ShowKind(RemindType::kMonth);
-    EXPECT_NE(rowOf(now), -1);
-    EXPECT_EQ(rowOf(later), -1);
+    for (const quint8 kind : {RemindType::kDay, RemindType::kWeek, RemindType::kMonth, RemindType::kYear}) {
+        SCOPED_TRACE(kNames[kind]);
+        const QString now = store(kind, {QStringLiteral("还款"), JovType::kNone, false, false});
+        const QString later = store(kind, {QStringLiteral("续费"), JovType::kNone, false, false}, 80000);
+        const QString ended = store(kind, {QStringLiteral("旧约"), JovType::kNone, false, false}, 40000, 40100);
+        view->ShowKind(kind);
+        EXPECT_NE(rowOf(now), -1);
+        EXPECT_NE(rowOf(later), -1);
+        EXPECT_NE(rowOf(ended), -1);
+        EXPECT_EQ(rows(), 3);
+    }
 }
 
 TEST_F(RemindListTest, ChoosingTheKindShownDoesNotReloadIt)

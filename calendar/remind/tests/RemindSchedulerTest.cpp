@@ -50,6 +50,15 @@ struct Recorder : IRemindDisplay, IRemindMailSink
     }
 };
 
+// Mails the engine drops are logged: recorded as "log:<message>".
+Recorder *g_logRecorder = nullptr;
+
+void recordMailLog(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (g_logRecorder && qstrcmp(context.category, "lumaro.remind.mail") == 0)
+        g_logRecorder->events << QStringLiteral("log:") + message;
+}
+
 enum Kind { kTime = 1, kDay, kWeek, kMonth, kYear };
 
 // One stored reminder; Title is the label, so a pop-up names it.
@@ -307,18 +316,32 @@ const Row kOneTime9{.start = QStringLiteral("2024-03-01 09:00")};
 const std::vector<Case> &cases()
 {
     static const std::vector<Case> table = {
-        // Fixed-time slots: count, interval and the rounding of minutes.
+        // Fixed-time slots: never before their moment, then count and interval.
+        {"a slot fires at its minute, not half a minute before",
+         {{.start = QStringLiteral("2024-03-01 04:37")}},
+         {{'L', "2024-03-01 04:30"}, {'C', "04:36:39"}, {'C', "04:36:59"}, {'C', "04:37:00", "pop:A"},
+          {'C', "04:37:13"}}},
+        {"a slot with seconds fires at its second",
+         {{.start = QStringLiteral("2024-03-01 04:30:21")}},
+         {{'L', "2024-03-01 04:29"}, {'C', "04:30:00"}, {'C', "04:30:16"}, {'C', "04:30:21", "pop:A"}}},
+        {"repeats come at their minutes, not before",
+         {{.start = QStringLiteral("2024-03-01 09:00"), .interval = 10, .count = 3}},
+         {{'L', "2024-03-01 08:59"}, {'C', "09:00:00", "pop:A"}, {'C', "09:09:31"}, {'C', "09:10:00", "pop:A"},
+          {'C', "09:19:45"}, {'C', "09:20:02", "pop:A"}, {'C', "09:30:00"}}},
         {"started after two repeats, fires the third",
          {{.start = QStringLiteral("2024-03-01 09:00"), .interval = 10, .count = 3}},
-         {{'L', "2024-03-01 09:15"}, {'C', "09:15:30"}, {'C', "09:19:00"},
-          {'C', "09:19:30", "pop:A"}, // 9.5 minutes round to 10
-          {'C', "09:20:00"}, {'C', "09:30:00"}}},
+         {{'L', "2024-03-01 09:15"}, {'C', "09:15:30"}, {'C', "09:19:00"}, {'C', "09:19:59"},
+          {'C', "09:20:00", "pop:A"}, {'C', "09:30:00"}}},
         {"a slot a minute past at load does not fire",
          {kOneTime9},
          {{'L', "2024-03-01 09:01"}, {'C', "09:01:30"}}},
-        {"a later slot fires at the first check rounding to it",
+        {"a later slot fires at the first check at or after it",
          {kOneTime9},
-         {{'L', "2024-03-01 08:50"}, {'C', "08:58:50"}, {'C', "08:59:30", "pop:A"}, {'C', "09:00:00"}}},
+         {{'L', "2024-03-01 08:50"}, {'C', "08:58:50"}, {'C', "08:59:30"}, {'C', "09:00:03", "pop:A"},
+          {'C', "09:00:30"}}},
+        {"a reminder loaded late in its minute still fires",
+         {kOneTime9},
+         {{'L', "2024-03-01 09:00:40"}, {'C', "09:00:41", "pop:A"}, {'C', "09:01:00"}}},
         {"count 0 never fires",
          {{.start = QStringLiteral("2024-03-01 09:00"), .count = 0}},
          {{'L', "2024-03-01 08:59"}, {'C', "09:00"}, {'C', "09:01"}}},
@@ -366,11 +389,12 @@ const std::vector<Case> &cases()
         // Start-up reminders.
         {"a start-up reminder fires a minute after the load and keeps its count over a reload",
          {{.kind = kDay, .interval = 5, .count = 2, .startUp = true}},
-         {{'L', "2024-03-01 10:00:00"}, {'C', "10:00:00"}, {'C', "10:00:30", "pop:A"}, {'C', "10:05:00"},
-          {'C', "10:05:30", "pop:A"}, {'R', "10:06"}, {'C', "10:06:30"}, {'C', "10:07:30"}}},
+         {{'L', "2024-03-01 10:00:00"}, {'C', "10:00:00"}, {'C', "10:00:30"}, {'C', "10:01:00", "pop:A"},
+          {'C', "10:05:59"}, {'C', "10:06:00", "pop:A"}, {'R', "10:06:30"}, {'C', "10:07:00"}, {'C', "10:12:00"}}},
         {"a reload before a start-up reminder fired still fires it",
          {{.kind = kWeek, .count = 1, .startUp = true, .weekdays = QStringLiteral("Fr")}},
-         {{'L', "2024-03-01 10:00:00"}, {'R', "10:00:20"}, {'C', "10:00:40", "pop:A"}, {'C', "10:01:40"}}},
+         {{'L', "2024-03-01 10:00:00"}, {'R', "10:00:20"}, {'C', "10:00:59"}, {'C', "10:01:00", "pop:A"},
+          {'C', "10:02:00"}}},
 
         // Date windows.
         {"daily: fires on its begin and its end date",
@@ -406,6 +430,15 @@ const std::vector<Case> &cases()
          {{'L', "2024-02-08 08:00"}, {'C', "09:00"}, {'C', "2024-02-09 09:00", "pop:A"},
           {'C', "2024-02-10 09:00", "pop:A"}, {'C', "2024-02-11 09:00"}}},
 
+        {"lunar monthly day 30 comes on the last day of a month of 29 days (2025-01-28 is 腊月廿九)",
+         {{.kind = kMonth, .day = 30, .lunar = true}},
+         {{'L', "2025-01-27 08:00"}, {'C', "09:00"}, {'C', "2025-01-28 09:00", "pop:A"},
+          {'C', "2025-01-29 09:00"}}},
+        {"lunar monthly day 30, a day ahead, in a month of 29 days: on its 28th and 29th",
+         {{.kind = kMonth, .day = 30, .preDays = 1, .lunar = true}},
+         {{'L', "2025-01-26 08:00"}, {'C', "09:00"}, {'C', "2025-01-27 09:00", "pop:A"},
+          {'C', "2025-01-28 09:00", "pop:A"}, {'C', "2025-01-29 09:00"}}},
+
         // Yearly day selection.
         {"yearly advance days wrap over the year end",
          {{.kind = kYear, .month = 1, .day = 1, .preDays = 2}},
@@ -421,6 +454,10 @@ const std::vector<Case> &cases()
          {{.kind = kYear, .month = 1, .day = 1, .preDays = 1, .lunar = true}},
          {{'L', "2024-02-08 08:00"}, {'C', "09:00"}, {'C', "2024-02-09 09:00", "pop:A"},
           {'C', "2024-02-10 09:00", "pop:A"}, {'C', "2024-02-11 09:00"}}},
+        {"lunar yearly 腊月三十 comes on 除夕 in a year whose 腊月 has 29 days",
+         {{.kind = kYear, .month = 12, .day = 30, .lunar = true}},
+         {{'L', "2025-01-27 08:00"}, {'C', "09:00"}, {'C', "2025-01-28 09:00", "pop:A"},
+          {'C', "2025-01-29 09:00"}, {'C', "2024-02-09 09:00", "pop:A"}}},
         {"lunar yearly: the leap second month is not the second month",
          {{.kind = kYear, .month = 2, .day = 15, .lunar = true}},
          {{'L', "2023-03-06 08:00"}, {'C', "09:00", "pop:A"}, {'C', "2023-04-05 09:00"}}},
@@ -446,14 +483,21 @@ const std::vector<Case> &cases()
          }},
         {"no own mail server: no mail",
          {{.start = QStringLiteral("2024-03-01 09:00"), .email = true}},
-         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "pop:A"}},
+         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "pop:A log:提醒邮件“A”未发送：未设置邮件服务器，提醒邮件不会发送"}},
          [](Account &a) { a.recipients(QStringLiteral("a@example.cn")); }},
         {"the account's mail switch off: no mail",
          {{.start = QStringLiteral("2024-03-01 09:00"), .email = true}},
-         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "pop:A"}},
+         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "pop:A log:提醒邮件“A”未发送：未启用邮件提醒，提醒邮件不会发送"}},
          [](Account &a) {
              a.mailServer();
              a.recipients(QStringLiteral("a@example.cn"), false);
+         }},
+        {"no address: no mail",
+         {{.start = QStringLiteral("2024-03-01 09:00"), .frm = false, .email = true}},
+         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "log:提醒邮件“A”未发送：未设置邮箱地址，提醒邮件不会发送"}},
+         [](Account &a) {
+             a.mailServer();
+             a.recipients(QStringLiteral("\r\n"));
          }},
         {"the subject loses its line breaks",
          {withLabel({.start = QStringLiteral("2024-03-01 09:00"), .frm = false, .email = true},
@@ -536,6 +580,8 @@ TEST(RemindScheduler, Rules)
             account.save(row);
 
         Recorder recorder;
+        g_logRecorder = &recorder;
+        const QtMessageHandler previousHandler = qInstallMessageHandler(recordMailLog);
         const QString musicFolder = QDir(currentTestHome()).filePath(QStringLiteral("music%1").arg(index));
         RemindScheduler scheduler(dm, account.settings, &recorder, &recorder, musicFolder);
         QString date;
@@ -561,6 +607,8 @@ TEST(RemindScheduler, Rules)
             }
             EXPECT_EQ(recorder.events.join(QLatin1Char(' ')).toStdString(), step.expect.toStdString());
         }
+        qInstallMessageHandler(previousHandler);
+        g_logRecorder = nullptr;
         // Music only ever lands in the private folder, readable by the user alone.
         for (const QString &path : recorder.musicPaths) {
             EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(musicFolder).absoluteFilePath());

@@ -36,8 +36,8 @@ bool openWithPopupAtNine(TDM &dm, const QString &account, const QString &title)
 
 } // namespace
 
-// The timers: a load 10 s after creation, once; then a check every 30 s,
-// armed again when the check is over; a reload before the load does nothing.
+// The timers: a load 10 s after creation, once; then checks, each armed
+// again when the one before is over; a reload before the load does nothing.
 TEST(TDMRemind, TimersLoadThenCheck)
 {
     TDM &dm = TDM::instance();
@@ -51,7 +51,6 @@ TEST(TDMRemind, TimersLoadThenCheck)
     EXPECT_TRUE(engine.tmrInit().isSingleShot());
     EXPECT_EQ(engine.tmrInit().interval(), 10000);
     EXPECT_FALSE(engine.tmrTimeRemind().isActive());
-    EXPECT_EQ(engine.tmrTimeRemind().interval(), 30000);
 
     engine.ReloadReminders();
     EXPECT_FALSE(engine.scheduler().IsLoaded());
@@ -96,5 +95,59 @@ TEST(TDMRemind, TimersSkipTheirTurnWhileATransactionIsOpen)
     dm.RollbackTrans();
     engine.tmrTimeRemindTimer();
     EXPECT_EQ(titles, QStringList{QStringLiteral("交周报")});
+    dm.CloseDatabase();
+}
+
+// The checks come at the start of every minute, or sooner for a reminder due
+// within the minute, so that a pop-up shows within moments of its time; while
+// an edit holds a transaction the check is tried again within a second.
+TEST(TDMRemind, ChecksAreTimedToTheMinuteOrTheNextReminder)
+{
+    TDM &dm = TDM::instance();
+    ASSERT_TRUE(openWithPopupAtNine(dm, QStringLiteral("timed"), QStringLiteral("开会")));
+    TTimeRemind seconds;
+    dm.InitTimeRemind(seconds);
+    seconds.Title = QStringLiteral("取快递");
+    seconds.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 30, 21);
+    seconds.RemindCount = 1;
+    seconds.IsFrm = true;
+    QString error;
+    ASSERT_TRUE(dm.SaveTimeRemind(seconds, error)) << qPrintable(error);
+
+    TSysSet settings(nullptr);
+    QStringList titles;
+    Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(8, 58, 20)));
+    TDMRemind engine(dm, settings, std::make_unique<PopupLog>(&titles));
+    engine.tmrInitTimer();
+    const struct
+    {
+        QTime at;
+        int next;
+        QStringList fired;
+    } steps[] = {
+        {QTime(8, 58, 20), 40000, {}},
+        {QTime(8, 59, 0), 60000, {}},
+        {QTime(8, 59, 59, 900), 100, {}},
+        {QTime(9, 0, 0), 60000, {QStringLiteral("开会")}},
+        {QTime(9, 30, 0, 500), 20500, {}},
+        {QTime(9, 30, 21), 39000, {QStringLiteral("取快递")}},
+    };
+    bool first = true;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(qPrintable(step.at.toString(QStringLiteral("HH:mm:ss.zzz"))));
+        Clock::setNow(QDateTime(QDate(2024, 3, 1), step.at));
+        titles.clear();
+        if (!first)
+            engine.tmrTimeRemindTimer();
+        first = false;
+        EXPECT_EQ(titles, step.fired);
+        EXPECT_TRUE(engine.tmrTimeRemind().isActive());
+        EXPECT_EQ(engine.tmrTimeRemind().interval(), step.next);
+    }
+
+    dm.BeginTrans();
+    engine.tmrTimeRemindTimer();
+    EXPECT_EQ(engine.tmrTimeRemind().interval(), 1000);
+    dm.RollbackTrans();
     dm.CloseDatabase();
 }
