@@ -125,8 +125,14 @@ void TFmRemindPop::ShowRemind(const QString &id, int tag, const QString &title, 
 
     const int inner = m_width - 20;
     lblTitle->setGeometry(10, 8, inner, lblTitle->sizeHint().height());
-    const int textTop = lblTitle->geometry().bottom() + 8;
-    lblTxt->setGeometry(10, textTop, inner, qMax(0, targetHeight - textTop - 10));
+    if (m_owner && m_owner->CenterText()) {
+        const QRect lines = lblTxt->fontMetrics().boundingRect(QRect(0, 0, inner, targetHeight), Qt::TextWordWrap, text);
+        const QSize size(qMin(inner, lines.width() + 1), qMin(targetHeight, lines.height()));
+        lblTxt->setGeometry((m_width - size.width()) / 2, (targetHeight - size.height()) / 2, size.width(), size.height());
+    } else {
+        const int textTop = lblTitle->geometry().bottom() + 8;
+        lblTxt->setGeometry(10, textTop, inner, qMax(0, targetHeight - textTop - 10));
+    }
 
     m_slide = PopupSlide(targetHeight, speed);
     m_left = area.x() + area.width() - m_width;

@@ -97,12 +97,7 @@ TFmShowRemind::TFmShowRemind(QWidget *parent)
 {
     setObjectName(QStringLiteral("FmShowRemind"));
     m_msnp->setObjectName(QStringLiteral("msnp"));
-    m_msnp->setWidth(300);
-    m_msnp->setHeight(117);
-    m_msnp->setScrollSpeed(10);
-    m_msnp->setOrientation(TRemindPop::mbVertical);
-    m_msnp->setGradientColorStart(QColor(0x99, 0xCC, 0xFF));
-    m_msnp->setGradientColorEnd(Qt::white);
+    m_msnp->setNoticeLook();
     connect(m_msnp, &TRemindPop::OnClick, this, &TFmShowRemind::msnpClick);
     connect(m_msnp, &TRemindPop::OnURLClick, this, &TFmShowRemind::msnpURLClick);
 }

@@ -14,6 +14,16 @@ TRemindPop::TRemindPop(QObject *parent)
 
 TRemindPop::~TRemindPop() = default;
 
+void TRemindPop::setNoticeLook()
+{
+    m_width = 300;
+    m_height = 117;
+    m_scrollSpeed = 10;
+    m_orientation = mbVertical;
+    m_colorStart = QColor(0x99, 0xCC, 0xFF);
+    m_colorEnd = Qt::white;
+}
+
 QList<TFmRemindPop *> TRemindPop::windows() const
 {
     QList<TFmRemindPop *> open;

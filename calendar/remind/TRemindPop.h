@@ -24,6 +24,10 @@ public:
     explicit TRemindPop(QObject *parent = nullptr);
     ~TRemindPop() override;
 
+    // The look of the suite's notices: 300 × 117 pixels, 10 pixels a step,
+    // light blue at the top to white at the bottom.
+    void setNoticeLook();
+
     int Width() const { return m_width; }
     void setWidth(int width) { m_width = width; }
     int Height() const { return m_height; }
@@ -47,6 +51,10 @@ public:
     void setTxtOverFont(const QFont &font) { m_txtOverFont = font; }
     QFont TitleFont() const { return m_titleFont; }
     void setTitleFont(const QFont &font) { m_titleFont = font; }
+    // The text sized to its own lines and centred in the window, instead of
+    // filling the space below the title (the rest reminder's short notices).
+    bool CenterText() const { return m_centerText; }
+    void setCenterText(bool center) { m_centerText = center; }
 
     // Distance between the work area's bottom edge and the bottom edge of the
     // window opened last.
@@ -81,6 +89,7 @@ private:
     QFont m_txtFont;
     QFont m_txtOverFont;
     QFont m_titleFont;
+    bool m_centerText = false;
     int m_popPosY = 0;
     PopupSlots m_slots;
     QList<QPointer<TFmRemindPop>> m_windows;

@@ -223,6 +223,26 @@ TEST_F(RemindPopTest, TextFontUnderlinedWhileTheMouseIsOverIt)
     EXPECT_FALSE(window->lblTxt->font().underline());
 }
 
+TEST_F(RemindPopTest, CentredTextIsSizedToItsLinesAndCentredInTheWindow)
+{
+    TFmRemindPop *plain = pop.Popup(QStringLiteral("R"), 1, QStringLiteral("标题"), QStringLiteral("短文"), false);
+    EXPECT_EQ(plain->lblTxt->geometry().left(), 10) << "by default the text fills the space below the title";
+    EXPECT_EQ(plain->lblTxt->geometry().width(), 280);
+
+    pop.setCenterText(true);
+    const QString notice = QStringLiteral("你已经连续使用电脑 1 小时 30 分钟，离开电脑 5 分钟，深呼吸10次活动一下身体。");
+    QList<QRect> texts;
+    for (const QString &text : {QStringLiteral("短文"), notice}) {
+        TFmRemindPop *window = pop.Popup(QString(), 0, QStringLiteral("健康提示"), text, false);
+        texts << window->lblTxt->geometry();
+        EXPECT_NEAR(texts.last().center().x(), 300 / 2, 1) << text.toStdString();
+        EXPECT_NEAR(texts.last().center().y(), 117 / 2, 1) << text.toStdString();
+    }
+    EXPECT_LT(texts[0].width(), 100) << "a short text keeps to its own width";
+    EXPECT_LE(texts[1].width(), 280);
+    EXPECT_GE(texts[1].height(), 2 * texts[0].height()) << "a long one wraps onto more lines";
+}
+
 TEST(RemindPopGradientTest, BlendRunsFromStartToEndWithRounding)
 {
     const QColor start(0x99, 0xCC, 0xFF);
