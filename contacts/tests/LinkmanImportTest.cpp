@@ -121,6 +121,22 @@ TEST(LinkmanImportRules, FilesPastTheSizeLimitAreRefusedUnread)
     EXPECT_TRUE(error.contains(QStringLiteral("大于64 MB"))) << error.toStdString();
 }
 
+TEST(LinkmanImportRules, TextOfCutAndEmptyFiles)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray(), QString()},
+        {QByteArray("\xFF\xFE"), QString()},
+        {QByteArray("\xEF\xBB\xBF"), QString()},
+        // A UTF-16 file cut in the middle of a character.
+        {QByteArray("\xFF\xFE" "a\0b", 5), QStringLiteral("a\uFFFD")},
+        {QByteArray("\xFE\xFF\0a\0", 5), QStringLiteral("a\uFFFD")},
+        // Only damage and no character: not taken for UTF-8.
+        {QByteArray("\xB1"), LegacyCodec::decode("\xB1")},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(LinkmanImport::DecodeText(bytes), text) << bytes.toHex().toStdString();
+}
+
 TEST(LinkmanImportRules, DevicesAreNeverRead)
 {
     // /dev/zero would be read without end.
