@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -87,6 +89,107 @@ const ImportField kFields[LinkmanImport::kFieldCount] = {
     {"自定义字段4", &TLinkman::User4, Kind::Text, 23},
 };
 
+// Reads the records of a delimited text one at a time, from a position.
+class RecordReader
+{
+public:
+    enum class Result { Record, End, Unclosed, TooManyFields };
+
+    RecordReader(const QString &text, QChar separator, qsizetype from = 0)
+        : m_text(text)
+        , m_separator(separator)
+        , m_at(from)
+    {
+    }
+
+    qsizetype position() const { return m_at; }
+    int line() const { return m_line; }
+    // The line of the last quote that opened a field.
+    int quoteLine() const { return m_quoteLine; }
+
+    // The next record's fields into fields, or only counted when that is
+    // null; a blank line has no fields. Stops at the field past maxFields.
+    Result next(QStringList *fields, int maxFields)
+    {
+        const qsizetype size = m_text.size();
+        if (m_at >= size)
+            return Result::End;
+        int count = 0;
+        QString field;
+        bool quoted = false;
+        bool fieldStarted = false;
+        const auto endField = [&] {
+            if (++count > maxFields)
+                return false;
+            if (fields)
+                *fields << field;
+            field.clear();
+            fieldStarted = false;
+            return true;
+        };
+        const auto keep = [&](QChar c) {
+            if (fields)
+                field += c;
+        };
+        const auto atLineFeed = [&] { return m_at < size && m_text.at(m_at) == QLatin1Char('\n'); };
+        bool lineEnded = false;
+        while (m_at < size && !lineEnded) {
+            const QChar c = m_text.at(m_at++);
+            if (quoted) {
+                if (c != QLatin1Char('"')) {
+                    if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !atLineFeed()))
+                        ++m_line;
+                    keep(c);
+                } else if (m_at < size && m_text.at(m_at) == QLatin1Char('"')) {
+                    keep(c);
+                    ++m_at;
+                } else {
+                    quoted = false;
+                }
+            } else if (c == m_separator) {
+                if (!endField())
+                    return Result::TooManyFields;
+            } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                if (c == QLatin1Char('\r') && atLineFeed())
+                    ++m_at;
+                ++m_line;
+                lineEnded = true;
+            } else if (c == QLatin1Char('"') && !fieldStarted) {
+                quoted = true;
+                fieldStarted = true;
+                m_quoteLine = m_line;
+            } else {
+                keep(c);
+                fieldStarted = true;
+            }
+        }
+        if (quoted)
+            return Result::Unclosed;
+        if (!endField())
+            return Result::TooManyFields;
+        if (fields && count == 1 && fields->constLast().isEmpty())
+            fields->clear();
+        return Result::Record;
+    }
+
+private:
+    const QString &m_text;
+    QChar m_separator;
+    qsizetype m_at = 0;
+    int m_line = 1;
+    int m_quoteLine = 1;
+};
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    if (bytes >= kMegabyte && bytes % kMegabyte == 0)
+        return QStringLiteral("%1 MB").arg(bytes / kMegabyte);
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 字节").arg(bytes);
+}
+
 bool isBlankRecord(const QStringList &pieces)
 {
     for (const QString &piece : pieces) {
@@ -146,97 +249,120 @@ TDateTime LinkmanImport::ParseDateText(const QString &text)
     return 0;
 }
 
-QList<QStringList> LinkmanImport::SplitRecords(const QString &text, QChar separator)
+bool LinkmanImport::SetText(const QString &text, QChar separator, QString &error)
 {
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    auto endField = [&] {
-        record << field;
-        field.clear();
-        fieldStarted = false;
-    };
-    auto endRecord = [&] {
-        endField();
-        records << record;
-        record.clear();
-    };
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < size && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-        } else if (c == separator) {
-            endField();
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            endRecord();
-        } else if (c == QLatin1Char('"') && !fieldStarted) {
-            quoted = true;
-            fieldStarted = true;
-        } else {
-            field += c;
-            fieldStarted = true;
+    clear();
+    m_text = text;
+    m_separator = separator;
+    RecordReader reader(m_text, separator);
+    for (;;) {
+        const RecordStart start{reader.position(), reader.line()};
+        const RecordReader::Result result = reader.next(nullptr, m_limits.columns);
+        if (result == RecordReader::Result::End)
+            break;
+        if (result == RecordReader::Result::Unclosed) {
+            error = QStringLiteral("第%1行开始的引号没有结束，文件不能导入。请检查这一行的引号。")
+                        .arg(reader.quoteLine());
+            clear();
+            return false;
         }
+        if (result == RecordReader::Result::TooManyFields) {
+            error = QStringLiteral("第%1行的字段多于%2个，文件不能导入。").arg(start.line).arg(m_limits.columns);
+            clear();
+            return false;
+        }
+        if (m_records.size() > m_limits.rows) {
+            error = QStringLiteral("文件的数据多于%1行，不能导入。请把它分成几个较小的文件。").arg(m_limits.rows);
+            clear();
+            return false;
+        }
+        m_records << start;
     }
-    // The last line needs no line break of its own.
-    if (fieldStarted || !field.isEmpty() || !record.isEmpty())
-        endRecord();
-    // A blank line has no fields at all.
-    for (QStringList &r : records) {
-        if (r.size() == 1 && r.constFirst().isEmpty())
-            r.clear();
-    }
-    return records;
+    if (m_records.isEmpty())
+        return true;
+    QStringList header;
+    RecordReader(m_text, separator, m_records.constFirst().at).next(&header, m_limits.columns);
+    for (int i = 0; i < header.size(); ++i)
+        m_sources << TNameIndex{header[i], i + 1};
+    return true;
 }
 
-bool LinkmanImport::ReadFileText(const QString &path, QString &text, QString &error)
+QStringList LinkmanImport::dataRecord(int k) const
+{
+    QStringList fields;
+    RecordReader(m_text, m_separator, m_records[k + 1].at).next(&fields, m_limits.columns);
+    return fields;
+}
+
+void LinkmanImport::clear()
+{
+    m_text.clear();
+    m_records.clear();
+    m_sources.clear();
+}
+
+QString LinkmanImport::DecodeText(const QByteArray &bytes)
+{
+    // Stateless: a character cut off at the end shows as damaged.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless).decode(bytes);
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless).decode(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    const QString text = QString::fromUtf8(bytes);
+    // A UTF-8 file with a damaged byte or two is still UTF-8; GBK text read
+    // as UTF-8 is damaged at nearly every Chinese character, and a sound
+    // character comes out only by chance.
+    qsizetype damaged = 0;
+    qsizetype wide = 0;
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter)
+            ++damaged;
+        else if (c.unicode() >= 0x80)
+            ++wide;
+    }
+    if (damaged == 0 || damaged * 4 <= wide)
+        return text;
+    return LegacyCodec::decode(bytes);
+}
+
+bool LinkmanImport::ReadFileText(const QString &path, qint64 maxBytes, QString &text, QString &error)
 {
     text.clear();
+    const QFileInfo info(path);
     QFile file(path);
+    // Only a regular file: a device or a pipe may never end.
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("无法读取文件“%1”：它不是普通文件").arg(path);
+        return false;
+    }
+    const QString tooLarge =
+        QStringLiteral("文件“%1”大于%2，不能导入。请把它分成几个较小的文件。").arg(path, sizeText(maxBytes));
+    if (info.size() > maxBytes) {
+        error = tooLarge;
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString());
         return false;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    text = LegacyCodec::decodeAuto(bytes);
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        error = tooLarge;
+        return false;
+    }
+    text = DecodeText(bytes);
     return true;
 }
 
 bool LinkmanImport::Load(const QString &path, QChar separator, QString &error)
 {
-    m_records.clear();
-    m_sources.clear();
+    clear();
     QString text;
-    if (!ReadFileText(path, text, error))
+    if (!ReadFileText(path, m_limits.fileBytes, text, error))
         return false;
-    SetText(text, separator);
-    return true;
-}
-
-void LinkmanImport::SetText(const QString &text, QChar separator)
-{
-    m_records = SplitRecords(text, separator);
-    m_sources.clear();
-    if (m_records.isEmpty())
-        return;
-    const QStringList &header = m_records.constFirst();
-    for (int i = 0; i < header.size(); ++i)
-        m_sources << TNameIndex{header[i], i + 1};
+    return SetText(text, separator, error);
 }
 
 void LinkmanImport::ApplyFields(TLinkman &linkman, const QStringList &pieces, const QList<TNameIndex> &mapping,
@@ -267,20 +393,27 @@ LinkmanImport::Outcome LinkmanImport::ImportRecord(IDataInterface &data, const Q
                                                    QString &error)
 {
     if (isBlankRecord(pieces))
-        return Outcome::Skipped;
+        return Outcome::Blank;
     TLinkman linkman;
     data.InitLinkman(linkman);
-    const bool nameMapped = mapping.value(kNameField).Index > 0;
-    if (nameMapped) {
-        TLinkman name;
-        ApplyFields(name, pieces, mapping, false);
+    bool existed = false;
+    if (mapping.value(kNameField).Index > 0) {
+        TLinkman read;
+        ApplyFields(read, pieces, mapping, false);
+        // The name as the lookup sees it is the name stored, so that " 王五 "
+        // and "王五" are one contact; a blank name would match every other
+        // record without one.
+        const QString name = read.Name.trimmed();
+        if (name.isEmpty())
+            return Outcome::NoName;
         TLinkman existing;
-        if (data.GetLinkmanByName(existing, name.Name.trimmed())) {
+        if (data.GetLinkmanByName(existing, name)) {
             if (options.rule == DuplicateRule::NoImport)
                 return Outcome::Skipped;
             linkman = existing;
+            existed = true;
         } else {
-            linkman.Name = name.Name;
+            linkman.Name = name;
             linkman.TypeID = options.typeIds;
             linkman.TypeName = options.typeNames;
         }
@@ -288,5 +421,5 @@ LinkmanImport::Outcome LinkmanImport::ImportRecord(IDataInterface &data, const Q
     ApplyFields(linkman, pieces, mapping, true);
     if (!data.SaveLinkman(linkman, error))
         return Outcome::Failed;
-    return Outcome::Saved;
+    return existed ? Outcome::Updated : Outcome::Added;
 }

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -246,7 +247,7 @@ void TFmImportLinkman::LoadSourceFile()
     const QString path = m_file->text();
     QString error;
     if (!QFileInfo(path).isFile()) {
-        m_import.SetText(QString(), separator());
+        m_import.clear();
         return;
     }
     if (!m_import.Load(path, separator(), error)) {
@@ -388,6 +389,8 @@ bool TFmImportLinkman::StartImport()
     options.typeNames = m_typeNames;
     const QList<TNameIndex> fields = mapping();
     const int count = m_import.dataCount();
+    // Records by outcome.
+    int counts[int(LinkmanImport::Outcome::Failed) + 1] = {};
     QString failure;
     {
         WaitCursor wait;
@@ -399,14 +402,18 @@ bool TFmImportLinkman::StartImport()
         // One transaction: a file imports whole or not at all, so that a
         // failure never leaves half of it behind while saying it is done.
         failure = RunInTransaction(m_data, [&] {
+            std::fill(std::begin(counts), std::end(counts), 0);
             const int lines = count + 1;
             for (int k = 1; k <= count; ++k) {
                 m_progress->setValue(int(std::ceil((k + 1) * 100.0 / lines)));
                 QApplication::processEvents();
                 QString error;
-                if (LinkmanImport::ImportRecord(m_data, m_import.dataRecord(k - 1), fields, options, error)
-                    == LinkmanImport::Outcome::Failed)
-                    throw std::runtime_error(QStringLiteral("第%1行：%2").arg(k + 1).arg(error).toStdString());
+                const LinkmanImport::Outcome outcome =
+                    LinkmanImport::ImportRecord(m_data, m_import.dataRecord(k - 1), fields, options, error);
+                if (outcome == LinkmanImport::Outcome::Failed)
+                    throw std::runtime_error(
+                        QStringLiteral("第%1行：%2").arg(m_import.dataLine(k - 1)).arg(error).toStdString());
+                ++counts[int(outcome)];
             }
         });
         m_importing = false;
@@ -420,7 +427,15 @@ bool TFmImportLinkman::StartImport()
             this, QStringLiteral("导入失败，文件中的人脉都没有导入，下列信息供参考:%1").arg(failure));
         return false;
     }
-    LumaroApplication::messages().info(this, QStringLiteral("从文件导入人脉完成"));
+    const auto countOf = [&counts](LinkmanImport::Outcome outcome) { return counts[int(outcome)]; };
+    const int nameless = countOf(LinkmanImport::Outcome::NoName);
+    QString done = QStringLiteral("从文件导入人脉完成：新增%1个，更新%2个，跳过%3行")
+                       .arg(countOf(LinkmanImport::Outcome::Added))
+                       .arg(countOf(LinkmanImport::Outcome::Updated))
+                       .arg(countOf(LinkmanImport::Outcome::Skipped) + nameless);
+    if (nameless > 0)
+        done += QStringLiteral("（其中%1行没有姓名）").arg(nameless);
+    LumaroApplication::messages().info(this, done + QStringLiteral("。"));
     accept();
     return true;
 }

@@ -38,7 +38,9 @@ public:
     void NextStep();
     void PriorStep();
     void SelectLinkmanType();
-    // Imports every data record; true when all were kept and the dialog ended with OK.
+    // Imports every data record; true when all were kept and the dialog ended
+    // with OK. The closing message counts the contacts added and updated and
+    // the records skipped.
     bool StartImport();
 
     int step() const { return m_step; }

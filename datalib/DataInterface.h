@@ -1160,8 +1160,8 @@ public:
     // One element per id: LinkmanID, DisplayName, Name and Sex of the
     // contacts found (recycled too) first, in name order; then empty ones.
     virtual void GetLinkmanNames(TDynLinkman &list, const QStringList &ids) = 0;
-    // The first contact whose Name is name (recycled too); else false and
-    // linkman a new contact as InitLinkman gives it.
+    // The first contact outside the recycle bin whose Name is name; else
+    // false and linkman a new contact as InitLinkman gives it.
     virtual bool GetLinkmanByName(TLinkman &linkman, const QString &name) = 0;
     // Contacts (recycled too) without a contact-log entry, or whose latest
     // entry lies from fromDate to toDate, both included.
@@ -1201,7 +1201,7 @@ public:
     // Drops the circle's line of that id from both lists; true when absent.
     virtual bool RemoveLinkmanCircle(const QString &linkmanId, const QString &circleId, const QString &circleName,
                                      QString &errMsg) = 0;
-    // The first contact (recycled too) shown under that name.
+    // The first contact outside the recycle bin shown under that name.
     virtual bool GetLinkmanIDByDisplayName(const QString &displayName, QString &linkmanId) = 0;
     // A new id, CertificateName "身份证", Star 1, CreateDT now.
     virtual void InitLinkman(TLinkman &linkman) = 0;

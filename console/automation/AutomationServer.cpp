@@ -133,6 +133,16 @@ QDBusObjectPath AutomationServer::Create()
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Access denied"));
         return QDBusObjectPath();
     }
+    int held = 0;
+    for (const Held &object : std::as_const(m_objects))
+        held += object.owner == caller ? 1 : 0;
+    if (held >= m_perClient || m_objects.size() >= m_inAll) {
+        sendErrorReply(QDBusError::LimitsExceeded,
+                       QStringLiteral("自动化对象已达上限：每个客户端最多 %1 个，所有客户端合计最多 %2 个，请先释放不用的对象")
+                           .arg(m_perClient)
+                           .arg(m_inAll));
+        return QDBusObjectPath();
+    }
     const QString path = QStringLiteral("%1/%2").arg(QLatin1String(kFactoryPath)).arg(m_nextId++);
     // The client is answered first; the window comes forward afterwards, from
     // the event loop, even when it asks for the password first.
@@ -144,7 +154,7 @@ QDBusObjectPath AutomationServer::Create()
                     m_showGroup(group);
             });
         },
-        this);
+        this, m_budget);
     object->setObjectName(path);
     object->setOwner(caller);
     if (!m_bus.registerObject(path, object, QDBusConnection::ExportAllSlots)) {

@@ -40,6 +40,18 @@ public:
 
     int objectCount() const { return int(m_objects.size()); }
 
+    // How many objects one client and all clients together may hold; Create
+    // past either fails with a message that names it.
+    static constexpr int kObjectsPerClient = 16;
+    static constexpr int kObjectsInAll = 64;
+    void setObjectLimits(int perClient, int inAll)
+    {
+        m_perClient = perClient;
+        m_inAll = inAll;
+    }
+    // The characters all objects' snapshots may hold together.
+    void setSnapshotLimit(qint64 characters) { m_budget->limit = characters; }
+
 public Q_SLOTS:
     // A new object for the calling client; its path.
     Q_SCRIPTABLE QDBusObjectPath Create();
@@ -63,5 +75,8 @@ private:
     QDBusServiceWatcher *m_watcher = nullptr;
     QHash<QString, Held> m_objects; // by path
     quint64 m_nextId = 1;
+    int m_perClient = kObjectsPerClient;
+    int m_inAll = kObjectsInAll;
+    std::shared_ptr<SnapshotBudget> m_budget = std::make_shared<SnapshotBudget>();
     bool m_running = false;
 };

@@ -19,13 +19,31 @@ QList<TComTask> snapshotOf(const QList<Item> &items, QString Item::*id)
     return entries;
 }
 
+qint64 textSize(const TComNotepaper &entry)
+{
+    return entry.ID.size() + entry.Title.size() + entry.Content.size();
+}
+
+qint64 textSize(const TComTask &entry)
+{
+    return entry.ID.size() + entry.Title.size() + entry.Content.size() + entry.ProjectName.size();
+}
+
 } // namespace
 
-TWidgetDBAccess::TWidgetDBAccess(IDataInterface &data, ShowGroup showGroup, QObject *parent)
+TWidgetDBAccess::TWidgetDBAccess(IDataInterface &data, ShowGroup showGroup, QObject *parent,
+                                 std::shared_ptr<SnapshotBudget> budget)
     : QObject(parent)
     , m_data(data)
     , m_showGroup(std::move(showGroup))
+    , m_budget(budget ? std::move(budget) : std::make_shared<SnapshotBudget>())
 {
+}
+
+TWidgetDBAccess::~TWidgetDBAccess()
+{
+    for (const qint64 held : m_held)
+        m_budget->used -= held;
 }
 
 QString TWidgetDBAccess::indexError(int index)
@@ -33,11 +51,11 @@ QString TWidgetDBAccess::indexError(int index)
     return QStringLiteral("List index out of bounds (%1)").arg(index);
 }
 
-void TWidgetDBAccess::fail(const QString &text)
+void TWidgetDBAccess::fail(const QString &text, QDBusError::ErrorType type)
 {
     m_lastError = text;
     if (calledFromDBus())
-        sendErrorReply(QDBusError::Failed, text);
+        sendErrorReply(type, text);
 }
 
 bool TWidgetDBAccess::admit()
@@ -48,10 +66,32 @@ bool TWidgetDBAccess::admit()
     return false;
 }
 
-void TWidgetDBAccess::fill(const std::function<void()> &read)
+template <typename Entry>
+void TWidgetDBAccess::empty(QList<Entry> &snapshot, Snapshot which)
 {
+    snapshot.clear();
+    m_budget->used -= m_held[which];
+    m_held[which] = 0;
+}
+
+template <typename Entry>
+void TWidgetDBAccess::fill(QList<Entry> &snapshot, Snapshot which, const std::function<QList<Entry>()> &read)
+{
+    empty(snapshot, which);
     try {
-        read();
+        QList<Entry> entries = read();
+        qint64 size = 0;
+        for (const Entry &entry : std::as_const(entries))
+            size += textSize(entry);
+        if (m_budget->used + size > m_budget->limit) {
+            fail(QStringLiteral("快照的内容超过上限：所有自动化对象的快照合计最多 %1 个字符，请先清空不用的快照")
+                     .arg(m_budget->limit),
+                 QDBusError::LimitsExceeded);
+            return;
+        }
+        m_budget->used += size;
+        m_held[which] = size;
+        snapshot = std::move(entries);
         succeed();
     } catch (const std::exception &error) {
         fail(QString::fromUtf8(error.what()));
@@ -87,13 +127,14 @@ void TWidgetDBAccess::InitNotePaper()
 {
     if (!admit())
         return;
-    fill([this] {
+    fill<TComNotepaper>(m_notePapers, kNotePapers, [this] {
         TDynNotePaper list;
         m_data.GetNotePapers(list);
-        m_notePapers.clear();
-        m_notePapers.reserve(list.size());
+        QList<TComNotepaper> entries;
+        entries.reserve(list.size());
         for (const TNotePaper &paper : std::as_const(list))
-            m_notePapers.append({paper.NotePaperID, paper.Title, paper.Content});
+            entries.append({paper.NotePaperID, paper.Title, paper.Content});
+        return entries;
     });
 }
 
@@ -110,7 +151,7 @@ void TWidgetDBAccess::FinalNotepaper()
     if (!admit())
         return;
     succeed();
-    m_notePapers.clear();
+    empty(m_notePapers, kNotePapers);
 }
 
 QString TWidgetDBAccess::GetNotepaper(int index, QString &title, QString &content)
@@ -140,10 +181,10 @@ void TWidgetDBAccess::InitTask()
 {
     if (!admit())
         return;
-    fill([this] {
+    fill<TComTask>(m_tasks, kTasks, [this] {
         TDynTask list;
         m_data.GetTasks(list, QString(), false, 0, 0, false, false);
-        m_tasks = snapshotOf(list, &TTask::TaskID);
+        return snapshotOf(list, &TTask::TaskID);
     });
 }
 
@@ -160,7 +201,7 @@ void TWidgetDBAccess::FinalTask()
     if (!admit())
         return;
     succeed();
-    m_tasks.clear();
+    empty(m_tasks, kTasks);
 }
 
 QString TWidgetDBAccess::GetTask(int index, QString &title, QString &content, double &beginDT, QString &projectName)
@@ -180,10 +221,10 @@ void TWidgetDBAccess::InitDelegation()
 {
     if (!admit())
         return;
-    fill([this] {
+    fill<TComTask>(m_delegations, kDelegations, [this] {
         TDynTask list;
         m_data.GetTasks(list, QString(), true, 0, 0, false, false);
-        m_delegations = snapshotOf(list, &TTask::TaskID);
+        return snapshotOf(list, &TTask::TaskID);
     });
 }
 
@@ -200,7 +241,7 @@ void TWidgetDBAccess::FinalDelegation()
     if (!admit())
         return;
     succeed();
-    m_delegations.clear();
+    empty(m_delegations, kDelegations);
 }
 
 QString TWidgetDBAccess::GetDelegation(int index, QString &title, QString &content, double &beginDT,
@@ -223,10 +264,10 @@ void TWidgetDBAccess::InitCalendar()
 {
     if (!admit())
         return;
-    fill([this] {
+    fill<TComTask>(m_calendars, kCalendars, [this] {
         TDynCalendar list;
         m_data.GetCalendars(list, QString(), 0, 0, false, false, true);
-        m_calendars = snapshotOf(list, &TCalendar::CalendarID);
+        return snapshotOf(list, &TCalendar::CalendarID);
     });
 }
 
@@ -243,7 +284,7 @@ void TWidgetDBAccess::FinalCalendar()
     if (!admit())
         return;
     succeed();
-    m_calendars.clear();
+    empty(m_calendars, kCalendars);
 }
 
 QString TWidgetDBAccess::GetCalendar(int index, QString &title, QString &content, double &beginDT,
@@ -266,10 +307,10 @@ void TWidgetDBAccess::InitAwait()
 {
     if (!admit())
         return;
-    fill([this] {
+    fill<TComTask>(m_awaits, kAwaits, [this] {
         TDynAwait list;
         m_data.GetAwaits(list, QString());
-        m_awaits = snapshotOf(list, &TAwait::AwaitID);
+        return snapshotOf(list, &TAwait::AwaitID);
     });
 }
 
@@ -286,7 +327,7 @@ void TWidgetDBAccess::FinalAwait()
     if (!admit())
         return;
     succeed();
-    m_awaits.clear();
+    empty(m_awaits, kAwaits);
 }
 
 QString TWidgetDBAccess::GetAwait(int index, QString &title, QString &content, double &beginDT, QString &projectName)

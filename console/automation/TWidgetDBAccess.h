@@ -3,13 +3,26 @@
 #include "DateTimeUtils.h"
 
 #include <QDBusContext>
+#include <QDBusError>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class IDataInterface;
+
+// The text that the snapshots of all automation objects sharing it may hold
+// together, in characters; a fill past it fails, so that clients cannot grow
+// the program without end.
+struct SnapshotBudget
+{
+    static constexpr qint64 kDefaultLimit = 50'000'000;
+
+    qint64 limit = kDefaultLimit;
+    qint64 used = 0;
+};
 
 // One entry of the note paper snapshot.
 struct TComNotepaper
@@ -46,7 +59,11 @@ public:
     // already been answered when it runs.
     using ShowGroup = std::function<void(const QString &group)>;
 
-    TWidgetDBAccess(IDataInterface &data, ShowGroup showGroup, QObject *parent = nullptr);
+    // Objects of one server share its budget; without one the object has a
+    // budget of its own.
+    TWidgetDBAccess(IDataInterface &data, ShowGroup showGroup, QObject *parent = nullptr,
+                    std::shared_ptr<SnapshotBudget> budget = {});
+    ~TWidgetDBAccess() override;
 
     // The client's unique bus name: calls over the bus from anyone else are
     // refused. Empty (direct calls only) by default.
@@ -98,11 +115,18 @@ public Q_SLOTS:
     void Release();
 
 private:
-    // Runs a snapshot fill; a database error fails the call with its text.
-    void fill(const std::function<void()> &read);
+    enum Snapshot { kNotePapers, kTasks, kDelegations, kCalendars, kAwaits, kSnapshotCount };
+
+    // Replaces a snapshot by what read gives. A database error fails the call
+    // with its text, a snapshot past the budget with the budget's message;
+    // either leaves the snapshot empty.
+    template <typename Entry>
+    void fill(QList<Entry> &snapshot, Snapshot which, const std::function<QList<Entry>()> &read);
+    template <typename Entry>
+    void empty(QList<Entry> &snapshot, Snapshot which);
     QString entry(const QList<TComTask> &snapshot, int index, QString &title, QString &content, double &beginDT,
                   QString &projectName);
-    void fail(const QString &text);
+    void fail(const QString &text, QDBusError::ErrorType type = QDBusError::Failed);
     // Whether the call may run: a direct call, or one from the owner.
     bool admit();
     void succeed() { m_lastError.clear(); }
@@ -115,6 +139,8 @@ private:
     QList<TComTask> m_delegations;
     QList<TComCalendar> m_calendars;
     QList<TComAwait> m_awaits;
+    std::shared_ptr<SnapshotBudget> m_budget;
+    qint64 m_held[kSnapshotCount] = {};
     QString m_owner;
     QString m_lastError;
 };

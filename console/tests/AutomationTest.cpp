@@ -141,6 +141,39 @@ TEST_F(AutomationTest, EveryObjectHasSnapshotsOfItsOwn)
     EXPECT_EQ(second.GetAwaitCount(), count);
 }
 
+TEST_F(AutomationTest, SnapshotsOfAllObjectsShareOneBudget)
+{
+    auto budget = std::make_shared<SnapshotBudget>();
+    TWidgetDBAccess first(realData(), recordShows(), nullptr, budget);
+    first.InitAwait();
+    const int count = first.GetAwaitCount();
+    ASSERT_GT(count, 0);
+    const qint64 oneSnapshot = budget->used;
+    ASSERT_GT(oneSnapshot, 0);
+    budget->limit = oneSnapshot + oneSnapshot / 2;
+    {
+        TWidgetDBAccess second(realData(), recordShows(), nullptr, budget);
+        second.InitAwait();
+        EXPECT_EQ(second.lastError(), QStringLiteral("快照的内容超过上限：所有自动化对象的快照合计最多 %1 个字符，"
+                                                     "请先清空不用的快照")
+                                          .arg(oneSnapshot + oneSnapshot / 2));
+        EXPECT_EQ(second.GetAwaitCount(), 0);
+        // A refill replaces what the object held; emptying gives it back.
+        first.InitAwait();
+        EXPECT_TRUE(first.lastError().isEmpty());
+        first.FinalAwait();
+        second.InitAwait();
+        EXPECT_TRUE(second.lastError().isEmpty());
+        EXPECT_EQ(second.GetAwaitCount(), count);
+        first.InitAwait();
+        EXPECT_FALSE(first.lastError().isEmpty());
+    }
+    // An object that goes gives back all it held.
+    EXPECT_EQ(budget->used, 0);
+    first.InitAwait();
+    EXPECT_EQ(first.GetAwaitCount(), count);
+}
+
 TEST_F(AutomationTest, ShowMethodsAskForTheirModulesGroup)
 {
     TWidgetDBAccess object(realData(), recordShows());
@@ -286,4 +319,48 @@ TEST_F(AutomationBusTest, AnObjectAnswersItsOwnClientOnlyAndGoesWhenTheClientLea
     EXPECT_TRUE(QTest::qWaitFor([this] { return server->objectCount() == 0; }, 10000));
     other = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(QStringLiteral("automation-other"));
+}
+
+TEST_F(AutomationBusTest, ObjectsPerClientAndInAllAreLimited)
+{
+    server->setObjectLimits(2, 3);
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection first = QDBusConnection::connectToBus(address, QStringLiteral("automation-first"));
+    QDBusConnection second = QDBusConnection::connectToBus(address, QStringLiteral("automation-second"));
+    ASSERT_TRUE(first.isConnected());
+    ASSERT_TRUE(second.isConnected());
+    const auto create = [this](QDBusConnection &bus) {
+        return callAndWait(bus, QStringLiteral("/WidgetDBAccess"), QStringLiteral("Corvane.WidgetDBAccessFactory"),
+                           QStringLiteral("Create"));
+    };
+    const QString refused = QStringLiteral("自动化对象已达上限：每个客户端最多 2 个，所有客户端合计最多 3 个，请先释放不用的对象");
+    EXPECT_EQ(create(first).type(), QDBusMessage::ReplyMessage);
+    const QDBusMessage kept = create(first);
+    ASSERT_EQ(kept.type(), QDBusMessage::ReplyMessage);
+    QDBusMessage third = create(first);
+    EXPECT_EQ(third.errorName(), QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+    EXPECT_EQ(third.errorMessage(), refused);
+    EXPECT_EQ(create(second).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(create(second).errorMessage(), refused);
+    EXPECT_EQ(server->objectCount(), 3);
+    // A released object makes room again.
+    const QString path = kept.arguments().value(0).value<QDBusObjectPath>().path();
+    EXPECT_EQ(callAndWait(first, path, QStringLiteral("Corvane.IWidgetDBAccess"), QStringLiteral("Release")).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server->objectCount() == 2; }, 10000));
+    const QDBusMessage made = create(second);
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage);
+
+    // A snapshot past the budget fails over the bus with an error of its own.
+    server->setSnapshotLimit(0);
+    const QDBusMessage filled = callAndWait(second, made.arguments().value(0).value<QDBusObjectPath>().path(),
+                                            QStringLiteral("Corvane.IWidgetDBAccess"), QStringLiteral("InitAwait"));
+    EXPECT_EQ(filled.errorName(), QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded"));
+    EXPECT_TRUE(filled.errorMessage().startsWith(QStringLiteral("快照的内容超过上限"))) << filled.errorMessage().toStdString();
+
+    first = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("automation-first"));
+    second = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("automation-second"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server->objectCount() == 0; }, 10000));
 }

@@ -5,6 +5,7 @@
 #include "items/LineList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +16,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The header's names followed by every data record, as the import splits them.
+QList<QStringList> splitRecords(const QString &text, QChar separator)
+{
+    LinkmanImport import;
+    QString error;
+    EXPECT_TRUE(import.SetText(text, separator, error)) << error.toStdString();
+    QStringList header;
+    for (const TNameIndex &source : import.sources())
+        header << source.Name;
+    QList<QStringList> records{header};
+    for (int k = 0; k < import.dataCount(); ++k)
+        records << import.dataRecord(k);
+    return records == QList<QStringList>{{}} ? QList<QStringList>() : records;
+}
 
 TEST(LinkmanImportRules, RecordsSplitAtTheSeparatorWithQuotedFieldsWhole)
 {
@@ -38,7 +54,109 @@ TEST(LinkmanImportRules, RecordsSplitAtTheSeparatorWithQuotedFieldsWhole)
         {"empty text", QString(), QLatin1Char(','), {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(LinkmanImport::SplitRecords(c.text, c.separator), c.records) << c.name;
+        EXPECT_EQ(splitRecords(c.text, c.separator), c.records) << c.name;
+}
+
+TEST(LinkmanImportRules, DamagedTextIsRefusedNamingTheLine)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"unclosed quote", QStringLiteral("姓名,单位\n张三,北京\n李四,\"某公司\n王五,上海\n"),
+         "第3行开始的引号没有结束，文件不能导入。请检查这一行的引号。"},
+        {"unclosed after a quoted line break", QStringLiteral("姓名,单位\n\"张\n三\",\"北京\n"),
+         "第3行开始的引号没有结束，文件不能导入。请检查这一行的引号。"},
+        {"header past the columns", QStringLiteral("a,b,c,d,e\n1,2\n"), "第1行的字段多于4个，文件不能导入。"},
+        {"record past the columns", QStringLiteral("a,b\n1,2\n\"x\ny\",2,3,4,5,6,7\n"),
+         "第3行的字段多于4个，文件不能导入。"},
+        {"past the rows", QStringLiteral("a\n1\n2\n3\n4\n"), "文件的数据多于3行，不能导入。请把它分成几个较小的文件。"},
+    };
+    for (const Case &c : cases) {
+        LinkmanImport import(LinkmanImport::Limits{1024, 4, 3});
+        QString error;
+        EXPECT_FALSE(import.SetText(c.text, QLatin1Char(','), error)) << c.name;
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.name;
+        EXPECT_TRUE(import.sources().isEmpty()) << c.name;
+        EXPECT_EQ(import.dataCount(), 0) << c.name;
+    }
+    // Just inside the limits, and the lines of records that span lines.
+    LinkmanImport import(LinkmanImport::Limits{1024, 4, 3});
+    QString error;
+    ASSERT_TRUE(import.SetText(QStringLiteral("a,b,c,d\n\"1\n2\",x\n\n3\n"), QLatin1Char(','), error));
+    ASSERT_EQ(import.dataCount(), 3);
+    EXPECT_EQ(import.dataLine(0), 2);
+    EXPECT_EQ(import.dataLine(1), 4);
+    EXPECT_EQ(import.dataLine(2), 5);
+    EXPECT_EQ(import.dataRecord(2), QStringList(QStringLiteral("3")));
+}
+
+TEST(LinkmanImportRules, FilesPastTheSizeLimitAreRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("姓名\n" + QByteArray(100, 'a') + "\n");
+    file.close();
+    const qint64 size = QFileInfo(path).size();
+    QString error;
+    LinkmanImport exact(LinkmanImport::Limits{size, 10, 10});
+    EXPECT_TRUE(exact.Load(path, QLatin1Char(','), error)) << error.toStdString();
+    LinkmanImport smaller(LinkmanImport::Limits{size - 1, 10, 10});
+    EXPECT_FALSE(smaller.Load(path, QLatin1Char(','), error));
+    EXPECT_EQ(error, QStringLiteral("文件“%1”大于%2 字节，不能导入。请把它分成几个较小的文件。").arg(path).arg(size - 1));
+    EXPECT_TRUE(smaller.sources().isEmpty());
+
+    // The limit a person reads in the message of the default limits.
+    LinkmanImport defaults;
+    QFile sparse(path);
+    ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(sparse.resize(64 * 1024 * 1024 + 1));
+    sparse.close();
+    EXPECT_FALSE(defaults.Load(path, QLatin1Char(','), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("大于64 MB"))) << error.toStdString();
+}
+
+TEST(LinkmanImportRules, TextOfCutAndEmptyFiles)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray(), QString()},
+        {QByteArray("\xFF\xFE"), QString()},
+        {QByteArray("\xEF\xBB\xBF"), QString()},
+        // A UTF-16 file cut in the middle of a character.
+        {QByteArray("\xFF\xFE" "a\0b", 5), QStringLiteral("a\uFFFD")},
+        {QByteArray("\xFE\xFF\0a\0", 5), QStringLiteral("a\uFFFD")},
+        // Only damage and no character: not taken for UTF-8.
+        {QByteArray("\xB1"), LegacyCodec::decode("\xB1")},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(LinkmanImport::DecodeText(bytes), text) << bytes.toHex().toStdString();
+}
+
+TEST(LinkmanImportRules, DevicesAreNeverRead)
+{
+    // /dev/zero would be read without end.
+    LinkmanImport import;
+    QString error;
+    EXPECT_FALSE(import.Load(QStringLiteral("/dev/zero"), QLatin1Char(','), error));
+    EXPECT_EQ(error, QStringLiteral("无法读取文件“/dev/zero”：它不是普通文件"));
+}
+
+TEST(LinkmanImportRules, HeadersOfHundredsOfColumnsAreRead)
+{
+    QStringList wide;
+    for (int i = 1; i <= 1001; ++i)
+        wide << QStringLiteral("列%1").arg(i);
+    LinkmanImport import;
+    QString error;
+    ASSERT_TRUE(import.SetText(wide.mid(0, 1000).join(QLatin1Char(',')), QLatin1Char(','), error));
+    EXPECT_EQ(import.sources().size(), 1000);
+    EXPECT_FALSE(import.SetText(wide.join(QLatin1Char(',')), QLatin1Char(','), error));
+    EXPECT_EQ(error, QStringLiteral("第1行的字段多于1000个，文件不能导入。"));
 }
 
 TEST(LinkmanImportRules, SexAndBirthdayTexts)
@@ -54,14 +172,24 @@ TEST(LinkmanImportRules, SexAndBirthdayTexts)
         EXPECT_DOUBLE_EQ(LinkmanImport::ParseDateText(QString::fromUtf8(text)), date) << text;
 }
 
-TEST(LinkmanImportRules, FilesAreReadAsUtf8OrElseGb18030)
+TEST(LinkmanImportRules, FilesAreReadAsUtf16Utf8OrElseGb18030)
 {
     QTemporaryDir dir;
     const QString text = QStringLiteral("姓名,单位\n张三,北京某公司\n");
+    QByteArray utf16le("\xFF\xFE");
+    QByteArray utf16be("\xFE\xFF");
+    for (const QChar c : text) {
+        utf16le += char(c.unicode() & 0xFF);
+        utf16le += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() >> 8);
+        utf16be += char(c.unicode() & 0xFF);
+    }
     const std::pair<const char *, QByteArray> files[] = {
         {"utf8.csv", text.toUtf8()},
         {"bom.csv", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
         {"gbk.csv", LegacyCodec::encode(text)},
+        {"utf16le.txt", utf16le},
+        {"utf16be.txt", utf16be},
     };
     for (const auto &[name, bytes] : files) {
         const QString path = dir.filePath(QString::fromLatin1(name));
@@ -75,6 +203,22 @@ TEST(LinkmanImportRules, FilesAreReadAsUtf8OrElseGb18030)
         EXPECT_EQ(import.sources(), (QList<TNameIndex>{{"姓名", 1}, {"单位", 2}})) << name;
         ASSERT_EQ(import.dataCount(), 1) << name;
         EXPECT_EQ(import.dataRecord(0), (QStringList{"张三", "北京某公司"})) << name;
+    }
+    // One damaged byte leaves the rest of a UTF-8 file as it was.
+    {
+        const QString path = dir.filePath(QStringLiteral("damaged.csv"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("姓名,单位\n张三,北京某公司\n李四,上海").toUtf8() + "\xB1" +
+                   QStringLiteral("某厂\n").toUtf8());
+        file.close();
+        LinkmanImport import;
+        QString error;
+        ASSERT_TRUE(import.Load(path, QLatin1Char(','), error));
+        EXPECT_EQ(import.sources(), (QList<TNameIndex>{{"姓名", 1}, {"单位", 2}}));
+        ASSERT_EQ(import.dataCount(), 2);
+        EXPECT_EQ(import.dataRecord(0), (QStringList{"张三", "北京某公司"}));
+        EXPECT_EQ(import.dataRecord(1), (QStringList{"李四", QStringLiteral("上海\uFFFD某厂")}));
     }
     LinkmanImport missing;
     QString error;
@@ -120,12 +264,15 @@ protected:
         return linkman;
     }
 
-    int linkmanCount()
+    // Every contact outside the recycle bin.
+    TDynLinkman liveLinkmans()
     {
         TDynLinkman all;
         dm.GetLinkmans(all, QString(), 0, true);
-        return all.size();
+        return all;
     }
+
+    int linkmanCount() { return int(liveLinkmans().size()); }
 
     QTemporaryDir dir;
     int files = 0;
@@ -146,7 +293,8 @@ TEST_F(LinkmanImportTest, DuplicateRulesDecideBetweenUpdateSkipAndNew)
         ASSERT_TRUE(dm.SaveLinkman(linkman, error));
     }
     QString error;
-    ASSERT_TRUE(dm.RecycleLinkman(addLinkman(QStringLiteral("回收")), error));
+    const QString recycled = addLinkman(QStringLiteral("回收"));
+    ASSERT_TRUE(dm.RecycleLinkman(recycled, error));
     // Name, company, sex and birthday mapped; QQ not.
     const QList<TNameIndex> fields = mapping({{0, 1}, {2, 2}, {7, 3}, {32, 4}});
     LinkmanImport::Options update{LinkmanImport::DuplicateRule::Update, QStringLiteral("T1"), QStringLiteral("同事")};
@@ -161,11 +309,11 @@ TEST_F(LinkmanImportTest, DuplicateRulesDecideBetweenUpdateSkipAndNew)
         Outcome outcome;
     };
     const Case cases[] = {
-        {"existing, update", {" 张三 ", "新单位", "男", "1980-5-17"}, update, Outcome::Saved},
-        {"existing in the recycle bin, no import", {"回收", "某处"}, noImport, Outcome::Skipped},
-        {"new, no import", {"李四", "某公司", "woman"}, noImport, Outcome::Saved},
-        {"blank line", {}, update, Outcome::Skipped},
-        {"blank pieces", {"", " "}, update, Outcome::Skipped},
+        {"existing, update", {" 张三 ", "新单位", "男", "1980-5-17"}, update, Outcome::Updated},
+        {"existing, no import", {"张三", "别处"}, noImport, Outcome::Skipped},
+        {"new, no import", {"李四", "某公司", "woman"}, noImport, Outcome::Added},
+        {"blank line", {}, update, Outcome::Blank},
+        {"blank pieces", {"", " "}, update, Outcome::Blank},
     };
     for (const Case &c : cases) {
         QString failure;
@@ -184,8 +332,55 @@ TEST_F(LinkmanImportTest, DuplicateRulesDecideBetweenUpdateSkipAndNew)
     EXPECT_LE(added.Birthday, 0);
     EXPECT_EQ(added.TypeID, QStringLiteral("T1"));
     EXPECT_EQ(added.TypeName, QStringLiteral("同事"));
-    EXPECT_EQ(byName(QStringLiteral("回收")).CompanyName, QString());
     EXPECT_EQ(linkmanCount(), 2);
+}
+
+TEST_F(LinkmanImportTest, ARecycledContactIsNeverTheOneUpdated)
+{
+    QString error;
+    const QString recycled = addLinkman(QStringLiteral("回收"));
+    ASSERT_TRUE(dm.RecycleLinkman(recycled, error));
+    const QList<TNameIndex> fields = mapping({{0, 1}, {2, 2}});
+    for (const auto rule : {LinkmanImport::DuplicateRule::Update, LinkmanImport::DuplicateRule::NoImport}) {
+        SCOPED_TRACE(int(rule));
+        LinkmanImport::Options options{rule, QString(), QString()};
+        const QString company = rule == LinkmanImport::DuplicateRule::Update ? QStringLiteral("甲") : QStringLiteral("乙");
+        EXPECT_EQ(LinkmanImport::ImportRecord(dm, {"回收", company}, fields, options, error),
+                  rule == LinkmanImport::DuplicateRule::Update ? LinkmanImport::Outcome::Added
+                                                               : LinkmanImport::Outcome::Skipped);
+    }
+    // The contact in the recycle bin is as it was; the file's row is a live contact.
+    TLinkman inBin;
+    dm.GetLinkman(inBin, recycled);
+    EXPECT_TRUE(inBin.DeleteFlag);
+    EXPECT_EQ(inBin.CompanyName, QString());
+    const TDynLinkman live = liveLinkmans();
+    ASSERT_EQ(live.size(), 1);
+    EXPECT_EQ(live[0].Name, QStringLiteral("回收"));
+    EXPECT_EQ(live[0].CompanyName, QStringLiteral("甲"));
+}
+
+TEST_F(LinkmanImportTest, NamesAreStoredTrimmedAndBlankNamesAreNotImported)
+{
+    const QList<TNameIndex> fields = mapping({{0, 1}, {9, 2}});
+    const LinkmanImport::Options options;
+    using Outcome = LinkmanImport::Outcome;
+    const std::pair<QStringList, Outcome> rows[] = {
+        {{" 王五 ", "111"}, Outcome::Added},
+        {{"王五", "222"}, Outcome::Updated},
+        {{"", "333"}, Outcome::NoName},
+        {{"  ", "444"}, Outcome::NoName},
+        {{}, Outcome::Blank},
+    };
+    for (const auto &[pieces, outcome] : rows) {
+        QString error;
+        EXPECT_EQ(LinkmanImport::ImportRecord(dm, pieces, fields, options, error), outcome)
+            << pieces.join(u'|').toStdString();
+    }
+    const TDynLinkman all = liveLinkmans();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].Name, QStringLiteral("王五"));
+    EXPECT_EQ(all[0].MobilePhone, QStringLiteral("222"));
 }
 
 TEST_F(LinkmanImportTest, WithoutTheNameMappedEveryLineIsANewContactWithoutCategory)
@@ -194,7 +389,7 @@ TEST_F(LinkmanImportTest, WithoutTheNameMappedEveryLineIsANewContactWithoutCateg
     LinkmanImport::Options options{LinkmanImport::DuplicateRule::NoImport, QStringLiteral("T1"), QStringLiteral("同事")};
     QString error;
     ASSERT_EQ(LinkmanImport::ImportRecord(dm, {"张三", "13900000000"}, mapping({{1, 1}, {9, 2}}), options, error),
-              LinkmanImport::Outcome::Saved);
+              LinkmanImport::Outcome::Added);
     TDynLinkman all;
     dm.GetLinkmans(all, QString(), 0, true);
     ASSERT_EQ(all.size(), 2);
@@ -246,6 +441,31 @@ TEST_F(LinkmanImportTest, WizardMapsByDragAutoMapAndCancel)
     EXPECT_EQ(sources(), QStringList(QStringLiteral("姓名,手机,移动电话,备注1")));
 }
 
+TEST_F(LinkmanImportTest, WizardRefusesADamagedFileAndCountsWhatItImported)
+{
+    addLinkman(QStringLiteral("张三"));
+    {
+        TFmImportLinkman wizard(dm, dialogs);
+        wizard.ResetWizard();
+        wizard.btnSelFile()->setText(writeFile(QStringLiteral("姓名,单位\n张三,\"北京\n李四,上海\n").toUtf8()));
+        EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("第2行开始的引号没有结束，文件不能导入。请检查这一行的引号。")));
+        EXPECT_EQ(wizard.lvSrc()->topLevelItemCount(), 0);
+    }
+    boxes.clear();
+    TFmImportLinkman wizard(dm, dialogs);
+    wizard.ResetWizard();
+    wizard.btnSelFile()->setText(writeFile(QStringLiteral("姓名,单位\n张三,甲\n李四,乙\n 张三 ,丙\n").toUtf8()));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    wizard.NextStep();
+    wizard.AutoMap();
+    wizard.NextStep();
+    ASSERT_EQ(wizard.step(), 2);
+    EXPECT_TRUE(wizard.StartImport());
+    EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("从文件导入人脉完成：新增1个，更新2个，跳过0行。")));
+    EXPECT_EQ(linkmanCount(), 2);
+    EXPECT_EQ(byName(QStringLiteral("张三")).CompanyName, QStringLiteral("丙"));
+}
+
 TEST_F(LinkmanImportTest, StepChecks)
 {
     const QString file = writeFile("a,b\n");
@@ -272,7 +492,8 @@ TEST_F(LinkmanImportTest, ImportSavesEveryLineOrNothingAndSaysWhich)
 {
     pickedIds = QStringLiteral("T9");
     pickedNames = LineList::join({QStringLiteral("客户"), QStringLiteral("北京")});
-    const QString file = writeFile(LegacyCodec::encode(QStringLiteral("姓名,单位,性别\n张三,\"某公司,北京\",男\n\n李四,,女\n")));
+    const QString file = writeFile(
+        LegacyCodec::encode(QStringLiteral("姓名,单位,性别\n张三,\"某公司,北京\",男\n\n李四,,女\n,无名,男\n")));
     for (const bool failing : {true, false}) {
         SCOPED_TRACE(failing);
         boxes.clear();
@@ -303,7 +524,8 @@ TEST_F(LinkmanImportTest, ImportSavesEveryLineOrNothingAndSaysWhich)
             EXPECT_NE(wizard.result(), QDialog::Accepted);
             ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("DROP TRIGGER fail_li")));
         } else {
-            EXPECT_EQ(boxes.texts()[0], QStringLiteral("从文件导入人脉完成"));
+            EXPECT_EQ(boxes.texts()[0],
+                      QStringLiteral("从文件导入人脉完成：新增2个，更新0个，跳过1行（其中1行没有姓名）。"));
             EXPECT_EQ(wizard.result(), QDialog::Accepted);
             EXPECT_EQ(linkmanCount(), 2);
             const TLinkman zhang = byName(QStringLiteral("张三"));

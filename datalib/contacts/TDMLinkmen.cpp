@@ -88,11 +88,14 @@ void writeCircle(TDM &dm, const Circle &circle)
     q.exec();
 }
 
-// The id of the first contact whose column equals text (recycled ones too).
+// The id of the first live contact whose column equals text. A contact in
+// the recycle bin is never the one a name stands for: whatever was found
+// would be changed or linked out of the user's sight.
 bool firstLinkmanWith(TDM &dm, const char *column, const QString &text, QString &linkmanId)
 {
-    SqlQuery q(dm.connection(),
-               QStringLiteral("SELECT LinkmanID FROM Linkman WHERE %1 = ? COLLATE NOCASE").arg(QLatin1String(column)));
+    SqlQuery q(dm.connection(), QStringLiteral("SELECT LinkmanID FROM Linkman WHERE %1 = ? COLLATE NOCASE "
+                                               "AND DeleteFlag = 0 ORDER BY rowid")
+                                    .arg(QLatin1String(column)));
     q.bindAll({text});
     if (!q.next())
         return false;

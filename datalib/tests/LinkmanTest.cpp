@@ -169,20 +169,29 @@ TEST_F(LinkmanTest, UnknownContactsReadAsEmptyOrNew)
     EXPECT_EQ(byName.CertificateName, QStringLiteral("身份证"));
     EXPECT_EQ(byName.Star, 1);
 
-    // Recycled contacts are still found by name and display name.
+    // A recycled contact is read by its id, but a name or a display name
+    // stands for a live contact only, also when a recycled one came first.
     const QString id = addLinkman(QStringLiteral("回收的人"), [](TLinkman &l) { l.DisplayName = QStringLiteral("阿回"); });
     QString errMsg;
     ASSERT_TRUE(dm.RecycleLinkman(id, errMsg));
-    EXPECT_TRUE(dm.GetLinkmanByName(byName, QStringLiteral("回收的人")));
-    EXPECT_EQ(byName.LinkmanID, id);
-    EXPECT_TRUE(byName.DeleteFlag);
+    EXPECT_TRUE(read(id).DeleteFlag);
+    EXPECT_FALSE(dm.GetLinkmanByName(byName, QStringLiteral("回收的人")));
+    EXPECT_NE(byName.LinkmanID, id);
     QString found;
+    EXPECT_FALSE(dm.GetLinkmanIDByDisplayName(QStringLiteral("阿回"), found));
+    EXPECT_TRUE(found.isEmpty());
+    const QString live = addLinkman(QStringLiteral("回收的人"), [](TLinkman &l) { l.DisplayName = QStringLiteral("阿回"); });
+    EXPECT_TRUE(dm.GetLinkmanByName(byName, QStringLiteral("回收的人")));
+    EXPECT_EQ(byName.LinkmanID, live);
     EXPECT_TRUE(dm.GetLinkmanIDByDisplayName(QStringLiteral("阿回"), found));
-    EXPECT_EQ(found, id);
+    EXPECT_EQ(found, live);
     EXPECT_FALSE(dm.GetLinkmanIDByDisplayName(QStringLiteral("无此人"), found));
     EXPECT_TRUE(found.isEmpty());
+    ASSERT_TRUE(dm.DeleteLinkman(live, errMsg));
     ASSERT_TRUE(dm.RestoreLinkman(id, errMsg));
     EXPECT_FALSE(read(id).DeleteFlag);
+    EXPECT_TRUE(dm.GetLinkmanByName(byName, QStringLiteral("回收的人")));
+    EXPECT_EQ(byName.LinkmanID, id);
 }
 
 TEST_F(LinkmanTest, CategoriesAreLineListsOfTheContact)

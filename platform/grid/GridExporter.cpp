@@ -5,12 +5,45 @@
 #include "XlsxWorkbook.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
 
 const QString kIndent = QStringLiteral("  ");
 const QString kPreviewIndent = QStringLiteral("    ");
+
+bool isPlainNumber(const QString &cell)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?%?$"));
+    return number.match(cell).hasMatch();
+}
+
+// A cell as a spreadsheet opening the file as delimited text takes it: a
+// leading = + - @ would start a formula there, so such a text (a plain
+// number aside) gets a leading apostrophe as a spreadsheet's own text marker;
+// a tab, line break or quote would move the columns, so such a cell is
+// quoted, its quotes doubled.
+QString textCell(const QString &cell)
+{
+    QString out = cell;
+    static const QString kFormulaStarts = QStringLiteral("=+-@");
+    if (!out.isEmpty() && kFormulaStarts.contains(out.front()) && !isPlainNumber(out))
+        out.prepend(QLatin1Char('\''));
+    static const QRegularExpression needsQuotes(QStringLiteral("[\t\r\n\"]"));
+    if (out.contains(needsQuotes))
+        out = QLatin1Char('"') + out.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return out;
+}
+
+QString textLine(const QStringList &cells)
+{
+    QStringList out;
+    out.reserve(cells.size());
+    for (const QString &cell : cells)
+        out << textCell(cell);
+    return out.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
 
 bool saveText(const QString &path, const QString &content, QString *error)
 {
@@ -36,16 +69,15 @@ GridExporter::GridExporter(const GridModel &model)
 
 QString GridExporter::text() const
 {
-    QString out;
-    out += m_snapshot.captions.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    QString out = textLine(m_snapshot.captions);
     for (const GridSnapshotLine &line : m_lines) {
         if (line.group) {
-            out += kIndent.repeated(line.level) + line.group->rowText + QLatin1Char('\n');
+            out += textLine({kIndent.repeated(line.level) + line.group->rowText});
             continue;
         }
-        out += line.row->cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        out += textLine(line.row->cells);
         if (!line.row->preview.isEmpty())
-            out += kPreviewIndent + line.row->preview + QLatin1Char('\n');
+            out += textLine({kPreviewIndent + line.row->preview});
     }
     return out;
 }

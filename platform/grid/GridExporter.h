@@ -18,7 +18,9 @@ public:
     bool writeXlsx(const QString &path, QString *error = nullptr) const;
     bool writeHtml(const QString &path, QString *error = nullptr) const;
     // One line per row: the cells separated by tabs; group rows indented by
-    // level, preview lines indented under their row.
+    // level, preview lines indented under their row. Cells that would move
+    // the columns are quoted, texts that a spreadsheet would take for a
+    // formula start with an apostrophe.
     bool writeText(const QString &path, QString *error = nullptr) const;
 
     QString html() const;

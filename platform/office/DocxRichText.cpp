@@ -55,6 +55,16 @@ void appendRunProperties(QString &out, const QTextCharFormat &format)
         out += QLatin1String("<w:rPr>") + props + QLatin1String("</w:rPr>");
 }
 
+// The parent of a copy of the document whose pictures are read: a text
+// document asks its parent for a resource it does not hold, and reads a file
+// of that name itself only when the parent is no document. So the copy gives
+// the pictures stored in it and nothing that a name points to outside.
+class OwnResourcesOnly : public QTextDocument
+{
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
 QByteArray pngOf(const QVariant &resource)
 {
     QImage image;
@@ -83,26 +93,29 @@ DocxRichText::DocxRichText(DocxPictures &pictures, int maxWidth)
 
 QString DocxRichText::blocks(const QTextDocument &document)
 {
+    OwnResourcesOnly guard;
+    m_resources = document.clone(&guard);
     QString out;
-    appendFrame(out, document, document.rootFrame()->begin());
+    appendFrame(out, document.rootFrame()->begin());
+    m_resources = nullptr;
     return out;
 }
 
-void DocxRichText::appendFrame(QString &out, const QTextDocument &document, QTextFrame::iterator it)
+void DocxRichText::appendFrame(QString &out, QTextFrame::iterator it)
 {
     for (; !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (QTextTable *table = qobject_cast<QTextTable *>(child))
-                appendTable(out, document, table);
+                appendTable(out, table);
             else
-                appendFrame(out, document, child->begin());
+                appendFrame(out, child->begin());
         } else {
-            appendBlock(out, document, it.currentBlock());
+            appendBlock(out, it.currentBlock());
         }
     }
 }
 
-void DocxRichText::appendTable(QString &out, const QTextDocument &document, QTextTable *table)
+void DocxRichText::appendTable(QString &out, QTextTable *table)
 {
     const int columns = table->columns();
     const int width = m_maxWidth / qMax(1, columns);
@@ -130,7 +143,7 @@ void DocxRichText::appendTable(QString &out, const QTextDocument &document, QTex
             if (first) {
                 const int outer = m_maxWidth;
                 m_maxWidth = width * span;
-                appendFrame(content, document, cell.begin());
+                appendFrame(content, cell.begin());
                 m_maxWidth = outer;
             }
             // A cell must end with a paragraph, also after an inner table.
@@ -144,7 +157,7 @@ void DocxRichText::appendTable(QString &out, const QTextDocument &document, QTex
     out += QLatin1String("</w:tbl>");
 }
 
-void DocxRichText::appendBlock(QString &out, const QTextDocument &document, const QTextBlock &block)
+void DocxRichText::appendBlock(QString &out, const QTextBlock &block)
 {
     out += QLatin1String("<w:p>");
     const QString jc = alignment(block.blockFormat().alignment());
@@ -164,7 +177,7 @@ void DocxRichText::appendBlock(QString &out, const QTextDocument &document, cons
         if (format.isImageFormat()) {
             for (QChar c : text) {
                 if (c == QChar::ObjectReplacementCharacter)
-                    appendPicture(out, document, format.toImageFormat());
+                    appendPicture(out, format.toImageFormat());
             }
             continue;
         }
@@ -180,9 +193,9 @@ void DocxRichText::appendBlock(QString &out, const QTextDocument &document, cons
     out += QLatin1String("</w:p>");
 }
 
-void DocxRichText::appendPicture(QString &out, const QTextDocument &document, const QTextImageFormat &format)
+void DocxRichText::appendPicture(QString &out, const QTextImageFormat &format)
 {
-    const QByteArray png = pngOf(document.resource(QTextDocument::ImageResource, QUrl(format.name())));
+    const QByteArray png = pngOf(m_resources->resource(QTextDocument::ImageResource, QUrl(format.name())));
     if (png.isEmpty())
         return;
     QSizeF size(format.width(), format.height());

@@ -12,7 +12,9 @@ class QTextTable;
 // Block content (paragraphs and tables) of WordprocessingML made from a rich
 // text document: alignment, bold, italic, underline, strike-out, size,
 // colour and font of each run, line breaks, list item marks, tables, and
-// pictures, stored as PNG in the document's pictures.
+// pictures, stored as PNG in the document's pictures. Pictures come only
+// from the document's own resources, never from a file or address that an
+// image's name points to.
 class DocxRichText
 {
 public:
@@ -23,11 +25,13 @@ public:
 
 private:
     // The blocks and tables from it to the end of its frame or table cell.
-    void appendFrame(QString &out, const QTextDocument &document, QTextFrame::iterator it);
-    void appendTable(QString &out, const QTextDocument &document, QTextTable *table);
-    void appendBlock(QString &out, const QTextDocument &document, const QTextBlock &block);
-    void appendPicture(QString &out, const QTextDocument &document, const QTextImageFormat &format);
+    void appendFrame(QString &out, QTextFrame::iterator it);
+    void appendTable(QString &out, QTextTable *table);
+    void appendBlock(QString &out, const QTextBlock &block);
+    void appendPicture(QString &out, const QTextImageFormat &format);
 
     DocxPictures &m_pictures;
     int m_maxWidth;
+    // While blocks() runs: a copy of the document that holds only its own pictures.
+    const QTextDocument *m_resources = nullptr;
 };

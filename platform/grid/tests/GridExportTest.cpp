@@ -151,6 +151,34 @@ TEST_F(GridExportTest, HtmlAndTextHoldTheSameRows)
     EXPECT_EQ(lines[6].split(QLatin1Char('\t')), rows[6].cells);
 }
 
+TEST(GridTextExport, CellsThatWouldMoveColumnsOrRunAsFormulasAreQuoted)
+{
+    DataGrid grid;
+    setUpTodoModel(*grid.model());
+    appendTodos(*grid.model(), {{"b1", "a\tb", "工作", 0, 10},
+                                {"b2", "第一行\n第二行", "工作", 0, 0},
+                                {"b3", "=HYPERLINK(\"http://x\",\"点我\")", "工作", 0, 0},
+                                {"b4", "@SUM(A1:A2)", "工作", 0, 0},
+                                {"b5", "-2+3", "工作", 0, 0},
+                                {"b6", "+86 139", "工作", 0, 0},
+                                {"b7", "-5", "工作", 0, 0},
+                                {"b8", "说\"好\"", "工作", 0, 0, DateTimeUtils::kNoDate, "张三\t=李四"}});
+    const QString path = currentTestHome() + QStringLiteral("/grid.txt");
+    ASSERT_TRUE(grid.exportToText(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("轻重缓急\t标题\t项目\t完成率\t开始时间\n"
+                                                             "重要且紧急\t\"a\tb\"\t工作\t10\t\n"
+                                                             "重要且紧急\t\"第一行\n第二行\"\t工作\t0\t\n"
+                                                             "重要且紧急\t\"'=HYPERLINK(\"\"http://x\"\",\"\"点我\"\")\"\t工作\t0\t\n"
+                                                             "重要且紧急\t'@SUM(A1:A2)\t工作\t0\t\n"
+                                                             "重要且紧急\t'-2+3\t工作\t0\t\n"
+                                                             "重要且紧急\t'+86 139\t工作\t0\t\n"
+                                                             "重要且紧急\t-5\t工作\t0\t\n"
+                                                             "重要且紧急\t\"说\"\"好\"\"\"\t工作\t0\t\n"
+                                                             "\"    张三\t=李四\"\n"));
+}
+
 TEST_F(GridExportTest, FailedExportReportsAndLeavesNoFile)
 {
     const QString path = file("missing/grid.xlsx");

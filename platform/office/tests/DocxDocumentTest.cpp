@@ -189,6 +189,34 @@ TEST(DocxDocument, RichTextKeepsRunFormatsAlignmentAndPictures)
     EXPECT_EQ(blocks.last()[QLatin1String("type")].toString(), QLatin1String("p"));
 }
 
+TEST(DocxDocument, RichTextTakesPicturesOnlyFromTheDocumentsOwnResources)
+{
+    QTemporaryDir dir;
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString outside = dir.filePath(QStringLiteral("outside.png"));
+    ASSERT_TRUE(image.save(outside, "PNG"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    // An HTML source names its pictures: one the document holds, a file
+    // beside the page and a file by its full path. (A device that never ends
+    // would be read the same way as these files.)
+    QTextDocument rich;
+    rich.setMetaInformation(QTextDocument::DocumentUrl,
+                            QUrl::fromLocalFile(dir.filePath(QStringLiteral("page.html"))).toString());
+    rich.setHtml(QStringLiteral("<p>甲<img src=\"own-1\"/>乙<img src=\"outside.png\"/>丙<img src=\"%1\"/>丁</p>")
+                     .arg(QUrl::fromLocalFile(outside).toString()));
+    rich.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("own-1")), png);
+
+    DocxDocument document;
+    document.addBlocks(document.richText(rich, document.textWidth()));
+    const QJsonObject dump = writeAndRead(document, dir);
+    EXPECT_EQ(dump[QLatin1String("images")].toInt(), 1);
+}
+
 TEST(DocxDocument, FailedSaveNamesTheFileAndLeavesNothing)
 {
     QTemporaryDir dir;
