@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 
 ./scripts/install-deps.sh
 
+# No include goes up the layers or from one module into another.
+python3 scripts/check-layers.py
+
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_BASEDIR="$PWD"
 # Hash the shared precompiled headers once, not for every file that uses them;

@@ -35,3 +35,19 @@ function(lumaro_add_benchmark name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# lumaro_data_interface_stub(<target>): DataInterfaceStub.h for the target and
+# whoever links it; test doubles derive from this stub of every interface call,
+# made from DataInterface.h, so that they keep compiling while it grows.
+function(lumaro_data_interface_stub target)
+  set(_folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_stub)
+  set(_stub ${_folder}/DataInterfaceStub.h)
+  add_custom_command(
+    OUTPUT ${_stub}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/datalib/DataInterface.h -DOUTPUT=${_stub}
+            -P ${PROJECT_SOURCE_DIR}/cmake/MakeDataInterfaceStub.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/datalib/DataInterface.h ${PROJECT_SOURCE_DIR}/cmake/MakeDataInterfaceStub.cmake
+    COMMENT "Data interface stub for ${target}")
+  target_sources(${target} PRIVATE ${_stub})
+  target_include_directories(${target} PUBLIC ${_folder})
+endfunction()

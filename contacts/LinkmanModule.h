@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IModule.h"
 #include "LinkmanViewDialogs.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class TLinkmanTypeEditor;
 // The contacts module as the main window hosts it: the category tree in the
 // navigation group's area, the contacts view, and the ribbon's contact
 // commands that reach the view.
-class LinkmanModule : public QObject
+class LinkmanModule : public QObject, public IModule
 {
     Q_OBJECT
 public:
@@ -29,6 +30,20 @@ public:
     // OpenLinkmanView: the view is made on first use and shown.
     void OpenLinkmanView();
     static bool owns(const TFmMDIChildBase *view);
+    explicit LinkmanModule(const ModuleContext &context)
+        : LinkmanModule(context.data, context.groupArea("nbpContact"),
+                        {context.barOf("dxbLinkmanEdit"), context.barOf("dxbLinkmanOutIn"), context.barOf("dxbLinkmanView"),
+                         context.barOf("dxbLinkmanPrintPreview"), context.barOf("dxbLinkmanReview")},
+                        context.parent)
+    {
+    }
+
+    // IModule
+    QStringList groups() const override { return {QStringLiteral("nbpContact")}; }
+    void OpenView(const QString &) override { OpenLinkmanView(); }
+    bool ownsView(const QString &, const TFmMDIChildBase *view) const override { return owns(view); }
+    void GroupActivated(const QString &) override { GroupActivated(); }
+    void SaveState() override { SaveSelectedType(); }
     // The group was made active: the tree is filled the first time, on the
     // category chosen last.
     void GroupActivated();

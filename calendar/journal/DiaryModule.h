@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IModule.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -14,7 +16,7 @@ class TFmMDIChildBase;
 // The diary module as the main window hosts it: the tree frame in the
 // navigation group's area, the editor view, and the ribbon's commands
 // "新建", "保存" and "删除".
-class DiaryModule : public QObject
+class DiaryModule : public QObject, public IModule
 {
     Q_OBJECT
 public:
@@ -22,6 +24,16 @@ public:
 
     void OpenDiaryView();
     static bool owns(const TFmMDIChildBase *view);
+    explicit DiaryModule(const ModuleContext &context)
+        : DiaryModule(context.data, context.groupArea("nbpDiary"), context.barOf("dxbDiaryEdit"), context.parent)
+    {
+    }
+
+    // IModule
+    QStringList groups() const override { return {QStringLiteral("nbpDiary")}; }
+    void OpenView(const QString &) override { OpenDiaryView(); }
+    bool ownsView(const QString &, const TFmMDIChildBase *view) const override { return owns(view); }
+    void GroupActivated(const QString &) override { GroupActivated(); }
     // The group was made active: the tree is filled the first time.
     void GroupActivated();
     // SetDiarySaveEnabled.

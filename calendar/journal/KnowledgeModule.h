@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IModule.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -14,7 +16,7 @@ class TFmMDIChildBase;
 // The knowledge module as the main window hosts it: the tree frame in the
 // navigation group's area, the document view, and the ribbon's commands
 // "保存", "刷新" and "删除" that reach the view.
-class KnowledgeModule : public QObject
+class KnowledgeModule : public QObject, public IModule
 {
     Q_OBJECT
 public:
@@ -23,6 +25,17 @@ public:
     // OpenKnowledgeView: the view is made on first use and shown.
     void OpenKnowledgeView();
     static bool owns(const TFmMDIChildBase *view);
+    explicit KnowledgeModule(const ModuleContext &context)
+        : KnowledgeModule(context.data, context.groupArea("nbpKnowledge"), context.barOf("dxbKnowledgeEdit"), context.parent)
+    {
+    }
+
+    // IModule
+    QStringList groups() const override { return {QStringLiteral("nbpKnowledge")}; }
+    void OpenView(const QString &) override { OpenKnowledgeView(); }
+    bool ownsView(const QString &, const TFmMDIChildBase *view) const override { return owns(view); }
+    void GroupActivated(const QString &) override { GroupActivated(); }
+    void SaveState() override { SaveLastKnowledgeID(); }
     // The group was made active: the tree is filled the first time.
     void GroupActivated();
     // The tree's selected document; for the main window's GetSelectedKnowledgeID.

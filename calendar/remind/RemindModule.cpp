@@ -5,6 +5,7 @@
 #include "LumaroApplication.h"
 #include "ModuleCommand.h"
 #include "NavigationPane.h"
+#include "RemindClickHandlers.h"
 #include "TFmRemind.h"
 
 #include <QAction>
@@ -27,6 +28,12 @@ const KindLink kLinks[] = {
 };
 
 } // namespace
+
+RemindModule::RemindModule(const ModuleContext &context)
+    : RemindModule(context.data, RemindClickHandlers::standard(), context.navigation, context.barOf("dxbRemindEdit"),
+                   context.parent)
+{
+}
 
 RemindModule::RemindModule(IDataInterface &data, RemindClickHandlers &handlers, NavigationPane *navigation,
                            QToolBar *bar, QObject *parent)

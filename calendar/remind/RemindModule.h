@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IModule.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -14,7 +16,7 @@ struct RemindClickHandlers;
 // The reminder list as the main window hosts it: the links of the
 // navigation group that choose the kind shown, and the ribbon's commands
 // "新建", "编辑" and "删除" that reach the view.
-class RemindModule : public QObject
+class RemindModule : public QObject, public IModule
 {
     Q_OBJECT
 public:
@@ -24,6 +26,13 @@ public:
     // OpenRemindView: the view is made on first use, showing the one-time reminders.
     void OpenRemindView();
     static bool owns(const TFmMDIChildBase *view);
+    // With the standard click handlers.
+    explicit RemindModule(const ModuleContext &context);
+
+    // IModule
+    QStringList groups() const override { return {QStringLiteral("nbpRemind")}; }
+    void OpenView(const QString &) override { OpenRemindView(); }
+    bool ownsView(const QString &, const TFmMDIChildBase *view) const override { return owns(view); }
 
     TFmRemind *view() const;
     QAction *actRemindNew() const { return m_new; }

@@ -88,3 +88,10 @@ void CalendarModule::SyncCalendarViewActions(int kind)
     for (int i = 0; i < m_kinds.size(); ++i)
         m_kinds[i]->setChecked(i + 1 == kind);
 }
+
+QList<std::pair<NewItemKind, NewItemRoute>> CalendarModule::newItemRoutes() const
+{
+    return {{NewItemKind::Calendar, {&CalendarModule::owns, [](TFmMDIChildBase *view, TNotePaper &) {
+                                         return qobject_cast<TFmCalendar *>(view)->NewEvent(false);
+                                     }}}};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IModule.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +14,7 @@ class TFmMDIChildBase;
 
 // The calendar as the main window hosts it: its view and the ribbon's
 // calendar commands that reach it, with the view kinds as one check group.
-class CalendarModule : public QObject
+class CalendarModule : public QObject, public IModule
 {
     Q_OBJECT
 public:
@@ -23,6 +25,20 @@ public:
     // OpenCalendarView: the view is made on first use and shown.
     void OpenCalendarView();
     static bool owns(const TFmMDIChildBase *view);
+    explicit CalendarModule(const ModuleContext &context)
+        : CalendarModule(context.data,
+                         {context.barOf("dxbCalendarEdit"), context.barOf("dxbCalendarView"),
+                          context.barOf("dxbCalendarOut"), context.barOf("dxbCalendarPrint")},
+                         context.parent)
+    {
+    }
+
+    // IModule
+    QStringList groups() const override { return {QStringLiteral("nbpCalendar")}; }
+    void OpenView(const QString &) override { OpenCalendarView(); }
+    bool ownsView(const QString &, const TFmMDIChildBase *view) const override { return owns(view); }
+    // "新建日程" while the calendar is shown: the event is made in the scheduler, on the selected time.
+    QList<std::pair<NewItemKind, NewItemRoute>> newItemRoutes() const override;
 
     TFmCalendar *view() const;
     QAction *command(const QString &name) const;

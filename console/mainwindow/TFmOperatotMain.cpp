@@ -13,13 +13,11 @@
 #include "IpcEndpoint.h"
 #include "ItemListModules.h"
 #include "JovTodayModule.h"
-#include "TFmJovToday.h"
 #include "ItemOperations.h"
 #include "KnowledgeModule.h"
 #include "LastCondition.h"
 #include "LinkmanModule.h"
 #include "CalendarModule.h"
-#include "TFmCalendar.h"
 #include "LumaroApplication.h"
 #include "LunarCalendar.h"
 #include "MainCommands.h"
@@ -32,14 +30,12 @@
 #include "NotandumModule.h"
 #include "RecycleBinModule.h"
 #include "PublicFunc.h"
-#include "RemindClickHandlers.h"
 #include "RemindModule.h"
 #include "RibbonBar.h"
 #include "Skins.h"
 #include "SuiteEvent.h"
 #include "SysSet.h"
 #include "TDMRemind.h"
-#include "TFmHome.h"
 #include "TFmInputPassword.h"
 #include "TFmMDIChildBase.h"
 #include "TFmEarthMap.h"
@@ -189,84 +185,28 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     buildRibbon();
     buildNavigation();
     m_commands = new MainCommands(*m_data, *this);
-    m_knowledge = new KnowledgeModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpKnowledge")),
-                                      m_ribbon->toolBar(QStringLiteral("dxbKnowledgeEdit")), this);
-    SetModuleOpener(QStringLiteral("nbpKnowledge"), [this] { m_knowledge->OpenKnowledgeView(); },
-                    &KnowledgeModule::owns);
-    m_diary = new DiaryModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpDiary")),
-                              m_ribbon->toolBar(QStringLiteral("dxbDiaryEdit")), this);
-    SetModuleOpener(QStringLiteral("nbpDiary"), [this] { m_diary->OpenDiaryView(); }, &DiaryModule::owns);
-    m_album = new AlbumModule(m_navigation->groupArea(QStringLiteral("nbpAlbum")), this);
-    SetModuleOpener(QStringLiteral("nbpAlbum"), [this] { m_album->OpenAlbumView(); }, &AlbumModule::owns);
-    SetModuleOpener(QStringLiteral("nbpEarth"), &OpenEarthMapView);
-    m_remindList = new RemindModule(*m_data, RemindClickHandlers::standard(), m_navigation,
-                                    m_ribbon->toolBar(QStringLiteral("dxbRemindEdit")), this);
-    SetModuleOpener(QStringLiteral("nbpRemind"), [this] { m_remindList->OpenRemindView(); }, &RemindModule::owns);
-    const ToolBarOf barOf = [this](const char *name) { return m_ribbon->toolBar(QString::fromLatin1(name)); };
-    m_await = new AwaitModule(*m_data, barOf, this);
-    SetModuleOpener(QStringLiteral("nbpAwait"), [this] { m_await->OpenAwaitView(); }, &AwaitModule::owns);
-    m_tasks = new TaskModule(*m_data, barOf, this);
-    SetModuleOpener(QStringLiteral("nbpTask"), [this] { m_tasks->OpenTaskView(false); }, &TaskModule::ownsWork);
-    SetModuleOpener(QStringLiteral("nbpDelegation"), [this] { m_tasks->OpenTaskView(true); },
-                    &TaskModule::ownsDelegated);
-    const auto madeBy = [](bool (*make)(TFmMDIChildBase *)) {
-        return [make](TFmMDIChildBase *view, TNotePaper &) { return make(view); };
-    };
-    AddNewItemRoute(NewItemKind::Await, {&AwaitModule::owns, madeBy(&AwaitModule::NewItemIn)});
-    AddNewItemRoute(NewItemKind::Task, {&TaskModule::ownsWork, madeBy(&TaskModule::NewItemIn)});
-    AddNewItemRoute(NewItemKind::Delegation, {&TaskModule::ownsDelegated, madeBy(&TaskModule::NewItemIn)});
     m_projectTree = new TFmProjectView(*m_data);
     placeInGroupArea(m_navigation->groupArea(QStringLiteral("nbpJovToday")), m_projectTree);
-    m_home = new HomeModule(*m_data, barOf, this);
-    SetModuleOpener(QStringLiteral("nbpInBox"), [this] { m_home->OpenHomeView(); }, &HomeModule::owns);
-    // While the collect basket is active, a new note paper from anywhere shows up in it.
-    AddNewItemRoute(NewItemKind::NotePaper,
-                    {&HomeModule::owns, [](TFmMDIChildBase *view, TNotePaper &paper) {
-                         return static_cast<TFmHome *>(view)->NewNotePaper(paper);
-                     }});
-    AddNewItemRoute(NewItemKind::AutoNotePaper, {&HomeModule::owns, [](TFmMDIChildBase *view, TNotePaper &) {
-                        return static_cast<TFmHome *>(view)->NewAutoNotePaper();
-                    }});
-    m_project = new ProjectModule(*m_data, m_projectTree, barOf, this);
-    SetModuleOpener(QStringLiteral("nbpProject"), [this] { m_project->OpenProjectView(); }, &ProjectModule::owns);
-    m_jovToday = new JovTodayModule(*m_data, barOf, this);
-    SetModuleOpener(QStringLiteral("nbpJovToday"), [this] { m_jovToday->OpenTodayView(); }, &JovTodayModule::owns);
-    // The main window's new-item commands make their items in the next-actions view while it is active.
-    const struct
-    {
-        NewItemKind kind;
-        bool (TFmJovToday::*create)();
-    } kJovTodayNew[] = {{NewItemKind::Await, &TFmJovToday::NewAwait},
-                        {NewItemKind::Task, &TFmJovToday::NewTask},
-                        {NewItemKind::Delegation, &TFmJovToday::NewDelegation},
-                        {NewItemKind::Calendar, &TFmJovToday::NewCalendar}};
-    for (const auto &entry : kJovTodayNew) {
-        const auto create = [run = entry.create](TFmMDIChildBase *view, TNotePaper &) {
-            return (static_cast<TFmJovToday *>(view)->*run)();
-        };
-        AddNewItemRoute(entry.kind, {&JovTodayModule::owns, create});
-    }
-    QList<QToolBar *> linkmanBars;
-    for (const char *bar : {"dxbLinkmanEdit", "dxbLinkmanOutIn", "dxbLinkmanView", "dxbLinkmanPrintPreview", "dxbLinkmanReview"})
-        linkmanBars << m_ribbon->toolBar(QString::fromLatin1(bar));
-    m_linkman = new LinkmanModule(*m_data, m_navigation->groupArea(QStringLiteral("nbpContact")), linkmanBars, this);
-    SetModuleOpener(QStringLiteral("nbpContact"), [this] { m_linkman->OpenLinkmanView(); }, &LinkmanModule::owns);
-    QList<QToolBar *> calendarBars;
-    for (const char *bar : {"dxbCalendarEdit", "dxbCalendarView", "dxbCalendarOut", "dxbCalendarPrint"})
-        calendarBars << m_ribbon->toolBar(QString::fromLatin1(bar));
-    m_calendar = new CalendarModule(*m_data, calendarBars, this);
-    SetModuleOpener(QStringLiteral("nbpCalendar"), [this] { m_calendar->OpenCalendarView(); }, &CalendarModule::owns);
-    // "新建日程" while the calendar is shown: the event is made in the scheduler, on the selected time.
-    AddNewItemRoute(NewItemKind::Calendar, {&CalendarModule::owns, [](TFmMDIChildBase *view, TNotePaper &) {
-                        return qobject_cast<TFmCalendar *>(view)->NewEvent(false);
-                    }});
-    m_notandum = new NotandumModule(*m_data, m_ribbon->toolBar(QStringLiteral("dxbNotandumEdit")),
-                                    m_ribbon->toolBar(QStringLiteral("dxbNotandumPrint")), this);
-    SetModuleOpener(QStringLiteral("nbpNotandum"), [this] { m_notandum->OpenNotandumView(); }, &NotandumModule::owns);
-    m_recycleBin = new RecycleBinModule(*m_data, m_navigation, m_ribbon->toolBar(QStringLiteral("dxbRecycleBinEdit")),
-                                        this);
-    SetModuleOpener(QStringLiteral("nbpRecycleBin"), [this] { m_recycleBin->OpenRecycleBinView(); },
-                    &RecycleBinModule::owns);
+    const ModuleContext context{
+        *m_data, m_navigation,
+        [this](const char *group) { return m_navigation->groupArea(QString::fromLatin1(group)); },
+        [this](const char *name) { return m_ribbon->toolBar(QString::fromLatin1(name)); }, this};
+    const QList<IModule *> modules = {new KnowledgeModule(context),
+                                      new DiaryModule(context),
+                                      new AlbumModule(context),
+                                      new RemindModule(context),
+                                      new AwaitModule(context),
+                                      new TaskModule(context),
+                                      new HomeModule(context),
+                                      new ProjectModule(context, m_projectTree),
+                                      new JovTodayModule(context),
+                                      new LinkmanModule(context),
+                                      new CalendarModule(context),
+                                      new NotandumModule(context),
+                                      new RecycleBinModule(context)};
+    for (IModule *module : modules)
+        addModule(module);
+    SetModuleOpener(QStringLiteral("nbpEarth"), &OpenEarthMapView);
 
     m_client->setObjectName(QStringLiteral("spnlFrm"));
     m_client->setAutoFillBackground(true);
@@ -488,6 +428,41 @@ void TFmOperatotMain::SetModuleOpener(const QString &group, std::function<void()
         m_commands->SyncNavigationCommands();
 }
 
+void TFmOperatotMain::addModule(IModule *module)
+{
+    m_moduleList << module;
+    for (const QString &group : module->groups()) {
+        SetModuleOpener(group, [module, group] { module->OpenView(group); },
+                        [module, group](const TFmMDIChildBase *view) { return module->ownsView(group, view); });
+    }
+    for (const auto &[kind, route] : module->newItemRoutes())
+        AddNewItemRoute(kind, route);
+}
+
+template <class T>
+T *TFmOperatotMain::moduleOf() const
+{
+    for (IModule *module : m_moduleList) {
+        if (auto *found = dynamic_cast<T *>(module))
+            return found;
+    }
+    return nullptr;
+}
+
+KnowledgeModule *TFmOperatotMain::knowledgeModule() const { return moduleOf<KnowledgeModule>(); }
+DiaryModule *TFmOperatotMain::diaryModule() const { return moduleOf<DiaryModule>(); }
+AlbumModule *TFmOperatotMain::albumModule() const { return moduleOf<AlbumModule>(); }
+RemindModule *TFmOperatotMain::remindModule() const { return moduleOf<RemindModule>(); }
+AwaitModule *TFmOperatotMain::awaitModule() const { return moduleOf<AwaitModule>(); }
+TaskModule *TFmOperatotMain::taskModule() const { return moduleOf<TaskModule>(); }
+HomeModule *TFmOperatotMain::homeModule() const { return moduleOf<HomeModule>(); }
+ProjectModule *TFmOperatotMain::projectModule() const { return moduleOf<ProjectModule>(); }
+JovTodayModule *TFmOperatotMain::jovTodayModule() const { return moduleOf<JovTodayModule>(); }
+LinkmanModule *TFmOperatotMain::linkmanModule() const { return moduleOf<LinkmanModule>(); }
+CalendarModule *TFmOperatotMain::calendarModule() const { return moduleOf<CalendarModule>(); }
+NotandumModule *TFmOperatotMain::notandumModule() const { return moduleOf<NotandumModule>(); }
+RecycleBinModule *TFmOperatotMain::recycleBinModule() const { return moduleOf<RecycleBinModule>(); }
+
 void TFmOperatotMain::AfterCreate()
 {
     m_data->SetExceptionHandler([](QObject *sender, const std::exception &error) {
@@ -637,8 +612,8 @@ void TFmOperatotMain::dockProjectTree()
 
 void TFmOperatotMain::UpdateProjectActions()
 {
-    if (m_project)
-        m_project->SyncProjectActions();
+    if (ProjectModule *project = projectModule())
+        project->SyncProjectActions();
 }
 
 // ---- modules ---------------------------------------------------------------
@@ -714,19 +689,18 @@ void TFmOperatotMain::activeGroupChanged(const QString &group)
         {"nbpRemind", &TFmOperatotMain::OpenRemind},      {"nbpRecycleBin", &TFmOperatotMain::OpenRecycleBin},
         {"nbpAlbum", &TFmOperatotMain::OpenAlbum},        {"nbpEarth", &TFmOperatotMain::OpenEarthMap},
     };
+    for (IModule *module : std::as_const(m_moduleList)) {
+        if (module->groups().contains(group))
+            module->GroupActivated(group);
+    }
     if (group == QLatin1String("nbpKnowledge")) {
-        m_knowledge->GroupActivated();
         OpenKnowledge(QString());
         return;
     }
-    if (group == QLatin1String("nbpDiary"))
-        m_diary->GroupActivated();
     if (holdsProjectTree(group) || group == kInBoxGroup)
         m_projectTree->SetEditMode(group == kProjectGroup);
     if (holdsProjectTree(group))
         SuiteEvent::post(this, WM_DOCK_PROJECT_TREE);
-    if (group == QLatin1String("nbpContact"))
-        m_linkman->GroupActivated();
     for (const auto &[name, open] : kOpeners) {
         if (group == QLatin1String(name)) {
             (this->*open)();
@@ -755,30 +729,30 @@ void TFmOperatotMain::OpenKnowledge(const QString &knowledgeId)
     const QString group = QStringLiteral("nbpKnowledge");
     if (KnowledgeModule::owns(activeView())) {
         if (!knowledgeId.isEmpty())
-            m_knowledge->SelectKnowledge(knowledgeId);
+            knowledgeModule()->SelectKnowledge(knowledgeId);
         return;
     }
     OpenModule(group);
     if (m_navigation->activeGroup() != group) {
         m_navigation->setActiveGroup(group);
         if (!knowledgeId.isEmpty())
-            m_knowledge->SelectKnowledge(knowledgeId);
+            knowledgeModule()->SelectKnowledge(knowledgeId);
     }
 }
 
 QString TFmOperatotMain::GetSelectedKnowledgeID() const
 {
-    return m_knowledge->GetSelectedKnowledgeID();
+    return knowledgeModule()->GetSelectedKnowledgeID();
 }
 
 void TFmOperatotMain::SetDiarySaveEnabled(bool value)
 {
-    m_diary->SetSaveEnabled(value);
+    diaryModule()->SetSaveEnabled(value);
 }
 
 void TFmOperatotMain::SetKnowledgeSaveEnabled(bool value)
 {
-    m_knowledge->SetSaveEnabled(value);
+    knowledgeModule()->SetSaveEnabled(value);
 }
 
 // ---- messages from other programs, showing and hiding -----------------------
@@ -1005,9 +979,8 @@ void TFmOperatotMain::closeEvent(QCloseEvent *event)
         childClosed(view);
         view->close();
     }
-    m_knowledge->SaveLastKnowledgeID();
-    m_album->SaveSettings();
-    m_linkman->SaveSelectedType();
+    for (IModule *module : std::as_const(m_moduleList))
+        module->SaveState();
     SaveLayout();
     SaveNavBarLayout();
     m_commands->SaveBarLayout();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IModule.h"
 #include "IViewHost.h"
 
 #include <QHash>
@@ -93,7 +94,7 @@ public:
     // The project tree's selected node; nullptr when none.
     QTreeWidgetItem *GetSelectedProjectNode() const;
     TFmProjectView *projectTree() const { return m_projectTree; }
-    JovTodayModule *jovTodayModule() const { return m_jovToday; }
+    JovTodayModule *jovTodayModule() const;
     void OpenAwait() override;
     void OpenCalendar() override;
     void OpenNotandum() override;
@@ -108,19 +109,21 @@ public:
     // From the knowledge module: its tree's selected document, and its ribbon save command.
     QString GetSelectedKnowledgeID() const;
     void SetKnowledgeSaveEnabled(bool value);
-    KnowledgeModule *knowledgeModule() const { return m_knowledge; }
+    KnowledgeModule *knowledgeModule() const;
     void SetDiarySaveEnabled(bool value);
-    DiaryModule *diaryModule() const { return m_diary; }
-    AlbumModule *albumModule() const { return m_album; }
-    RemindModule *remindModule() const { return m_remindList; }
-    AwaitModule *awaitModule() const { return m_await; }
-    TaskModule *taskModule() const { return m_tasks; }
-    HomeModule *homeModule() const { return m_home; }
-    ProjectModule *projectModule() const { return m_project; }
-    LinkmanModule *linkmanModule() const { return m_linkman; }
-    CalendarModule *calendarModule() const { return m_calendar; }
-    NotandumModule *notandumModule() const { return m_notandum; }
-    RecycleBinModule *recycleBinModule() const { return m_recycleBin; }
+    // The modules, from the one list.
+    DiaryModule *diaryModule() const;
+    AlbumModule *albumModule() const;
+    RemindModule *remindModule() const;
+    AwaitModule *awaitModule() const;
+    TaskModule *taskModule() const;
+    HomeModule *homeModule() const;
+    ProjectModule *projectModule() const;
+    LinkmanModule *linkmanModule() const;
+    CalendarModule *calendarModule() const;
+    NotandumModule *notandumModule() const;
+    RecycleBinModule *recycleBinModule() const;
+    const QList<IModule *> &moduleList() const { return m_moduleList; }
 
     void OpenToday();
     void OpenHome();
@@ -145,15 +148,10 @@ public:
     // "新建自动工作篮" of the in-box group: a new recurring note paper.
     bool NewAutoNotePaper();
 
-    enum class NewItemKind { NotePaper, AutoNotePaper, Await, Task, Delegation, Calendar, Linkman };
-    // A module view that makes new items of a kind: takes tells whether the
-    // active view is one, create runs its own new-item operation (its result
-    // is the command's). The first route that takes the active view wins.
-    struct NewItemRoute
-    {
-        std::function<bool(const TFmMDIChildBase *view)> takes;
-        std::function<bool(TFmMDIChildBase *view, TNotePaper &paper)> create;
-    };
+    // A module view that makes new items of a kind (IModule.h). The first
+    // route that takes the active view wins.
+    using NewItemKind = ::NewItemKind;
+    using NewItemRoute = ::NewItemRoute;
     void AddNewItemRoute(NewItemKind kind, NewItemRoute route);
 
     // WM_OPERATOR_SHOW: shows a hidden window (asking for the account
@@ -227,6 +225,10 @@ private:
     bool askAccountPassword();
     qint64 handleProgramMessage(int message);
     Module *moduleOfGroup(const QString &group);
+    // Takes a module into the list: its groups open its views, its routes make new items.
+    void addModule(IModule *module);
+    template <class T>
+    T *moduleOf() const;
     void dockProjectTree();
     void buildNewItemCommands();
     void inBoxLinkClicked(const QString &group, const QString &link);
@@ -250,20 +252,9 @@ private:
     QPointer<QWidget> m_activeView;
     QPointer<TDMRemind> m_remind;
     IpcEndpoint *m_endpoint;
-    KnowledgeModule *m_knowledge = nullptr;
-    DiaryModule *m_diary = nullptr;
-    AlbumModule *m_album = nullptr;
-    RemindModule *m_remindList = nullptr;
-    AwaitModule *m_await = nullptr;
-    TaskModule *m_tasks = nullptr;
-    HomeModule *m_home = nullptr;
-    ProjectModule *m_project = nullptr;
+    // The modules in the order they were made (children of the window).
+    QList<IModule *> m_moduleList;
     TFmProjectView *m_projectTree = nullptr;
-    JovTodayModule *m_jovToday = nullptr;
-    LinkmanModule *m_linkman = nullptr;
-    CalendarModule *m_calendar = nullptr;
-    NotandumModule *m_notandum = nullptr;
-    RecycleBinModule *m_recycleBin = nullptr;
     GlobalHotKey *m_hotKey;
     AutomationServer *m_automation = nullptr;
     QAction *m_actClose = nullptr;

@@ -203,6 +203,23 @@ TEST_F(MainWindowTest, ModulesNotBuiltOfferNothingToClick)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumaro时间管理-下一步行动清单"));
 }
 
+TEST_F(MainWindowTest, EveryModuleGroupIsServedByOneModuleOfTheList)
+{
+    QStringList served;
+    for (const IModule *module : window->moduleList())
+        served << module->groups();
+    served.sort();
+    // Every group but the map, a side window of the main window, belongs to exactly one module.
+    EXPECT_EQ(served, (QStringList{"nbpAlbum", "nbpAwait", "nbpCalendar", "nbpContact", "nbpDelegation", "nbpDiary",
+                                   "nbpInBox", "nbpJovToday", "nbpKnowledge", "nbpNotandum", "nbpProject",
+                                   "nbpRecycleBin", "nbpRemind", "nbpTask"}));
+    // The window finds each module in the list by its class.
+    EXPECT_TRUE(window->knowledgeModule() && window->diaryModule() && window->albumModule()
+                && window->remindModule() && window->awaitModule() && window->taskModule() && window->homeModule()
+                && window->projectModule() && window->jovTodayModule() && window->linkmanModule()
+                && window->calendarModule() && window->notandumModule() && window->recycleBinModule());
+}
+
 TEST_F(MainWindowTest, TheContactsGroupDocksItsCategoryTreeAndOpensItsView)
 {
     window->show();

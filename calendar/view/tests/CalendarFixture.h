@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../../console/editors/tests/EditorFixture.h"
+#include "../../../itemscreens/editors/tests/EditorFixture.h"
 #include "SchedulerEvent.h"
 
 // The editors' account fixture (clock at 2024-06-03 14:25) with calendar

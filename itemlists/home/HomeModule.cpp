@@ -57,3 +57,13 @@ TFmHome *HomeModule::activeView()
 {
     return activeModuleViewOf<TFmHome>();
 }
+
+QList<std::pair<NewItemKind, NewItemRoute>> HomeModule::newItemRoutes() const
+{
+    return {{NewItemKind::NotePaper, {&HomeModule::owns, [](TFmMDIChildBase *view, TNotePaper &paper) {
+                                          return static_cast<TFmHome *>(view)->NewNotePaper(paper);
+                                      }}},
+            {NewItemKind::AutoNotePaper, {&HomeModule::owns, [](TFmMDIChildBase *view, TNotePaper &) {
+                                              return static_cast<TFmHome *>(view)->NewAutoNotePaper();
+                                          }}}};
+}

@@ -107,3 +107,42 @@ bool TaskModule::NewItemIn(TFmMDIChildBase *view)
     auto *task = qobject_cast<TFmTask *>(view);
     return task && task->NewItem();
 }
+
+namespace {
+
+// A new-item route whose item the view makes without a record from the caller.
+NewItemRoute madeBy(bool (*owns)(const TFmMDIChildBase *), bool (*make)(TFmMDIChildBase *))
+{
+    return {owns, [make](TFmMDIChildBase *view, TNotePaper &) { return make(view); }};
+}
+
+const QString kTaskGroup = QStringLiteral("nbpTask");
+const QString kDelegationGroup = QStringLiteral("nbpDelegation");
+
+} // namespace
+
+QList<std::pair<NewItemKind, NewItemRoute>> AwaitModule::newItemRoutes() const
+{
+    return {{NewItemKind::Await, madeBy(&AwaitModule::owns, &AwaitModule::NewItemIn)}};
+}
+
+QStringList TaskModule::groups() const
+{
+    return {kTaskGroup, kDelegationGroup};
+}
+
+void TaskModule::OpenView(const QString &group)
+{
+    OpenTaskView(group == kDelegationGroup);
+}
+
+bool TaskModule::ownsView(const QString &group, const TFmMDIChildBase *view) const
+{
+    return group == kDelegationGroup ? ownsDelegated(view) : ownsWork(view);
+}
+
+QList<std::pair<NewItemKind, NewItemRoute>> TaskModule::newItemRoutes() const
+{
+    return {{NewItemKind::Task, madeBy(&TaskModule::ownsWork, &TaskModule::NewItemIn)},
+            {NewItemKind::Delegation, madeBy(&TaskModule::ownsDelegated, &TaskModule::NewItemIn)}};
+}

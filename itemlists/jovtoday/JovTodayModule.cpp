@@ -199,3 +199,23 @@ void JovTodayModule::syncChecks()
     check(m_grouping, v ? v->grouping() : 0);
     check(m_reviews, v ? v->review() : 0);
 }
+
+QList<std::pair<NewItemKind, NewItemRoute>> JovTodayModule::newItemRoutes() const
+{
+    const struct
+    {
+        NewItemKind kind;
+        bool (TFmJovToday::*create)();
+    } kNew[] = {{NewItemKind::Await, &TFmJovToday::NewAwait},
+                {NewItemKind::Task, &TFmJovToday::NewTask},
+                {NewItemKind::Delegation, &TFmJovToday::NewDelegation},
+                {NewItemKind::Calendar, &TFmJovToday::NewCalendar}};
+    QList<std::pair<NewItemKind, NewItemRoute>> routes;
+    for (const auto &entry : kNew) {
+        const auto create = [run = entry.create](TFmMDIChildBase *view, TNotePaper &) {
+            return (static_cast<TFmJovToday *>(view)->*run)();
+        };
+        routes.append({entry.kind, {&JovTodayModule::owns, create}});
+    }
+    return routes;
+}

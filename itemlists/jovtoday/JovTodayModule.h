@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IModule.h"
 #include "ItemListModules.h"
 
 #include <QList>
@@ -15,7 +16,7 @@ class TFmMDIChildBase;
 // The next-actions module as the main window hosts it: the view, opened on
 // first use, and the ribbon's commands: new items, delete, query and refresh;
 // the exports; grouping; review; print and preview.
-class JovTodayModule : public QObject
+class JovTodayModule : public QObject, public IModule
 {
     Q_OBJECT
 public:
@@ -24,6 +25,14 @@ public:
     void OpenTodayView();
     static bool owns(const TFmMDIChildBase *view);
     TFmJovToday *view() const;
+    explicit JovTodayModule(const ModuleContext &context) : JovTodayModule(context.data, context.barOf, context.parent) {}
+
+    // IModule
+    QStringList groups() const override { return {QStringLiteral("nbpJovToday")}; }
+    void OpenView(const QString &) override { OpenTodayView(); }
+    bool ownsView(const QString &, const TFmMDIChildBase *view) const override { return owns(view); }
+    // The main window's new-item commands make their items in the view while it is active.
+    QList<std::pair<NewItemKind, NewItemRoute>> newItemRoutes() const override;
 
     // The grouping commands by kind 1 to 9, the review commands by kind 1 to 14.
     const QList<QAction *> &groupingCommands() const { return m_grouping; }

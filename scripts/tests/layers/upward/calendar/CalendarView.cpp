@@ -1,0 +1,4 @@
+#include "CalendarView.h"
+
+#include "ContactList.h"
+#include <QString>

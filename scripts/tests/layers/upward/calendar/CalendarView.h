@@ -1,0 +1,5 @@
+#pragma once
+
+#include "Store.h"
+
+class CalendarView {};

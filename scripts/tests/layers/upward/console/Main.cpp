@@ -1,0 +1,2 @@
+#include "CalendarView.h"
+#include "ContactList.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "Grid.h"
+
+class Store {};
