@@ -279,7 +279,7 @@ QImage scatteredCells(int effect, int columns, int rows, qreal p)
     std::iota(order.begin(), order.end(), 0);
     std::mt19937 random(unsigned(effect) * 7919u + unsigned(order.size()));
     std::shuffle(order.begin(), order.end(), random);
-    const size_t shown = size_t(std::floor(p * order.size()));
+    const size_t shown = size_t(std::floor(std::clamp(p, 0.0, 1.0) * order.size()));
     QImage mask(columns, rows, QImage::Format_Alpha8);
     mask.fill(0);
     for (size_t i = 0; i < shown; ++i)
@@ -330,6 +330,11 @@ TransitionEffects::Family TransitionEffects::familyOf(int effect)
 void TransitionEffects::paint(QPainter &painter, const QImage &from, const QImage &to, int effect, double progress)
 {
     const Effect e = effectOf(effect);
+    // The progress comes from callers this code cannot vouch for: a value
+    // that is not a number counts as not started, and nothing below sees one
+    // outside (0, 1), since cell counts and buffer indexes are made from it.
+    if (std::isnan(progress))
+        progress = 0;
     if (e.family == Family::Cut || progress >= 1) {
         painter.drawImage(0, 0, to);
         return;

@@ -37,7 +37,8 @@ public:
 
     // Draws the transition from `from` to `to` at progress (0: all `from`,
     // 1: all `to`) over the painter's rectangle (0, 0, to.size()). Both
-    // frames have the same size.
+    // frames have the same size. A progress below 0 or not a number draws
+    // `from`, one above 1 draws `to`.
     static void paint(QPainter &painter, const QImage &from, const QImage &to, int effect, double progress);
     // The same into a new image of the frames' size.
     static QImage render(const QImage &from, const QImage &to, int effect, double progress);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using Family = TransitionEffects::Family;
@@ -70,6 +73,30 @@ TEST(TransitionEffects, TheNewPictureOnlyGainsGroundAsTheTransitionGoesOn)
         EXPECT_LE(quarter, half) << effect;
         EXPECT_LE(half, most) << effect;
         EXPECT_LT(quarter, most) << effect;
+    }
+}
+
+// The effects take their progress from callers they cannot vouch for: a value
+// that is not a number or lies far outside 0..1 must still draw a sane frame.
+TEST(TransitionEffects, AProgressOutsideZeroToOneDrawsTheNearerEnd)
+{
+    const QImage from = solid(Qt::red);
+    const QImage to = solid(Qt::blue);
+    const struct
+    {
+        double progress;
+        bool showsNew;
+    } cases[] = {
+        {std::nan(""), false},
+        {-std::numeric_limits<double>::infinity(), false},
+        {-1e300, false},
+        {std::numeric_limits<double>::infinity(), true},
+        {1e300, true},
+    };
+    for (int effect = 1; effect <= TransitionEffects::kEffectCount; ++effect) {
+        for (const auto &c : cases)
+            EXPECT_EQ(TransitionEffects::render(from, to, effect, c.progress), c.showsNew ? to : from)
+                << effect << " at " << c.progress;
     }
 }
 
