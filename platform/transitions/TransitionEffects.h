@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 class QPainter;
 
@@ -34,6 +35,8 @@ public:
     };
 
     static Family familyOf(int effect);
+    // The effect's name as the user picks it ("擦除（向右）"); empty for a cut.
+    static QString nameOf(int effect);
 
     // Draws the transition from `from` to `to` at progress (0: all `from`,
     // 1: all `to`) over the painter's rectangle (0, 0, to.size()). Both

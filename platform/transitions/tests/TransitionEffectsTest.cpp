@@ -44,6 +44,34 @@ TEST(TransitionEffects, NumbersOneTo172AreEffectsAndTheRestCuts)
         EXPECT_EQ(TransitionEffects::familyOf(effect), Family::Cut) << effect;
 }
 
+TEST(TransitionEffects, EveryEffectHasANameOfItsOwn)
+{
+    QSet<QString> names;
+    for (int effect = 1; effect <= TransitionEffects::kEffectCount; ++effect) {
+        EXPECT_FALSE(TransitionEffects::nameOf(effect).isEmpty()) << effect;
+        names << TransitionEffects::nameOf(effect);
+    }
+    EXPECT_EQ(names.size(), 172);
+    const struct
+    {
+        int effect;
+        const char *name;
+    } cases[] = {
+        {1, "擦除（向右）"},
+        {29, "百叶窗（向右，4 叶）"},
+        {65, "矩形展开（中心）"},
+        {73, "椭圆展开（左下角）"},
+        {153, "溶解（2 像素）"},
+        {159, "淡入"},
+        {160, "经黑色淡入"},
+        {172, "随机竖线（8 像素）"},
+        {0, ""},
+        {173, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TransitionEffects::nameOf(c.effect), QString::fromUtf8(c.name)) << c.effect;
+}
+
 // Odd sizes on purpose: bands, cells and centres do not divide evenly.
 TEST(TransitionEffects, EveryEffectStartsOnTheOldPictureMixesBothAndEndsOnTheNew)
 {
