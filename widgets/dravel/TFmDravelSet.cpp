@@ -44,10 +44,11 @@ TFmDravelSet::TFmDravelSet(TFmDravel *widget)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(320);
+    cbbEffectTypes->setMinimumWidth(200);
     if (widget)
         LoadFrom(*widget);
 }

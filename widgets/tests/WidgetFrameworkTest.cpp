@@ -1,9 +1,11 @@
 #include "AppFolders.h"
 #include "DockTracker.h"
 #include "FileDialogs.h"
+#include "ImageButtonPainter.h"
 #include "IniFile.h"
 #include "SlidePath.h"
 #include "TFmWidgetParent.h"
+#include "TPNGButton.h"
 #include "TestHome.h"
 #include "TestSidebar.h"
 #include "WidgetFiles.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -371,4 +374,75 @@ TEST_F(WidgetFrameworkTest, TheDockedPlaceIsBelowTheDockedWidgetsBeforeItOnItsPa
     delete a;
     ASSERT_TRUE(m_bar.GetWidgetRect(c, rect));
     EXPECT_EQ(rect.top(), 50);
+}
+
+namespace {
+
+// The rows of image that hold any pixel of colour.
+QPair<int, int> rowsOf(const QImage &image, const QColor &colour)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+TEST(ImageButtonPainter, DrawsThePictureTurnedAboutItsCentreAndPlacesTheCaption)
+{
+    QTemporaryDir dir;
+    QImage halves(20, 10, QImage::Format_ARGB32);
+    halves.fill(Qt::red);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 10; x < 20; ++x)
+            halves.setPixelColor(x, y, Qt::blue);
+    }
+    const QString file = dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(file));
+
+    QWidget form;
+    form.resize(60, 60);
+    TPNGButton button(&form);
+    button.setGeometry(20, 25, 20, 10);
+    button.setImageNormal(file);
+    const auto paint = [&] {
+        QImage picture(60, 60, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        ImageButtonPainter::paint(painter, button);
+        return picture;
+    };
+    QImage picture = paint();
+    EXPECT_EQ(picture.pixelColor(22, 30), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(37, 30), QColor(Qt::blue));
+    button.setRotate(180);
+    picture = paint();
+    EXPECT_EQ(picture.pixelColor(22, 30), QColor(Qt::blue));
+    EXPECT_EQ(picture.pixelColor(37, 30), QColor(Qt::red));
+
+    // A caption: at the top when aligned near, in the middle when centred.
+    button.setImageNormal(QString());
+    button.setRotate(0);
+    button.setGeometry(0, 0, 60, 60);
+    button.setCaption(QStringLiteral("大"));
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    button.setPalette(palette);
+    const QColor green(0, 128, 0);
+    const QPair<int, int> near = rowsOf(paint(), green);
+    button.setStringAlignment(TPNGButton::StringAlignmentCenter);
+    const QPair<int, int> centred = rowsOf(paint(), green);
+    ASSERT_GE(near.first, 0);
+    ASSERT_GE(centred.first, 0);
+    EXPECT_LT(near.first, 8);
+    EXPECT_NEAR((centred.first + centred.second) / 2.0, 30, 4);
 }

@@ -100,7 +100,7 @@ int main(int argc, char **argv)
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog)
             return;
-        snapScreen(dialog->frameGeometry().adjusted(-10, -10, 10, 10), QStringLiteral("dravel-settings"));
+        snapScreen(dialog->geometry().adjusted(-12, -40, 12, 12), QStringLiteral("dravel-settings"));
         dialog->close();
     });
     settingsAction->trigger();
