@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -142,6 +142,11 @@ TEST_F(WidgetFrameworkTest, AFloatingWidgetWithoutAPlaceIsCentredOnTheBarsMonito
     widget.FormCreate();
     widget.show();
     EXPECT_EQ(widget.pos(), QPoint(300, -1));
+    // A new window style shows the window again where it stands.
+    widget.move(500, 400);
+    widget.SetWindowStyle(TFmWidgetBase::StyleStayOnTop);
+    EXPECT_TRUE(widget.isVisible());
+    EXPECT_EQ(widget.pos(), QPoint(500, 400));
 }
 
 TEST_F(WidgetFrameworkTest, SettingsRoundTripThroughTheUsersFileAndNeverTheInstallation)
@@ -445,4 +450,18 @@ TEST(ImageButtonPainter, DrawsThePictureTurnedAboutItsCentreAndPlacesTheCaption)
     ASSERT_GE(centred.first, 0);
     EXPECT_LT(near.first, 8);
     EXPECT_NEAR((centred.first + centred.second) / 2.0, 30, 4);
+}
+
+TEST_F(WidgetFrameworkTest, TheToolStripShowsWhileTheWidgetIsActivatedWithoutAClick)
+{
+    TestWidget widget(&m_bar, library());
+    widget.FormCreate();
+    widget.LoadSkin();
+    widget.show();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&widget);
+    EXPECT_TRUE(widget.FlatToolShown());
+    QApplication::setActiveWindow(&other);
+    EXPECT_FALSE(widget.FlatToolShown());
 }
