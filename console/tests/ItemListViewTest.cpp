@@ -1,7 +1,6 @@
 #include "ConsoleTestSupport.h"
 
 #include "Clock.h"
-#include "CodeTexts.h"
 #include "DataGrid.h"
 #include "IniLayoutStore.h"
 #include "ItemDragMime.h"
@@ -547,7 +546,7 @@ TEST_F(ItemListViewTest, AwaitSettersChangeEveryDataRowAndKeepTheFailedOne)
         QString value;
     };
     const Case cases[] = {
-        {"priority", [](TFmAwait *v) { v->SetSelectedDegreeLevel(3); }, "ColDegreeLevelString", GetDegreeLevelText(3)},
+        {"priority", [](TFmAwait *v) { v->SetSelectedDegreeLevel(3); }, "ColDegreeLevelString", QStringLiteral("不紧急不重要")},
         {"environment", [](TFmAwait *v) { v->SetSelectedEnvironment(QStringLiteral("家里")); }, "ColEnvironment",
          QStringLiteral("家里")},
         {"energy", [](TFmAwait *v) { v->SetSelectedEnergy(QStringLiteral("高")); }, "ColEnergy", QStringLiteral("高")},
@@ -583,8 +582,8 @@ TEST_F(ItemListViewTest, TaskSettersOnMixedSelectionWithAFailure)
         QString value;
     };
     const Case cases[] = {
-        {"priority", [](TFmTask *v) { v->SetSelectedDegreeLevel(2); }, "ColDegreeLevelString", GetDegreeLevelText(2)},
-        {"status", [](TFmTask *v) { v->SetSelectedStatus(4); }, "ColStatusString", GetStatusText(4)},
+        {"priority", [](TFmTask *v) { v->SetSelectedDegreeLevel(2); }, "ColDegreeLevelString", QStringLiteral("紧急不重要")},
+        {"status", [](TFmTask *v) { v->SetSelectedStatus(4); }, "ColStatusString", QStringLiteral("完成")},
         {"environment", [](TFmTask *v) { v->SetSelectedEnvironment(QStringLiteral("路上")); }, "ColEnvironment",
          QStringLiteral("路上")},
         {"label", [](TFmTask *v) { v->SetSelectedLabelTag(QStringLiteral("A")); }, "ColLabelTag", QStringLiteral("A")},
@@ -789,7 +788,7 @@ TEST_F(ItemListViewTest, ExportAsShownTakesTheRowsOfAnUngroupedGrid)
     for (const TExportJov &row : visual.Groups.first().Rows)
         degrees << row.Cells.at(degree);
     degrees.sort();
-    QStringList expected{GetDegreeLevelText(0), GetDegreeLevelText(1), GetDegreeLevelText(2)};
+    QStringList expected{QStringLiteral("重要且紧急"), QStringLiteral("重要不紧急"), QStringLiteral("紧急不重要")};
     expected.sort();
     EXPECT_EQ(degrees, expected);
 

@@ -1,5 +1,4 @@
 #include "Clock.h"
-#include "CodeTexts.h"
 #include "ContactsFixture.h"
 #include "DataGrid.h"
 #include "DocxDump.h"
@@ -814,7 +813,8 @@ TEST_F(LinkmanViewTest, ItemPageReportsGoToWordAndExcel)
                                       QStringLiteral("拜访")}
                               .indexOf(row.Cells.value(1));
         ASSERT_GE(level, 0) << row.Cells.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(row.Cells[0], GetDegreeLevelText(level));
+        EXPECT_EQ(row.Cells[0], (QStringList{QStringLiteral("重要且紧急"), QStringLiteral("重要不紧急"),
+                                            QStringLiteral("紧急不重要"), QStringLiteral("不紧急不重要")}[level]));
         EXPECT_EQ(row.Detail, QStringLiteral("张三  李四  "));
     }
     for (const char *kind : {"待办事项", "工作任务", "委托任务", "日程"})
