@@ -412,6 +412,9 @@ TEST_F(ExportWordTest, EveryEntryChoosesItsFileAndWritesBehindTheWindow)
                 asked << path(name);
             EXPECT_EQ(prompts.replaceAsked, asked);
             EXPECT_EQ(prompts.opened, row.written.isEmpty() ? QStringList() : QStringList{path(row.written)});
+            EXPECT_EQ(prompts.told, row.written.isEmpty()
+                                        ? QStringList()
+                                        : QStringList{QStringLiteral("文件已导出到：\n") + path(row.written)});
             if (!row.written.isEmpty()) {
                 QFile written(path(row.written));
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly));

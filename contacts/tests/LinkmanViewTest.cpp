@@ -837,6 +837,9 @@ TEST_F(LinkmanViewTest, ItemPageReportsGoToWordAndExcel)
         const QFileInfo written(QDir(dir.path()).filePath(QString::fromUtf8(r.written)));
         EXPECT_TRUE(written.exists());
         EXPECT_GT(written.size(), 0);
+        // The dialog proposed the view's name; the user is told where the file went.
+        EXPECT_EQ(QFileInfo(prompts.proposed.last()).completeBaseName(), QStringLiteral("人脉"));
+        EXPECT_EQ(prompts.told.last(), QStringLiteral("文件已导出到：\n") + written.filePath());
     }
     // The full report holds every item, read back as another program reads it.
     QString error;
@@ -935,3 +938,26 @@ TEST_F(LinkmanViewTest, ImportReloadsOnlyWhenItCompletedAndTheReportOpensOverThe
 } // namespace
 
 #include "LinkmanViewTest.moc"
+
+// The list's own exports say where the file was written.
+TEST_F(LinkmanViewTest, ListExportsSayWhereTheFileWasWritten)
+{
+    QTemporaryDir dir;
+    addLinkman(QStringLiteral("张三"));
+    const struct
+    {
+        const char *file;
+        bool (TFmLinkman::*run)();
+    } rows[] = {{"人脉.xlsx", &TFmLinkman::ExportToExcel}, {"人脉.txt", &TFmLinkman::ExportToText}};
+    QString path;
+    dialogs.saveFile = [&path](QWidget *, const QString &, const QString &) { return path; };
+    open();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        path = QDir(dir.path()).filePath(QString::fromUtf8(row.file));
+        boxes.clear();
+        EXPECT_TRUE((view.get()->*row.run)());
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("文件已导出到：\n") + path});
+    }
+}

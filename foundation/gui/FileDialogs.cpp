@@ -1,5 +1,11 @@
 #include "FileDialogs.h"
 
+#include "TFmMDIChildBase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -110,10 +116,27 @@ QString FileDialogs::saveFileEndingWith(QWidget *parent, const QString &filter, 
     FileDialogs::prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
+    dialog.selectFile(proposedExportPath(parent, ending));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     QString name = dialog.selectedFiles().constFirst();
     if (!name.endsWith(ending, Qt::CaseInsensitive))
         name += ending;
     return name;
+}
+
+QString FileDialogs::proposedExportPath(const QWidget *owner, const QString &ending)
+{
+    QString name;
+    for (const QWidget *widget = owner; widget && name.isEmpty(); widget = widget->parentWidget()) {
+        if (qobject_cast<const TFmMDIChildBase *>(widget))
+            name = widget->windowTitle().trimmed();
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("导出");
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + ending);
 }

@@ -25,4 +25,7 @@ public:
     // already ends so; empty when cancelled. The dialog asks before it names a
     // file that exists.
     static QString saveFileEndingWith(QWidget *parent, const QString &filter, const QString &ending);
+    // Where an export from owner's module view is proposed: the user's
+    // documents folder, the view's caption as the name ("待办事项.docx").
+    static QString proposedExportPath(const QWidget *owner, const QString &ending);
 };
