@@ -68,11 +68,21 @@ const GuidePage kGuidePages[] = {
 
 // Each module's page of the help, by its navigation group.
 const std::pair<const char *, const char *> kModuleHelpPages[] = {
-    {"nbpJovToday", "jovtoday.htm"}, {"nbpProject", "project.htm"},       {"nbpInBox", "inbox.htm"},
-    {"nbpContact", "linkman.htm"},   {"nbpKnowledge", "knowledge.htm"},   {"nbpAwait", "await.htm"},
-    {"nbpTask", "task.htm"},         {"nbpDelegation", "task.htm"},       {"nbpCalendar", "calendar.htm"},
-    {"nbpNotandum", "notandum.htm"}, {"nbpDiary", "diary.htm"},           {"nbpRemind", "remind.htm"},
-    {"nbpRecycleBin", "recyclebin.htm"}, {"nbpAlbum", "album.htm"},      {"nbpEarth", "map.htm"},
+    {"nbpJovToday", "jovtoday.htm"},
+    {"nbpProject", "project.htm"},
+    {"nbpInBox", "inbox.htm"},
+    {"nbpContact", "linkman.htm"},
+    {"nbpKnowledge", "knowledge.htm"},
+    {"nbpAwait", "await.htm"},
+    {"nbpTask", "task.htm"},
+    {"nbpDelegation", "task.htm"},
+    {"nbpCalendar", "calendar.htm"},
+    {"nbpNotandum", "notandum.htm"},
+    {"nbpDiary", "diary.htm"},
+    {"nbpRemind", "remind.htm"},
+    {"nbpRecycleBin", "recyclebin.htm"},
+    {"nbpAlbum", "album.htm"},
+    {"nbpEarth", "map.htm"},
 };
 
 // The commands that reach a synchronisation, each on its data tab bar.
