@@ -54,6 +54,8 @@ int main(int argc, char **argv)
     const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
     addAwait(*data, project, QStringLiteral("量房"), 0, QString(), QString(), today + 0.375, today + 0.5);
     addTask(*data, project, QStringLiteral("确定设计方案"), 1, 40, false, today - 1 + 0.375, 0);
+    // A title with emoji, drawn in colour from the emoji font.
+    addAwait(*data, project, QStringLiteral("🎉 准备乔迁聚会 🍰"), 1, QString(), QString(), today + 0.625, today + 0.75);
 
     TFmOperatotMain window(data);
     window.resize(1580, 900);
@@ -90,6 +92,13 @@ int main(int argc, char **argv)
         window.commands()->action(QStringLiteral("actHelp"))->trigger();
         if (HelpWindow *help = HelpWindow::instance())
             gallery.snap(help, QStringLiteral("help_") + QString::fromLatin1(group).mid(3).toLower());
+    }
+    // A page of the collect basket's guide, with the workflow picture.
+    if (window.navigation()->setActiveGroup(QStringLiteral("nbpInBox"))) {
+        settle();
+        window.commands()->action(QStringLiteral("actNotePaperTypeInfomation"))->trigger();
+        if (HelpWindow *help = HelpWindow::instance())
+            gallery.snap(help, QStringLiteral("help_guide"));
     }
     if (HelpWindow *help = HelpWindow::instance())
         help->close();
