@@ -4,6 +4,7 @@
 #include "FileDialogs.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
+#include "OfficeTexts.h"
 #include "TFmConnectList.h"
 #include "TFmConnectListExport.h"
 #include "TFmImportLinkman.h"
@@ -12,6 +13,8 @@
 #include "TFmSelLinkmanType.h"
 #include "TFmTimeRound.h"
 #include "WaitCursor.h"
+
+#include <QDir>
 
 LinkmanViewDialogs LinkmanViewDialogs::standard()
 {
@@ -41,10 +44,13 @@ bool LinkmanViewDialogs::exportGrid(QWidget *owner, const DataGrid &grid, const 
     const QString path = saveFile ? saveFile(owner, filter, extension) : QString();
     if (path.isEmpty())
         return false;
-    WaitCursor wait;
     QString error;
-    if ((grid.*write)(path, &error))
-        return true;
-    LumaroApplication::messages().info(owner, QStringLiteral("导出失败，下列信息供参考:%1").arg(error));
-    return false;
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = (grid.*write)(path, &error);
+    }
+    LumaroApplication::messages().info(owner, written ? OfficeTexts::kWritten.arg(QDir::toNativeSeparators(path))
+                                                      : QStringLiteral("导出失败，下列信息供参考:%1").arg(error));
+    return written;
 }

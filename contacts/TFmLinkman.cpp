@@ -385,9 +385,10 @@ void TFmLinkman::SetGroupView(int kind)
     m_grid->expandAllGroups();
 }
 
-void TFmLinkman::FocusSearch()
+bool TFmLinkman::FocusSearch()
 {
-    m_search->setFocus();
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    return true;
 }
 
 void TFmLinkman::ResetSearchBox()

@@ -41,7 +41,7 @@ public:
     void FilterByOpenItems(int kind);
     void SetGroupView(int kind);
     int groupKind() const { return m_groupKind; }
-    void FocusSearch();
+    bool FocusSearch() override;
     void ResetSearchBox();
 
     int SetLinkmanRow(const TLinkman &linkman, int row = -1);

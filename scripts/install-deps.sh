@@ -12,7 +12,9 @@ PACKAGES=(
   mdbtools-dev libssl-dev libjpeg-dev zlib1g-dev libxss-dev libxcb1-dev libx11-dev
   libical-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk dbus dbus-x11 xvfb xauth
+  fonts-noto-cjk fonts-noto-color-emoji dbus dbus-x11 xvfb xauth
+  # what the main window starts: finished exports in their program, the calculator
+  xdg-utils galculator
   python3-docx python3-openpyxl
 )
 

@@ -4,6 +4,7 @@
 #include "DataInterface.h"
 #include "FileDialogs.h"
 #include "GlobalHotKey.h"
+#include "HelpWindow.h"
 #include "IniFile.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
@@ -63,6 +64,25 @@ const GuidePage kGuidePages[] = {
     {"actNotePaperTimeMan", "为什么传统的时间管理法已显得力不从心",
      "html_files/无压工作(Jov)/为什么传统的时间管理法已显得力不从心.htm"},
     {"actNotePaperTypeInfomation", "工作篮在处理的时候应如何分类", "html_files/无压工作(Jov)/Jov高效的五个步骤/组织.htm"},
+};
+
+// Each module's page of the help, by its navigation group.
+const std::pair<const char *, const char *> kModuleHelpPages[] = {
+    {"nbpJovToday", "jovtoday.htm"},
+    {"nbpProject", "project.htm"},
+    {"nbpInBox", "inbox.htm"},
+    {"nbpContact", "linkman.htm"},
+    {"nbpKnowledge", "knowledge.htm"},
+    {"nbpAwait", "await.htm"},
+    {"nbpTask", "task.htm"},
+    {"nbpDelegation", "task.htm"},
+    {"nbpCalendar", "calendar.htm"},
+    {"nbpNotandum", "notandum.htm"},
+    {"nbpDiary", "diary.htm"},
+    {"nbpRemind", "remind.htm"},
+    {"nbpRecycleBin", "recyclebin.htm"},
+    {"nbpAlbum", "album.htm"},
+    {"nbpEarth", "map.htm"},
 };
 
 // The commands that reach a synchronisation, each on its data tab bar.
@@ -168,6 +188,9 @@ MainCommands::Services MainCommands::Services::standard(IDataInterface &data, TF
         return QProcess::startDetached(program, arguments, QFileInfo(program).absolutePath());
     };
     services.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    services.showHelp = [](QWidget *owner, const QString &folder, const QString &page) {
+        HelpWindow::showPage(owner, folder, page);
+    };
     services.showRecommendedDocs = [&data](QWidget *owner, bool atStart) { ShowDocShow(data, owner, atStart); };
     services.registerHotKey = [hotKey = window.hotKey()](int virtualKey) {
         // A key another program holds is not reported; it simply does nothing.
@@ -509,16 +532,29 @@ void MainCommands::ShowRecommendedDocs(bool atStart)
 
 // ---- help and tools --------------------------------------------------------------
 
+QString MainCommands::helpPageOf(const QString &group)
+{
+    for (const auto &[name, page] : kModuleHelpPages) {
+        if (group == QLatin1String(name))
+            return QLatin1String(page);
+    }
+    return kHelpIndex;
+}
+
 void MainCommands::OpenHelpPage(const QString &page)
 {
-    const QString path = QDir(m_services.helpFolder).filePath(page);
-    if (!QFileInfo(path).isFile() || !m_services.openUrl(QUrl::fromLocalFile(path)))
+    if (!QFileInfo(QDir(m_services.helpFolder).filePath(page)).isFile()) {
         LumaroApplication::messages().info(&m_window, kHelpMissing);
+        return;
+    }
+    m_services.showHelp(&m_window, m_services.helpFolder, page);
 }
 
 void MainCommands::Help()
 {
-    OpenHelpPage(kHelpIndex);
+    // The page of the module in front; the contents when it has none.
+    const QString page = helpPageOf(m_window.activeModuleGroup());
+    OpenHelpPage(QFileInfo(QDir(m_services.helpFolder).filePath(page)).isFile() ? page : kHelpIndex);
 }
 
 void MainCommands::About()

@@ -35,6 +35,8 @@ public:
         // Starts a program by path with arguments, without a shell.
         std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
         std::function<bool(const QUrl &url)> openUrl;
+        // Shows a page (a path inside the help folder) in the help window.
+        std::function<void(QWidget *owner, const QString &folder, const QString &page)> showHelp;
         // Registers the note-paper hot key anew with a virtual-key code.
         std::function<void(int virtualKey)> registerHotKey;
         // The recommended-documents window.
@@ -81,6 +83,9 @@ public:
     void OperatorDemo();
     // Opens a page of the help by its path inside the help folder.
     void OpenHelpPage(const QString &page);
+    // The help page of a module by its navigation group; the contents page
+    // for none.
+    static QString helpPageOf(const QString &group);
     // Sets the skin of the ribbon and the window, with the hourglass meanwhile.
     void ApplySkin(const QString &name);
     // The application menu's and the ribbon's navigation commands follow the

@@ -47,6 +47,7 @@
 #include "wqjGuiTools.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -124,6 +125,11 @@ const GroupInfo kGroups[] = {
     {"nbpAlbum", "相册", "TFmAlbum", "heart", {}},
     {"nbpEarth", "地图", "TFmEarthMap", "globe", {}},
 };
+
+bool ownsView(const TFmOperatotMain::Module &module, const TFmMDIChildBase *view)
+{
+    return module.owns ? module.owns(view) : module.viewClass == QLatin1String(view->metaObject()->className());
+}
 
 QString toolBarCaption(const QString &name)
 {
@@ -289,6 +295,17 @@ void TFmOperatotMain::buildRibbon()
     connect(m_actClose, &QAction::triggered, this, &TFmOperatotMain::ExitProgram);
     m_ribbon->applicationMenu()->addAction(m_actClose);
     m_ribbon->setApplicationButtonText(QStringLiteral("操作台"));
+
+    // Ctrl+F anywhere in the window: the search box of the active view.
+    auto *focusSearch = new QAction(this);
+    focusSearch->setObjectName(QStringLiteral("actFocusSearch"));
+    focusSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    focusSearch->setShortcutContext(Qt::WindowShortcut);
+    connect(focusSearch, &QAction::triggered, this, [this] {
+        if (TFmMDIChildBase *view = activeView())
+            view->FocusSearch();
+    });
+    addAction(focusSearch);
 }
 
 void TFmOperatotMain::buildNewItemCommands()
@@ -586,6 +603,18 @@ TFmMDIChildBase *TFmOperatotMain::activeView() const
     return qobject_cast<TFmMDIChildBase *>(m_activeView.data());
 }
 
+QString TFmOperatotMain::activeModuleGroup() const
+{
+    const TFmMDIChildBase *view = activeView();
+    if (!view)
+        return QString();
+    for (const Module &module : m_modules) {
+        if (ownsView(module, view))
+            return module.group;
+    }
+    return QString();
+}
+
 QString TFmOperatotMain::GetSelectedProjectID() const
 {
     return m_projectTree->GetSelectedProjectID();
@@ -639,9 +668,7 @@ void TFmOperatotMain::OpenModule(const QString &group)
         return;
     WaitCursor wait;
     if (const TFmMDIChildBase *view = activeView()) {
-        const bool same = module->owns ? module->owns(view)
-                                       : module->viewClass == QLatin1String(view->metaObject()->className());
-        if (same)
+        if (ownsView(*module, view))
             return;
     }
     const bool suspend = m_ribbon->currentTab() == kHomeTab;

@@ -90,6 +90,8 @@ public:
     void childShown(TFmMDIChildBase *view, const QString &caption) override;
     void recordCount(int count) override;
     TFmMDIChildBase *activeView() const override;
+    // The navigation group of the module whose view is active; empty when none.
+    QString activeModuleGroup() const;
     QString GetSelectedProjectID() const override;
     // The project tree's selected node; nullptr when none.
     QTreeWidgetItem *GetSelectedProjectNode() const;

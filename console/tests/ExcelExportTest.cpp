@@ -1,6 +1,5 @@
 #include "DataInterfaceStub.h"
 #include "ExportTarget.h"
-#include "ExportTexts.h"
 #include "ProjectWorkbook.h"
 #include "ScriptedExportPrompts.h"
 #include "ScriptedMessageService.h"
@@ -139,7 +138,7 @@ TEST(ProjectWorkbookTest, EmptyListsAndWriteErrorsAreReported)
         int dialogs;
         bool written;
     } table[] = {
-        {"no project", {}, {file("a")}, ExportTexts::kNoProjects, 0, false},
+        {"no project", {}, {file("a")}, QStringLiteral("没有可以导出的项目"), 0, false},
         {"folder missing", {project("项目", kTop)}, {file("missing/b")},
          QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(file("missing/b.xlsx"))), 1, false},
         {"written and shown", {project("项目", kTop)}, {file("c.xls")}, QString(), 1, true},
@@ -181,7 +180,7 @@ TEST(GridExcelExportTest, EmptyGridsAreReportedBeforeAnyFileIsAsked)
         prompts.names = {file("grid")};
         ExportGridToExcel(visual, nullptr, &prompts);
         EXPECT_EQ(prompts.dialogs, 0);
-        EXPECT_EQ(messages.texts(), QStringList{ExportTexts::kNothingToExport});
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("没有可以导出的信息")});
         EXPECT_FALSE(QFile::exists(file("grid.xlsx")));
     }
 }

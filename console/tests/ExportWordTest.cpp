@@ -1,7 +1,5 @@
-#include "CodeTexts.h"
 #include "DataInterfaceStub.h"
 #include "DocxDump.h"
-#include "ExportTexts.h"
 #include "ExportWord.h"
 #include "LumaroApplication.h"
 #include "ScriptedExportPrompts.h"
@@ -154,7 +152,7 @@ TEST_F(ExportWordTest, ThreeToDoItemsGiveOneHeadingAndThreeTablesWithNotes)
         {QStringLiteral("开始时间"), QStringLiteral("2026-3-5 9:30:00"), QStringLiteral("完成时间"),
          QStringLiteral("2026-3-6")},
         {QStringLiteral("环境"), QStringLiteral("办公室"), QStringLiteral("精力"), QStringLiteral("高")},
-        {QStringLiteral("轻重缓急"), GetDegreeLevelText(0), QStringLiteral("标签"), QStringLiteral("季度")},
+        {QStringLiteral("轻重缓急"), QStringLiteral("重要且紧急"), QStringLiteral("标签"), QStringLiteral("季度")},
         {QStringLiteral("项目"), QStringLiteral("年度计划")},
         {QStringLiteral("联系人"), QStringLiteral("张三\n李四")},
         {QStringLiteral("重要内容 红字")},
@@ -210,7 +208,7 @@ TEST_F(ExportWordTest, CombinedReportKeepsEveryHeadingAndTaskFields)
     const QJsonArray tables = DocxDump::blocks(dump, QStringLiteral("table"));
     const QList<QStringList> taskRows = DocxDump::cellTexts(tables.at(1).toObject());
     EXPECT_EQ(taskRows[1], (QStringList{QStringLiteral("开始时间"), QString(), QStringLiteral("完成时间"), QString()}));
-    EXPECT_EQ(taskRows[2], (QStringList{QStringLiteral("状态"), GetStatusText(1), QStringLiteral("完成率"),
+    EXPECT_EQ(taskRows[2], (QStringList{QStringLiteral("状态"), QStringLiteral("进行中"), QStringLiteral("完成率"),
                                         QStringLiteral("40%")}));
     EXPECT_EQ(taskRows[5], (QStringList{QStringLiteral("项目"), QString(), QStringLiteral("预计完成时间"),
                                         QStringLiteral("2026-4-1 18:00:00")}));
@@ -308,7 +306,7 @@ TEST_F(ExportWordTest, EntryProceduresReportEmptyListsAndWriteFailures)
     prompts.names = {dir.filePath(QStringLiteral("空")), dir.filePath(QStringLiteral("空表"))};
     ExportItemListsToWord(QString(), QStringLiteral("\r\n"), QString(), QString(), nullptr, &prompts);
     ExportGridToWord(TExportJovVisual{{QStringLiteral("标题")}, 1, {}}, nullptr, &prompts);
-    EXPECT_EQ(messages.texts(), (QStringList{ExportTexts::kNothingToExport, ExportTexts::kNothingToExport}));
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("没有可以导出的信息"), QStringLiteral("没有可以导出的信息")}));
     EXPECT_EQ(prompts.dialogs, 0);
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.docx")}).isEmpty());
     messages.clear();
@@ -414,6 +412,9 @@ TEST_F(ExportWordTest, EveryEntryChoosesItsFileAndWritesBehindTheWindow)
                 asked << path(name);
             EXPECT_EQ(prompts.replaceAsked, asked);
             EXPECT_EQ(prompts.opened, row.written.isEmpty() ? QStringList() : QStringList{path(row.written)});
+            EXPECT_EQ(prompts.told, row.written.isEmpty()
+                                        ? QStringList()
+                                        : QStringList{QStringLiteral("文件已导出到：\n") + path(row.written)});
             if (!row.written.isEmpty()) {
                 QFile written(path(row.written));
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -425,10 +426,10 @@ TEST_F(ExportWordTest, EveryEntryChoosesItsFileAndWritesBehindTheWindow)
                 EXPECT_EQ(kept.readAll(), QByteArray("old"));
             }
             if (row.empty) {
-                EXPECT_EQ(messages.texts(), QStringList{ExportTexts::kNothingToExport});
+                EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("没有可以导出的信息")});
             } else if (row.failed) {
                 ASSERT_EQ(messages.texts().size(), 1);
-                EXPECT_TRUE(messages.texts()[0].startsWith(ExportTexts::kOfficeFailed.arg(QString())));
+                EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("导出到Office失败，下列信息供参考:")));
                 EXPECT_TRUE(messages.texts()[0].contains(QDir::toNativeSeparators(path(QStringLiteral("没有/报告")))))
                     << messages.texts()[0].toStdString();
             } else {

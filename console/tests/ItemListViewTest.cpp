@@ -1,8 +1,8 @@
 #include "ConsoleTestSupport.h"
 
 #include "Clock.h"
-#include "CodeTexts.h"
 #include "DataGrid.h"
+#include "FileDialogs.h"
 #include "IniLayoutStore.h"
 #include "ItemDragMime.h"
 #include "ItemEditors.h"
@@ -14,6 +14,7 @@
 #include "RecordingViewHost.h"
 #include "ReviewPeriod.h"
 #include "RibbonBar.h"
+#include "ScriptedExportPrompts.h"
 #include "ScriptedMessageService.h"
 #include "TFmAwait.h"
 #include "TFmOperatotMain.h"
@@ -21,10 +22,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -547,7 +552,7 @@ TEST_F(ItemListViewTest, AwaitSettersChangeEveryDataRowAndKeepTheFailedOne)
         QString value;
     };
     const Case cases[] = {
-        {"priority", [](TFmAwait *v) { v->SetSelectedDegreeLevel(3); }, "ColDegreeLevelString", GetDegreeLevelText(3)},
+        {"priority", [](TFmAwait *v) { v->SetSelectedDegreeLevel(3); }, "ColDegreeLevelString", QStringLiteral("不紧急不重要")},
         {"environment", [](TFmAwait *v) { v->SetSelectedEnvironment(QStringLiteral("家里")); }, "ColEnvironment",
          QStringLiteral("家里")},
         {"energy", [](TFmAwait *v) { v->SetSelectedEnergy(QStringLiteral("高")); }, "ColEnergy", QStringLiteral("高")},
@@ -583,8 +588,8 @@ TEST_F(ItemListViewTest, TaskSettersOnMixedSelectionWithAFailure)
         QString value;
     };
     const Case cases[] = {
-        {"priority", [](TFmTask *v) { v->SetSelectedDegreeLevel(2); }, "ColDegreeLevelString", GetDegreeLevelText(2)},
-        {"status", [](TFmTask *v) { v->SetSelectedStatus(4); }, "ColStatusString", GetStatusText(4)},
+        {"priority", [](TFmTask *v) { v->SetSelectedDegreeLevel(2); }, "ColDegreeLevelString", QStringLiteral("紧急不重要")},
+        {"status", [](TFmTask *v) { v->SetSelectedStatus(4); }, "ColStatusString", QStringLiteral("完成")},
         {"environment", [](TFmTask *v) { v->SetSelectedEnvironment(QStringLiteral("路上")); }, "ColEnvironment",
          QStringLiteral("路上")},
         {"label", [](TFmTask *v) { v->SetSelectedLabelTag(QStringLiteral("A")); }, "ColLabelTag", QStringLiteral("A")},
@@ -789,7 +794,7 @@ TEST_F(ItemListViewTest, ExportAsShownTakesTheRowsOfAnUngroupedGrid)
     for (const TExportJov &row : visual.Groups.first().Rows)
         degrees << row.Cells.at(degree);
     degrees.sort();
-    QStringList expected{GetDegreeLevelText(0), GetDegreeLevelText(1), GetDegreeLevelText(2)};
+    QStringList expected{QStringLiteral("重要且紧急"), QStringLiteral("重要不紧急"), QStringLiteral("紧急不重要")};
     expected.sort();
     EXPECT_EQ(degrees, expected);
 
@@ -1148,4 +1153,56 @@ TEST_F(ItemListViewTest, TaskEditorOperations)
     EXPECT_TRUE(data.task("new-t")->IsConsign);
     // The delegated list keeps the focus where it was.
     EXPECT_NE(delegated->grid()->focusedRecord(), recordOf(delegated, "new-t"));
+}
+
+// An export proposes the view's name in the user's documents folder, and once
+// the file is written the user is told where it is: the Word and Excel
+// exports and the grid's own exports alike.
+TEST_F(ItemListViewTest, ExportsProposeTheViewNameInTheDocumentsFolderAndSayWhereTheyWrote)
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QDir(home.path()).mkdir(QStringLiteral("Documents"));
+    const QString documents = home.path() + QStringLiteral("/Documents/");
+    QTemporaryDir out;
+
+    const struct
+    {
+        const char *name;
+        std::function<TFmItemList *()> open;
+    } views[] = {
+        {"待办事项", [this] { return open<TFmAwait>(); }},
+        {"工作任务", [this] { return open<TFmTask>(false); }},
+        {"委托任务", [this] { return open<TFmTask>(true); }},
+    };
+    for (const auto &entry : views) {
+        SCOPED_TRACE(entry.name);
+        const QString name = QString::fromUtf8(entry.name);
+        TFmItemList *view = entry.open();
+        ScriptedExportPrompts prompts;
+        view->setExportPrompts(&prompts);
+
+        prompts.names = {out.filePath(name + QStringLiteral("-所见"))};
+        view->ExportVisualToWord();
+        EXPECT_EQ(prompts.proposed, QStringList{documents + name + QStringLiteral(".docx")})
+            << qPrintable(prompts.proposed.join(u'|'));
+        const QString word = out.filePath(name + QStringLiteral("-所见.docx"));
+        EXPECT_EQ(prompts.told, QStringList{QStringLiteral("文件已导出到：\n") + word})
+            << qPrintable(prompts.told.join(u'|'));
+        EXPECT_TRUE(QFileInfo::exists(word));
+
+        // The grid's own exports start where the Word export does.
+        EXPECT_EQ(FileDialogs::proposedExportPath(view, QStringLiteral(".xlsx")),
+                  documents + name + QStringLiteral(".xlsx"));
+        const QString sheet = out.filePath(name + QStringLiteral("-表格.xlsx"));
+        view->setFileChooser([&](const QString &, const QString &) { return sheet; });
+        messages.clear();
+        view->ExportToExcel();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("文件已导出到：\n") + sheet})
+            << qPrintable(messages.texts().join(u'|'));
+        EXPECT_TRUE(QFileInfo::exists(sheet));
+        view->setExportPrompts(nullptr);
+    }
+    qputenv("HOME", previousHome);
 }

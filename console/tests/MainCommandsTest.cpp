@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QStandardPaths>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -108,6 +110,9 @@ protected:
             log << QStringLiteral("open ") + url.toString();
             return true;
         };
+        services.showHelp = [this](QWidget *owner, const QString &folder, const QString &page) {
+            log << QStringLiteral("help %1 %2").arg(int(owner == window.get())).arg(QDir(folder).filePath(page));
+        };
         services.registerHotKey = [this](int key) { log << QStringLiteral("hotKey %1").arg(key); };
         services.showRecommendedDocs = [this](QWidget *owner, bool atStart) {
             log << QStringLiteral("docs %1 %2").arg(int(owner == window.get())).arg(int(atStart));
@@ -159,39 +164,38 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         services.demoAddress = QStringLiteral("https://demo.example/lumaro");
     });
 
-    const QString guideUrl = QUrl::fromLocalFile(guide).toString();
     struct Row
     {
         const char *name;
         QString reached; // the fake's record, or the reason of a disabled command
     };
     const Row rows[] = {
-        {"actBackdata", QStringLiteral("saveFile ") + MainCommands::kBackupFilter},
-        {"actRestoreData", QStringLiteral("openFile ") + MainCommands::kBackupFilter},
-        {"actOutSyncData", QStringLiteral("saveFile ") + MainCommands::kExchangeFilter},
+        {"actBackdata", QStringLiteral("saveFile Lumaro时间管理备份数据文件(*.zip)")},
+        {"actRestoreData", QStringLiteral("openFile Lumaro时间管理备份数据文件(*.zip)")},
+        {"actOutSyncData", QStringLiteral("saveFile Lumaro时间管理帐户之间同步数据(*.zip)")},
         {"actSysSet", QStringLiteral("sysSet")},
         {"actEditPassword", QStringLiteral("editPassword")},
         {"actTimeOutTask", QStringLiteral("timeOutTask")},
         {"actAbout", QStringLiteral("about")},
-        {"actHelp", QStringLiteral("open ") + QUrl::fromLocalFile(help + QStringLiteral("/index.htm")).toString()},
-        {"actNotePaperWork", QStringLiteral("open %1/工作篮的作用.htm").arg(guideUrl)},
-        {"actNotePaperYanli", QStringLiteral("open %1/工作压力为什么会越来越高.htm").arg(guideUrl)},
-        {"actNotePaperTimeMan", QStringLiteral("open %1/为什么传统的时间管理法已显得力不从心.htm").arg(guideUrl)},
-        {"actNotePaperTypeInfomation", QStringLiteral("open %1/Jov高效的五个步骤/组织.htm").arg(guideUrl)},
+        {"actHelp", QStringLiteral("help 1 %1/index.htm").arg(help)},
+        {"actNotePaperWork", QStringLiteral("help 1 %1/工作篮的作用.htm").arg(guide)},
+        {"actNotePaperYanli", QStringLiteral("help 1 %1/工作压力为什么会越来越高.htm").arg(guide)},
+        {"actNotePaperTimeMan", QStringLiteral("help 1 %1/为什么传统的时间管理法已显得力不从心.htm").arg(guide)},
+        {"actNotePaperTypeInfomation", QStringLiteral("help 1 %1/Jov高效的五个步骤/组织.htm").arg(guide)},
         {"actCalc", QStringLiteral("start /usr/bin/galculator")},
         {"actOperatorDemo", QStringLiteral("open https://demo.example/lumaro")},
-        {"actOutLookSyncDownLinkman", MainCommands::kSyncMissing},
-        {"actOutLookSyncUpLinkman", MainCommands::kSyncMissing},
-        {"actOutLookSyncDown", MainCommands::kSyncMissing},
-        {"actOutLookSyncUp", MainCommands::kSyncMissing},
-        {"actGCalendarSyncDown", MainCommands::kSyncMissing},
-        {"actGCalendarSyncUp", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncDownContacts", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncUpContact", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncDownTask", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncUpTask", MainCommands::kSyncMissing},
+        {"actOutLookSyncDownLinkman", QStringLiteral("同步功能尚未提供")},
+        {"actOutLookSyncUpLinkman", QStringLiteral("同步功能尚未提供")},
+        {"actOutLookSyncDown", QStringLiteral("同步功能尚未提供")},
+        {"actOutLookSyncUp", QStringLiteral("同步功能尚未提供")},
+        {"actGCalendarSyncDown", QStringLiteral("同步功能尚未提供")},
+        {"actGCalendarSyncUp", QStringLiteral("同步功能尚未提供")},
+        {"actWindowsMobileSyncDownContacts", QStringLiteral("同步功能尚未提供")},
+        {"actWindowsMobileSyncUpContact", QStringLiteral("同步功能尚未提供")},
+        {"actWindowsMobileSyncDownTask", QStringLiteral("同步功能尚未提供")},
+        {"actWindowsMobileSyncUpTask", QStringLiteral("同步功能尚未提供")},
         {"actSuccKnowledge", QStringLiteral("docs 1 0")},
-        {"actUpdate", MainCommands::kUpdaterMissing},
+        {"actUpdate", QStringLiteral("自动更新程序没有安装")},
     };
     for (const Row &row : rows) {
         QAction *action = command(QLatin1String(row.name));
@@ -214,10 +218,10 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         services.demoAddress.clear();
     });
     const std::pair<const char *, QString> missing[] = {
-        {"actHelp", MainCommands::kHelpMissing},
-        {"actNotePaperWork", MainCommands::kHelpMissing},
-        {"actCalc", MainCommands::kCalculatorMissing},
-        {"actOperatorDemo", MainCommands::kDemoMissing},
+        {"actHelp", QStringLiteral("帮助文件没有安装")},
+        {"actNotePaperWork", QStringLiteral("帮助文件没有安装")},
+        {"actCalc", QStringLiteral("没有找到计算器程序")},
+        {"actOperatorDemo", QStringLiteral("没有设置操作演示的网址")},
     };
     for (const auto &[name, reason] : missing) {
         EXPECT_FALSE(command(QLatin1String(name))->isEnabled()) << name;
@@ -482,6 +486,53 @@ TEST_F(MainCommandsTest, StartTimersAndTheRecommendedDocuments)
     ASSERT_TRUE(command(QStringLiteral("actSuccKnowledge"))->isEnabled());
     command(QStringLiteral("actSuccKnowledge"))->trigger();
     EXPECT_EQ(log, QStringList{QStringLiteral("docs 1 0")});
+}
+
+
+// F1 opens the help at the page of the module in front; a module without a
+// page of its own, or no module at all, gets the contents page.
+TEST_F(MainCommandsTest, HelpOpensAtThePageOfTheActiveView)
+{
+    CommandData data;
+    makeWindow(data);
+    const QString help = AppFolders::homePath(QStringLiteral("Help"));
+    QDir().mkpath(help);
+    for (const char *page : {"index.htm", "inbox.htm", "await.htm", "task.htm", "linkman.htm"}) {
+        QFile file(help + QLatin1Char('/') + QLatin1String(page));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << page;
+    }
+    change([&](MainCommands::Services &services) { services.helpFolder = help; });
+    ASSERT_TRUE(command(QStringLiteral("actHelp"))->isEnabled());
+
+    command(QStringLiteral("actHelp"))->trigger();
+    EXPECT_EQ(log, QStringList{QStringLiteral("help 1 %1/index.htm").arg(help)}) << "no view";
+    const struct
+    {
+        const char *group;
+        const char *page;
+    } rows[] = {
+        {"nbpInBox", "inbox.htm"},   {"nbpAwait", "await.htm"},     {"nbpTask", "task.htm"},
+        {"nbpDelegation", "task.htm"}, {"nbpContact", "linkman.htm"}, {"nbpNotandum", "index.htm"},
+    };
+    for (const auto &row : rows) {
+        ASSERT_TRUE(window->navigation()->setActiveGroup(QLatin1String(row.group))) << row.group;
+        deliverPosted();
+        ASSERT_NE(window->activeView(), nullptr) << row.group;
+        log.clear();
+        command(QStringLiteral("actHelp"))->trigger();
+        EXPECT_EQ(log, QStringList{QStringLiteral("help 1 %1/%2").arg(help, QLatin1String(row.page))})
+            << row.group << " " << qPrintable(log.join(u'|'));
+    }
+}
+
+// What the install step brings for the main window: a calculator that
+// "计算器" finds, the desktop's file opener that shows a finished export, and
+// a colour emoji font for titles that carry emoji.
+TEST_F(MainCommandsTest, TheInstallStepBringsWhatTheCommandsStart)
+{
+    EXPECT_FALSE(MainCommands::findCalculator().isEmpty()) << "计算器";
+    EXPECT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) << "xdg-open";
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"))) << "emoji";
 }
 
 #include "MainCommandsTest.moc"

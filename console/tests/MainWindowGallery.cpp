@@ -1,20 +1,48 @@
 // The main window's ribbon tabs (首页, 数据, 帮助, a skin and each module's
-// tab) and its application menu, on a sample account; saves a picture of
-// each to the folder given on the command line:
+// tab), its application menu, the help window opened with F1 on three
+// modules and the box after a Word export, on a sample account; saves a
+// picture of each to the folder given on the command line:
 //   xvfb-run -a build/tests/main_window_gallery <folder>
 #include "DateTimeUtils.h"
+#include "ExportFileDialog.h"
 #include "GallerySupport.h"
+#include "HelpWindow.h"
 #include "MainCommands.h"
 #include "NavigationPane.h"
 #include "RibbonBar.h"
+#include "TFmItemList.h"
 #include "TFmOperatotMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
 
 using namespace GallerySupport;
+
+namespace {
+
+// The export's file step with the name given instead of the dialog, and the
+// finished file left unopened; the box that says where it went is the suite's.
+class GalleryExportPrompts : public ExportFileDialog
+{
+public:
+    GalleryExportPrompts(QWidget *owner, const QString &path)
+        : ExportFileDialog(owner)
+        , m_path(path)
+    {
+    }
+    QString chooseFile(ExportFormat, const QString &) override { return m_path; }
+    bool confirmReplace(const QString &) override { return true; }
+    QString openFile(const QString &) override { return QString(); }
+
+private:
+    QString m_path;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,6 +54,8 @@ int main(int argc, char **argv)
     const TDateTime today = DateTimeUtils::fromDate(QDate::currentDate());
     addAwait(*data, project, QStringLiteral("量房"), 0, QString(), QString(), today + 0.375, today + 0.5);
     addTask(*data, project, QStringLiteral("确定设计方案"), 1, 40, false, today - 1 + 0.375, 0);
+    // A title with emoji, drawn in colour from the emoji font.
+    addAwait(*data, project, QStringLiteral("🎉 准备乔迁聚会 🍰"), 1, QString(), QString(), today + 0.625, today + 0.75);
 
     TFmOperatotMain window(data);
     window.resize(1580, 900);
@@ -52,6 +82,47 @@ int main(int argc, char **argv)
                               "nbpCalendar", "nbpNotandum", "nbpDiary", "nbpRemind", "nbpRecycleBin"}) {
         if (window.navigation()->setActiveGroup(QLatin1String(group)))
             save(QStringLiteral("module_") + QString::fromLatin1(group).mid(3).toLower());
+    }
+
+    // F1 on three modules: the help window at the module's page.
+    for (const char *group : {"nbpInBox", "nbpAwait", "nbpContact"}) {
+        if (!window.navigation()->setActiveGroup(QLatin1String(group)))
+            continue;
+        settle();
+        window.commands()->action(QStringLiteral("actHelp"))->trigger();
+        if (HelpWindow *help = HelpWindow::instance())
+            gallery.snap(help, QStringLiteral("help_") + QString::fromLatin1(group).mid(3).toLower());
+    }
+    // A page of the collect basket's guide, with the workflow picture.
+    if (window.navigation()->setActiveGroup(QStringLiteral("nbpInBox"))) {
+        settle();
+        window.commands()->action(QStringLiteral("actNotePaperTypeInfomation"))->trigger();
+        if (HelpWindow *help = HelpWindow::instance())
+            gallery.snap(help, QStringLiteral("help_guide"));
+    }
+    if (HelpWindow *help = HelpWindow::instance())
+        help->close();
+
+    // "Word(所见即所得)" of the to-do list: the box that says where the file went.
+    if (window.navigation()->setActiveGroup(QStringLiteral("nbpAwait"))) {
+        settle();
+        if (auto *list = qobject_cast<TFmItemList *>(window.activeView())) {
+            GalleryExportPrompts prompts(list, QDir(gallery.homePath()).filePath(QStringLiteral("待办事项.docx")));
+            list->setExportPrompts(&prompts);
+            QTimer watch;
+            watch.setInterval(200);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (!modal || modal->objectName() == QLatin1String("TFmExportWord"))
+                    return;
+                watch.stop();
+                gallery.snapScreen(QStringLiteral("export_word_message"));
+                modal->close();
+            });
+            watch.start();
+            list->ExportVisualToWord();
+            list->setExportPrompts(nullptr);
+        }
     }
 
     // The application menu, drawn over the window where it opens.

@@ -731,3 +731,42 @@ TEST_F(MainWindowTest, OverdueItemsComeUpOnceTwoMinutesAfterTheStart)
         LumaroApplication::setDataInterface(nullptr);
     }
 }
+
+// Ctrl+F is the main window's: wherever the focus is in it, the key puts it
+// into the search box of the active view, in every view that has one.
+TEST_F(MainWindowTest, CtrlFFocusesTheSearchBoxOfTheActiveView)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct
+    {
+        const char *group;
+        const char *prompt; // the search box's prompt, as the user reads it
+    } rows[] = {
+        {"nbpJovToday", "搜索 下一步行动清单（Ctrl+F）"},
+        {"nbpContact", "搜索 人脉（Ctrl+F）"},
+    };
+    for (const auto &row : rows) {
+        ASSERT_TRUE(window->navigation()->setActiveGroup(QLatin1String(row.group))) << row.group;
+        deliverPosted();
+        ASSERT_NE(window->activeView(), nullptr) << row.group;
+        // The focus outside the view: in the navigation pane.
+        window->navigation()->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(window->activeView()->isAncestorOf(QApplication::focusWidget())) << row.group;
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr) << row.group;
+        EXPECT_EQ(box->placeholderText(), QString::fromUtf8(row.prompt)) << row.group;
+        EXPECT_TRUE(window->activeView()->isAncestorOf(box)) << row.group;
+    }
+    // A view without a search box leaves the focus where it is.
+    ASSERT_TRUE(window->navigation()->setActiveGroup(QStringLiteral("nbpInBox")));
+    deliverPosted();
+    window->navigation()->setFocus();
+    QApplication::processEvents();
+    QWidget *before = QApplication::focusWidget();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}

@@ -184,7 +184,11 @@ TEST_F(ConnectListReportTest, ExportsWriteTheirFormats)
     QFile text(dir.filePath(QStringLiteral("报告.txt")));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(text.readAll()).contains(QStringLiteral("谈合同")));
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    // Each export says where its file went.
+    QStringList told;
+    for (const auto &[write, file] : exports)
+        told << QStringLiteral("文件已导出到：\n") + dir.filePath(QString::fromUtf8(file));
+    EXPECT_EQ(boxes.texts(), told);
 }
 
 } // namespace

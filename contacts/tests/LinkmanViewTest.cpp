@@ -1,5 +1,4 @@
 #include "Clock.h"
-#include "CodeTexts.h"
 #include "ContactsFixture.h"
 #include "DataGrid.h"
 #include "DocxDump.h"
@@ -853,7 +852,8 @@ TEST_F(LinkmanViewTest, ItemPageReportsGoToWordAndExcel)
                                       QStringLiteral("拜访")}
                               .indexOf(row.Cells.value(1));
         ASSERT_GE(level, 0) << row.Cells.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(row.Cells[0], GetDegreeLevelText(level));
+        EXPECT_EQ(row.Cells[0], (QStringList{QStringLiteral("重要且紧急"), QStringLiteral("重要不紧急"),
+                                            QStringLiteral("紧急不重要"), QStringLiteral("不紧急不重要")}[level]));
         EXPECT_EQ(row.Detail, QStringLiteral("张三  李四  "));
     }
     for (const char *kind : {"待办事项", "工作任务", "委托任务", "日程"})
@@ -876,6 +876,9 @@ TEST_F(LinkmanViewTest, ItemPageReportsGoToWordAndExcel)
         const QFileInfo written(QDir(dir.path()).filePath(QString::fromUtf8(r.written)));
         EXPECT_TRUE(written.exists());
         EXPECT_GT(written.size(), 0);
+        // The dialog proposed the view's name; the user is told where the file went.
+        EXPECT_EQ(QFileInfo(prompts.proposed.last()).completeBaseName(), QStringLiteral("人脉"));
+        EXPECT_EQ(prompts.told.last(), QStringLiteral("文件已导出到：\n") + written.filePath());
     }
     // The full report holds every item, read back as another program reads it.
     QString error;
@@ -974,3 +977,26 @@ TEST_F(LinkmanViewTest, ImportReloadsOnlyWhenItCompletedAndTheReportOpensOverThe
 } // namespace
 
 #include "LinkmanViewTest.moc"
+
+// The list's own exports say where the file was written.
+TEST_F(LinkmanViewTest, ListExportsSayWhereTheFileWasWritten)
+{
+    QTemporaryDir dir;
+    addLinkman(QStringLiteral("张三"));
+    const struct
+    {
+        const char *file;
+        bool (TFmLinkman::*run)();
+    } rows[] = {{"人脉.xlsx", &TFmLinkman::ExportToExcel}, {"人脉.txt", &TFmLinkman::ExportToText}};
+    QString path;
+    dialogs.saveFile = [&path](QWidget *, const QString &, const QString &) { return path; };
+    open();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        path = QDir(dir.path()).filePath(QString::fromUtf8(row.file));
+        boxes.clear();
+        EXPECT_TRUE((view.get()->*row.run)());
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("文件已导出到：\n") + path});
+    }
+}

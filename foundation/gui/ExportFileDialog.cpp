@@ -40,10 +40,14 @@ bool ExportFileDialog::confirmReplace(const QString &path)
                                                   OfficeTexts::kReplaceQuestion.arg(QDir::toNativeSeparators(path)));
 }
 
-void ExportFileDialog::openFile(const QString &path)
+QString ExportFileDialog::openFile(const QString &path)
 {
     qint64 pid = 0;
     QString error;
-    if (!AttachLauncher::system()->launch(path, pid, error))
-        LumaroApplication::messages().info(m_owner, error);
+    return AttachLauncher::system()->launch(path, pid, error) ? QString() : error;
+}
+
+void ExportFileDialog::inform(const QString &text)
+{
+    LumaroApplication::messages().info(m_owner, text);
 }

@@ -7,7 +7,7 @@ class QWidget;
 
 // The export file step as the user meets it: the suite's save dialog, the
 // replace question through the message service, the finished file shown in
-// the desktop's default application.
+// the desktop's default application and where it was written in a box.
 class ExportFileDialog : public ExportPrompts
 {
 public:
@@ -15,7 +15,8 @@ public:
 
     QString chooseFile(ExportFormat format, const QString &proposed) override;
     bool confirmReplace(const QString &path) override;
-    void openFile(const QString &path) override;
+    QString openFile(const QString &path) override;
+    void inform(const QString &text) override;
 
     // The save dialog before it is shown. Its own overwrite question is off:
     // it would ask about the name as typed, before the ending is added.

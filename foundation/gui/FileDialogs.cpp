@@ -1,5 +1,11 @@
 #include "FileDialogs.h"
 
+#include "TFmMDIChildBase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -110,6 +116,7 @@ QString FileDialogs::saveFileEndingWith(QWidget *parent, const QString &filter, 
     FileDialogs::prepare(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
+    dialog.selectFile(proposedExportPath(parent, ending));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return withEnding(dialog.selectedFiles().constFirst(), ending);
@@ -118,4 +125,20 @@ QString FileDialogs::saveFileEndingWith(QWidget *parent, const QString &filter, 
 QString FileDialogs::withEnding(const QString &name, const QString &ending)
 {
     return name.endsWith(ending, Qt::CaseInsensitive) ? name : name + ending;
+}
+
+QString FileDialogs::proposedExportPath(const QWidget *owner, const QString &ending)
+{
+    QString name;
+    for (const QWidget *widget = owner; widget && name.isEmpty(); widget = widget->parentWidget()) {
+        if (qobject_cast<const TFmMDIChildBase *>(widget))
+            name = widget->windowTitle().trimmed();
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("导出");
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + ending);
 }

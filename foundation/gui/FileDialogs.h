@@ -27,4 +27,7 @@ public:
     static QString saveFileEndingWith(QWidget *parent, const QString &filter, const QString &ending);
     // The name with ending added unless it ends so already, in any case (".PNG" stays).
     static QString withEnding(const QString &name, const QString &ending);
+    // Where an export from owner's module view is proposed: the user's
+    // documents folder, the view's caption as the name ("待办事项.docx").
+    static QString proposedExportPath(const QWidget *owner, const QString &ending);
 };

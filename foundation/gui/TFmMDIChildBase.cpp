@@ -51,6 +51,11 @@ bool TFmMDIChildBase::HasUnsavedProjectEdits() const
     return false;
 }
 
+bool TFmMDIChildBase::FocusSearch()
+{
+    return false;
+}
+
 bool TFmMDIChildBase::AssignProject(const QMimeData *, const QString &, const QString &)
 {
     return false;

@@ -66,6 +66,9 @@ public:
     // data): the view files them under the project. False when the view
     // takes no rows, as here.
     virtual bool AssignProject(const QMimeData *rows, const QString &projectId, const QString &projectName);
+    // Ctrl+F of the main window: a view with a search box puts the focus
+    // there and says true. False here: the view has none.
+    virtual bool FocusSearch();
 
     void PostLoadView();
     // WM_RECORD_COUNT: the grid of the view changed to this many records.

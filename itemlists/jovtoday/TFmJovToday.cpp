@@ -164,12 +164,6 @@ TFmJovToday::TFmJovToday(IDataInterface &data, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_grid, 1);
-
-    auto *focusSearch = new QAction(this);
-    focusSearch->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    focusSearch->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(focusSearch, &QAction::triggered, this, &TFmJovToday::FocusSearch);
-    addAction(focusSearch);
 }
 
 TFmJovToday::~TFmJovToday() = default;
@@ -475,9 +469,10 @@ void TFmJovToday::ResetAndReload()
     ShowReview(m_review);
 }
 
-void TFmJovToday::FocusSearch()
+bool TFmJovToday::FocusSearch()
 {
-    m_search->setFocus();
+    m_search->setFocus(Qt::ShortcutFocusReason);
+    return true;
 }
 
 void TFmJovToday::searchButtonClicked()

@@ -44,7 +44,7 @@ public:
     void SearchItems(const QString &keyword);
     void ResetSearch();
     void ResetAndReload();
-    void FocusSearch();
+    bool FocusSearch() override;
     void LoadLayout();
     void SaveLayout();
 

@@ -8,12 +8,14 @@
 #include "IViewHost.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
+#include "OfficeTexts.h"
 #include "PublicFunc.h"
 #include "TFmExportWord.h"
 #include "TFmInputLabelEnergyEnvironment.h"
 #include "TIM.h"
 #include "WaitCursor.h"
 
+#include <QDir>
 #include <QMenu>
 
 const QString RowCommands::kAddFailed = QStringLiteral("新增失败，下列信息供参考:%1");
@@ -144,8 +146,7 @@ void RowCommands::exportGrid(const QString &filter, const QString &ending,
         WaitCursor wait;
         written = (m_grid->*write)(file, &error);
     }
-    if (!written)
-        showInfo(error);
+    showInfo(written ? OfficeTexts::kWritten.arg(QDir::toNativeSeparators(file)) : error);
 }
 
 void RowCommands::exportToExcel() const

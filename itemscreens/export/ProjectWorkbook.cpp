@@ -3,6 +3,7 @@
 #include "CodeTexts.h"
 #include "ExportFileDialog.h"
 #include "ExportTexts.h"
+#include "FileDialogs.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "TExportExcel.h"
@@ -103,7 +104,8 @@ void ExportProjectsToExcel(IDataInterface &data, QWidget *owner, ExportPrompts *
     }
     ExportFileDialog dialog(owner);
     ExportPrompts &prompts = given ? *given : dialog;
-    const QString path = ExportTarget::choose(prompts, ExportFormat::Excel);
+    const QString path = ExportTarget::choose(prompts, ExportFormat::Excel,
+                                              FileDialogs::proposedExportPath(owner, ExportTarget::ending(ExportFormat::Excel)));
     if (path.isEmpty())
         return;
     QString error;

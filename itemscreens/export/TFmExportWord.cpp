@@ -3,6 +3,7 @@
 #include "ExportFileDialog.h"
 #include "ExportTexts.h"
 #include "ExportWord.h"
+#include "FileDialogs.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "TExportExcel.h"
@@ -66,12 +67,9 @@ void TFmExportWord::tmrExportTimer()
         error = QString::fromUtf8(e.what());
     }
     m_working = false;
-    if (done) {
-        if (m_prompts && !FileName.isEmpty())
-            ExportTarget::finished(*m_prompts, FileName);
-    } else {
+    m_written = done;
+    if (!done)
         ShowInfo(ExportTexts::kOfficeFailed.arg(error));
-    }
     accept();
 }
 
@@ -89,15 +87,16 @@ void runExport(QWidget *owner, ExportPrompts *given, const QString &check, Expor
     }
     ExportFileDialog dialog(owner);
     ExportPrompts &prompts = given ? *given : dialog;
-    const QString path = ExportTarget::choose(prompts, format);
+    const QString path
+        = ExportTarget::choose(prompts, format, FileDialogs::proposedExportPath(owner, ExportTarget::ending(format)));
     if (path.isEmpty())
         return;
     TFmExportWord form(owner);
-    form.FileName = path;
-    form.setPrompts(&prompts);
     form.setWork([&](const ExportProgress &progress, QString &error) { return write(path, progress, error); });
     form.tmrExport->start();
     form.exec();
+    if (form.written())
+        ExportTarget::finished(prompts, path);
 }
 
 void exportItems(WordReport report, const ExportItemLists &lists, QWidget *owner, ExportPrompts *prompts)

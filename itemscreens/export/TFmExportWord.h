@@ -24,9 +24,9 @@ public:
     explicit TFmExportWord(QWidget *owner = nullptr);
 
     void setWork(Work work) { m_work = std::move(work); }
-    // The file shown to the user through prompts once the work has written it.
-    QString FileName;
-    void setPrompts(ExportPrompts *prompts) { m_prompts = prompts; }
+    // Whether the work ended writing its file; the caller tells the user
+    // where once the window is gone.
+    bool written() const { return m_written; }
 
     // Bar position := Step × 100 / Total, rounded; pending events run.
     void ReportProgress(int step, int total);
@@ -41,8 +41,8 @@ private:
     void tmrExportTimer();
 
     Work m_work;
-    ExportPrompts *m_prompts = nullptr;
     bool m_working = false;
+    bool m_written = false;
 };
 
 // The entry procedures of the views. Each says so when there is nothing to

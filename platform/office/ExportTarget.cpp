@@ -2,6 +2,7 @@
 
 #include "OfficeTexts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
@@ -52,8 +53,13 @@ QString ExportTarget::choose(ExportPrompts &prompts, ExportFormat format, const 
 
 void ExportTarget::finished(ExportPrompts &prompts, const QString &path)
 {
-    if (openWhenDone())
-        prompts.openFile(path);
+    QString text = OfficeTexts::kWritten.arg(QDir::toNativeSeparators(path));
+    if (openWhenDone()) {
+        const QString reason = prompts.openFile(path);
+        if (!reason.isEmpty())
+            text += QLatin1Char('\n') + OfficeTexts::kNotShown.arg(reason);
+    }
+    prompts.inform(text);
 }
 
 bool ExportTarget::openWhenDone()

@@ -16,8 +16,11 @@ public:
     virtual QString chooseFile(ExportFormat format, const QString &proposed) = 0;
     // True when the existing file path may be replaced.
     virtual bool confirmReplace(const QString &path) = 0;
-    // Shows a finished export in the desktop's default application.
-    virtual void openFile(const QString &path) = 0;
+    // Shows a finished export in the desktop's default application; the
+    // reason when it cannot, else empty.
+    virtual QString openFile(const QString &path) = 0;
+    // Tells the user how the export ended.
+    virtual void inform(const QString &text) = 0;
 };
 
 // The file step every export shares: the save dialog, the ending, the replace
@@ -39,7 +42,8 @@ public:
     // existing file is never replaced unasked. Empty when cancelled.
     static QString choose(ExportPrompts &prompts, ExportFormat format, const QString &proposed = {});
 
-    // After a complete write: shows the file when openWhenDone() holds.
+    // After a complete write: shows the file when openWhenDone() holds and
+    // tells the user where it was written (and why it is not shown).
     static void finished(ExportPrompts &prompts, const QString &path);
 
     // On in the application; tests switch it off.

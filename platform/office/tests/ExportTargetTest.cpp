@@ -86,14 +86,32 @@ TEST(ExportTargetTest, ReplacingAnExistingFileIsAskedAfterTheEndingIsAdded)
     }
 }
 
-TEST(ExportTargetTest, FinishedOpensTheFileOnlyWhenTheSettingSaysSo)
+// A finished export is shown only when the setting says so, and the user is
+// always told where the file is, with the reason when it could not be shown.
+TEST(ExportTargetTest, FinishedTellsWhereTheFileIsAndOpensItOnlyWhenTheSettingSaysSo)
 {
     const bool before = ExportTarget::openWhenDone();
-    for (const bool open : {true, false}) {
-        ExportTarget::setOpenWhenDone(open);
+    const QString path = file(QStringLiteral("周报.xlsx"));
+    const struct
+    {
+        const char *name;
+        bool open;
+        QString openError;
+        QString told;
+    } rows[] = {
+        {"shown", true, {}, QStringLiteral("文件已导出到：\n") + path},
+        {"not shown", true, QStringLiteral("无法启动 xdg-open"),
+         QStringLiteral("文件已导出到：\n") + path + QStringLiteral("\n无法打开该文件：无法启动 xdg-open")},
+        {"showing off", false, {}, QStringLiteral("文件已导出到：\n") + path},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ExportTarget::setOpenWhenDone(row.open);
         ScriptedExportPrompts prompts;
-        ExportTarget::finished(prompts, file(QStringLiteral("周报.xlsx")));
-        EXPECT_EQ(prompts.opened.size(), open ? 1 : 0);
+        prompts.openError = row.openError;
+        ExportTarget::finished(prompts, path);
+        EXPECT_EQ(prompts.opened, row.open ? QStringList{path} : QStringList());
+        EXPECT_EQ(prompts.told, QStringList{row.told});
     }
     ExportTarget::setOpenWhenDone(before);
 }

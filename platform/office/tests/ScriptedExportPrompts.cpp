@@ -13,7 +13,13 @@ bool ScriptedExportPrompts::confirmReplace(const QString &path)
     return !replaceAnswers.isEmpty() && replaceAnswers.takeFirst();
 }
 
-void ScriptedExportPrompts::openFile(const QString &path)
+QString ScriptedExportPrompts::openFile(const QString &path)
 {
     opened.append(path);
+    return openError;
+}
+
+void ScriptedExportPrompts::inform(const QString &text)
+{
+    told.append(text);
 }

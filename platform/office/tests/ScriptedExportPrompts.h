@@ -7,7 +7,8 @@
 
 // Answers the save dialog with the names given, one per call (cancel once they
 // run out), and the replace question with the answers given (no once they run
-// out); records every question and every file shown.
+// out); records every question, every file shown and every text told. The
+// file is shown unless openError says why not.
 class ScriptedExportPrompts : public ExportPrompts
 {
 public:
@@ -17,9 +18,12 @@ public:
     QStringList proposed;
     QStringList replaceAsked;
     QStringList opened;
+    QStringList told;
+    QString openError;
     int dialogs = 0;
 
     QString chooseFile(ExportFormat format, const QString &proposedName) override;
     bool confirmReplace(const QString &path) override;
-    void openFile(const QString &path) override;
+    QString openFile(const QString &path) override;
+    void inform(const QString &text) override;
 };
