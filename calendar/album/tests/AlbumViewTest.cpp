@@ -158,7 +158,7 @@ TEST_F(AlbumView, OnlyRegularFilesAreShownOnceLinksAreFollowed)
                             QDir(folder).filePath(QStringLiteral("linked.png"))));
 
     EXPECT_EQ(TFmAlbum::PictureFiles(folder), (QStringList{"a.png", "linked.png"}));
-    EXPECT_EQ(playInOrder(folder, 1), (QStringList{"a.png", "linked.png"}));
+    EXPECT_EQ(playInOrder(folder, 2), (QStringList{"a.png", "linked.png", "a.png"}));
 }
 
 TEST_F(AlbumView, CameraSizedPhotosAreShownAndDecompressionBombsPassedOver)

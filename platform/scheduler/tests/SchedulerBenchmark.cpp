@@ -123,14 +123,14 @@ void BM_HostileRuleRefused(benchmark::State &state)
 BENCHMARK(BM_HostileRuleRefused)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A daily series carrying a megabyte of exceptions (65,536 values, six days
-// of each week, a tenth of them in UTC): read once when posted, then looked
+// of each week, half of them in UTC): read once when posted, then looked
 // up for every occurrence of a month at each refresh.
 QString megabyteOfExceptions()
 {
     QStringList values;
     for (QDate day(1900, 1, 1); values.size() < 65536; day = day.addDays(1)) {
         if (day.dayOfWeek() != Qt::Sunday)
-            values << day.toString(values.size() % 10 ? QStringLiteral("yyyyMMdd'T'090000")
+            values << day.toString(values.size() % 2 ? QStringLiteral("yyyyMMdd'T'090000")
                                                       : QStringLiteral("yyyyMMdd'T'080000'Z'"));
     }
     return QStringLiteral("RRULE:FREQ=DAILY\r\nEXDATE:") + values.join(QLatin1Char(','));
