@@ -15,6 +15,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kHint = QStringLiteral("双击可以全屏切换");
@@ -25,6 +29,23 @@ QString withoutTrailingSeparator(const QString &path)
     while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
         clean.chop(1);
     return clean;
+}
+
+// Opens a file only when it is a regular one once links are followed. The
+// check is made on the opened file, so nothing put in its place meanwhile
+// gets read; opening does not wait on a named pipe.
+bool openRegularFile(const QString &path, QFile &file)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -72,7 +93,29 @@ QStringList TFmAlbum::PictureFiles(const QString &folder)
     QStringList masks;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         masks << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QDir(folder).entryList(masks, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QDir dir(folder);
+    QStringList names = dir.entryList(masks, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    names.removeIf([&dir](const QString &name) { return !QFileInfo(dir.filePath(name)).isFile(); });
+    return names;
+}
+
+QImage TFmAlbum::ReadPicture(const QString &path)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return QImage();
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (qint64(size.width()) * size.height() > kMaxPixels)
+            return QImage();
+        if (size.width() > kLargestSide || size.height() > kLargestSide)
+            reader.setScaledSize(size.scaled(kLargestSide, kLargestSide, Qt::KeepAspectRatio));
+    }
+    // Qt's own limit refuses a 6000 x 6000 photo; the pixel count above is what guards.
+    reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
+    return reader.read();
 }
 
 void TFmAlbum::ShowFolder(const QString &Path)
@@ -103,63 +146,57 @@ void TFmAlbum::SetFolder(const QString &Path)
     }
     m_pictures = names;
     m_folder = folder;
+    m_unreadable.clear();
     NextPicture();
-}
-
-int TFmAlbum::drawIndex(const QStringList &skip) const
-{
-    const int count = int(m_pictures.size());
-    if (m_order == InOrder) {
-        int index = m_index;
-        for (int tries = 0; tries < count; ++tries) {
-            index = index + 1 >= count ? 0 : index + 1;
-            if (!skip.contains(m_pictures.at(index)))
-                return index;
-        }
-        return -1;
-    }
-    QList<int> candidates;
-    for (int i = 0; i < count; ++i) {
-        if (m_pictures.at(i) != m_previous && !skip.contains(m_pictures.at(i)))
-            candidates << i;
-    }
-    if (candidates.isEmpty()) {
-        // Only the picture shown last is left (a folder of one picture): it comes again.
-        const int previous = int(m_pictures.indexOf(m_previous));
-        return previous >= 0 && !skip.contains(m_previous) ? previous : -1;
-    }
-    return candidates.at(QRandomGenerator::global()->bounded(int(candidates.size())));
 }
 
 void TFmAlbum::NextPicture()
 {
     m_current.clear();
-    if (m_pictures.isEmpty())
+    const int count = int(m_pictures.size());
+    if (count == 0)
         return;
     // A picture that cannot be read is passed over; when none can, nothing is loaded.
-    QStringList unreadable;
-    while (unreadable.size() < m_pictures.size()) {
-        const int index = drawIndex(unreadable);
-        if (index < 0)
-            break;
-        m_index = index;
-        if (loadPicture(m_pictures.at(index))) {
-            m_current = m_pictures.at(index);
-            return;
+    if (m_order == InOrder) {
+        for (int tries = 0; tries < count; ++tries) {
+            if (loadPicture(m_index + 1 >= count ? 0 : m_index + 1))
+                return;
         }
-        unreadable << m_pictures.at(index);
+    } else {
+        QList<int> candidates;
+        candidates.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            if (m_pictures.at(i) != m_previous && !m_unreadable.contains(m_pictures.at(i)))
+                candidates << i;
+        }
+        while (!candidates.isEmpty()) {
+            const int drawn = QRandomGenerator::global()->bounded(int(candidates.size()));
+            if (loadPicture(candidates.at(drawn)))
+                return;
+            candidates.swapItemsAt(drawn, candidates.size() - 1);
+            candidates.removeLast();
+        }
+        // Only the picture shown last is left (a folder of one picture): it comes again.
+        const int previous = m_previous.isEmpty() ? -1 : int(m_pictures.indexOf(m_previous));
+        if (previous >= 0 && loadPicture(previous))
+            return;
     }
     m_show->setPicture(QImage());
 }
 
-bool TFmAlbum::loadPicture(const QString &name)
+bool TFmAlbum::loadPicture(int index)
 {
-    QImageReader reader(m_folder + QLatin1Char('/') + name);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull())
+    m_index = index;
+    const QString &name = m_pictures.at(index);
+    if (m_unreadable.contains(name))
         return false;
+    const QImage picture = ReadPicture(m_folder + QLatin1Char('/') + name);
+    if (picture.isNull()) {
+        m_unreadable.insert(name);
+        return false;
+    }
     m_show->setPicture(picture);
+    m_current = name;
     return true;
 }
 

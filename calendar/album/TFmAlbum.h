@@ -2,6 +2,7 @@
 
 #include "TFmMDIChildBase.h"
 
+#include <QSet>
 #include <QStringList>
 
 class QTimer;
@@ -48,15 +49,23 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
     void ToggleFullScreen();
 
-    // The picture files of a folder, by name.
+    // The picture files of a folder, by name: regular files only, once links
+    // are followed (reading a named pipe would wait for ever).
     static QStringList PictureFiles(const QString &folder);
+    // Reads a picture for the show: a regular file of at most kMaxPixels
+    // (larger ones are decompression bombs more likely than photos), scaled
+    // down to fit kLargestSide. Null when it cannot be read.
+    static QImage ReadPicture(const QString &path);
+    static constexpr qint64 kMaxPixels = 120'000'000;
+    static constexpr int kLargestSide = 4096;
 
 private:
     void enterFullScreen();
     void leaveFullScreen();
-    // Loads the named picture of the folder into the picture show; false when it cannot be read.
-    bool loadPicture(const QString &name);
-    int drawIndex(const QStringList &skip) const;
+    // Loads the picture at index into the picture show and makes it the
+    // current one; false when it cannot be read. A picture found unreadable
+    // is not read again while its folder is shown.
+    bool loadPicture(int index);
 
     QVBoxLayout *m_layout;
     TPicShow *m_show;
@@ -66,6 +75,7 @@ private:
     QString m_current;
     QString m_previous;
     QString m_folder;
+    QSet<QString> m_unreadable;
     int m_effect = 0;
     EffectMode m_effectMode = EffectsInTurn;
     Order m_order = RandomOrder;

@@ -61,6 +61,18 @@ QString TFmAlbumPath::CheckInput(const QString &name, const QString &path, Field
         field = NameField;
         return QStringLiteral("相册名称不能包含字符\"\\\",请重新输入");
     }
+    // Each album is one line of the list: a line break would make two of it.
+    auto hasLineBreak = [](const QString &text) {
+        return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    };
+    if (hasLineBreak(name)) {
+        field = NameField;
+        return QStringLiteral("相册名称不能包含换行符,请重新输入");
+    }
+    if (hasLineBreak(path)) {
+        field = PathField;
+        return QStringLiteral("相册路径不能包含换行符,请重新选择");
+    }
     if (path.isEmpty() || !QFileInfo(path).isDir()) {
         field = PathField;
         return QStringLiteral("相册路径不存在,请重新选择");

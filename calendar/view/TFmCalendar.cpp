@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QMenu>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -46,6 +47,12 @@ ItemRowColours currentColours()
     ItemRowColours colours;
     colours.statusColours.fill(QColor(Qt::black));
     return colours;
+}
+
+QSet<QString> &reportedUnreadableSeries()
+{
+    static QSet<QString> ids;
+    return ids;
 }
 
 // A text that already carries its lunar part keeps it.
@@ -265,6 +272,23 @@ void TFmCalendar::LoadCalendar(const QString &projectId)
         placeHolidays();
     model->endUpdate();
     countRecords();
+    reportUnreadableSeries();
+}
+
+void TFmCalendar::reportUnreadableSeries()
+{
+    const SchedulerEventModel *model = m_scheduler->model();
+    QStringList series;
+    for (const QString &id : model->unreadableSeries()) {
+        const SchedulerEvent *event = model->find(id);
+        if (!event || reportedUnreadableSeries().contains(id))
+            continue;
+        reportedUnreadableSeries().insert(id);
+        series << QStringLiteral("%1 (%2)").arg(event->caption, event->start.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    }
+    if (!series.isEmpty())
+        LumaroApplication::messages().info(
+            this, QStringLiteral("以下日程的重复规则无法识别，只在开始时间显示一次:\n") + series.join(QLatin1Char('\n')));
 }
 
 void TFmCalendar::countRecords()

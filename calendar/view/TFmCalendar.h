@@ -99,6 +99,9 @@ private:
     QDate firstSelectedDay() const;
     void rememberNewEventProject();
     void countRecords();
+    // Series whose rule cannot be expanded are shown once, at their start;
+    // the user is told about each of them once a run, not at every load.
+    void reportUnreadableSeries();
 
     IDataInterface &m_data;
     SchedulerControl *m_scheduler;

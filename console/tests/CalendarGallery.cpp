@@ -202,6 +202,17 @@ int main(int argc, char **argv)
         ExecuteFeastEdit(fresh, view);
         snapNextModal(QStringLiteral("calendar_options"));
         ExecuteCalendarOptions(*view->shuCalendar(), view);
+
+        // A series stored elsewhere with a rule that would hold the calendar:
+        // told once, and shown once at its start.
+        addItem(*data, QStringLiteral("外部导入：每秒提醒"), at(monday.addDays(2), 8), at(monday.addDays(2), 8, 30),
+                ItemStatus::kNotStarted, QStringLiteral("RRULE:FREQ=SECONDLY"));
+        view->SetViewType(4);
+        view->shuCalendar()->goToDate(monday);
+        snapNextModal(QStringLiteral("unreadable_series"));
+        view->LoadCalendar(QString());
+        GallerySupport::settle();
+        save(view, QStringLiteral("calendar_month_unreadable"));
         view->close();
         GallerySupport::settle();
     }

@@ -1,6 +1,7 @@
 #include "RecurrenceExpander.h"
 
 #include "IcalRuleParts.h"
+#include "RecurrenceRuleCheck.h"
 
 #include <QTimeZone>
 
@@ -67,6 +68,10 @@ bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &ser
     if (!seriesStart.isValid() || info.isEmpty())
         return fail(error, QStringLiteral("no rule or no start"));
 
+    const QString refused = RecurrenceRuleCheck::failure(info.rule());
+    if (!refused.isEmpty())
+        return fail(error, refused + QStringLiteral(": ") + info.rule().left(RecurrenceRuleCheck::kMaxRuleLength));
+
     icalerrno = ICAL_NO_ERROR;
     const QByteArray ruleText = info.rule().toUtf8();
     icalrecurrencetype rule = icalrecurrencetype_from_string(ruleText.constData());
@@ -104,6 +109,7 @@ bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &ser
     const QDate firstUseful = from.date().addDays(-spanDays - 2);
     const QDate lastUseful = to.date().addDays(1);
 
+    bool tooMany = false;
     // Takes one occurrence; false once the occurrences are past the range.
     auto take = [&](int index, const QDate &day, const QTime &time) {
         if (day < firstUseful)
@@ -116,10 +122,17 @@ bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &ser
         QDateTime end = spanSecs > 0 ? wallClock(day.addDays(spanDays), finishTime, seriesStart) : start;
         if (end < start)
             end = start;
-        if ((end > from || (end == start && start >= from)) && !info.isExcluded(start))
+        if ((end > from || (end == start && start >= from)) && !info.isExcluded(start)) {
+            if (occurrences.size() >= kMaxOccurrences) {
+                tooMany = true;
+                return false;
+            }
             occurrences.append({index, start, end});
+        }
         return true;
     };
+    // After take refused an occurrence: past the range, or one too many.
+    auto finished = [&] { return tooMany ? fail(error, QStringLiteral("too many occurrences: ") + info.rule()) : true; };
 
     const int period = path == Path::Shortest ? periodDays(rule) : 0;
     if (period > 0) {
@@ -159,7 +172,7 @@ bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &ser
                     if (k > 0 && hasUntil && (day > untilDay || (day == untilDay && time > untilTime)))
                         return true;
                     if (!take(static_cast<int>(index), day, time))
-                        return true;
+                        return finished();
                 }
             }
             return true;
@@ -175,7 +188,7 @@ bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &ser
         if (icaltime_is_null_time(next))
             return true;
         if (!take(step, QDate(next.year, next.month, next.day), QTime(next.hour, next.minute, next.second)))
-            return true;
+            return finished();
     }
     return fail(error, QStringLiteral("rule runs too long: ") + info.rule());
 }

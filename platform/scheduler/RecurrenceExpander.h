@@ -28,6 +28,9 @@ public:
     // A guard against rules that would run for ever: no expansion steps
     // further than this through a series.
     static constexpr int kMaxSteps = 200000;
+    // No range gets more occurrences of one series than this: decades of a
+    // daily series, far more than any view can show.
+    static constexpr int kMaxOccurrences = 20000;
 
     // Shortest: daily and plain weekly rules take libical's first period and
     // repeat it. EveryStep walks every occurrence through libical; the two
@@ -35,8 +38,9 @@ public:
     enum class Path { Shortest, EveryStep };
 
     // The occurrences that overlap [from, to), in order, without the
-    // excluded ones. False with an error text when the rule cannot be read,
-    // or when the guard stopped it (what was found until then is returned).
+    // excluded ones. False with an error text when the rule cannot be read or
+    // is one RecurrenceRuleCheck refuses (nothing is expanded then), or when
+    // a guard stopped it (what was found until then is returned).
     static bool expand(const RecurrenceInfo &info, const QDateTime &seriesStart, const QDateTime &seriesFinish,
                        const QDateTime &from, const QDateTime &to, QList<Occurrence> &occurrences,
                        QString *error = nullptr, Path path = Path::Shortest);

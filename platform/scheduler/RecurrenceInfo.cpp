@@ -3,24 +3,43 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 const QString kRuleName = QStringLiteral("RRULE");
 const QString kExceptionName = QStringLiteral("EXDATE");
 
+// The value's digits from pos on as a number; -1 when one is not a digit.
+int digits(const QString &text, qsizetype pos, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = pos; i < pos + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "yyyyMMdd", "yyyyMMddTHHmmss" or the same with "Z". Read digit by digit:
+// a list of exceptions can hold tens of thousands of values.
 QDateTime parseValue(const QString &value)
 {
     const QString v = value.trimmed();
-    if (v.size() == 8) {
-        const QDate date = QDate::fromString(v, QStringLiteral("yyyyMMdd"));
-        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
-    }
-    const bool utc = v.endsWith(QLatin1Char('Z'), Qt::CaseInsensitive);
-    const QString wall = utc ? v.chopped(1) : v;
-    const QDateTime parsed = QDateTime::fromString(wall, QStringLiteral("yyyyMMdd'T'HHmmss"));
-    if (!parsed.isValid())
+    if (v.size() < 8)
         return QDateTime();
-    return utc ? QDateTime(parsed.date(), parsed.time(), Qt::UTC) : parsed;
+    const QDate date(digits(v, 0, 4), digits(v, 4, 2), digits(v, 6, 2));
+    if (v.size() == 8)
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    const bool utc = v.size() == 16 && (v.at(15) == QLatin1Char('Z') || v.at(15) == QLatin1Char('z'));
+    if ((v.size() != 15 && !utc) || (v.at(8) != QLatin1Char('T') && v.at(8) != QLatin1Char('t')))
+        return QDateTime();
+    const QTime time(digits(v, 9, 2), digits(v, 11, 2), digits(v, 13, 2));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return utc ? QDateTime(date, time, Qt::UTC) : QDateTime(date, time);
 }
 
 QString formatValue(const QDateTime &value)
@@ -29,11 +48,22 @@ QString formatValue(const QDateTime &value)
     return value.timeSpec() == Qt::UTC ? wall + QLatin1Char('Z') : wall;
 }
 
-QDate dayIn(const QDateTime &exception, const QDateTime &occurrence)
+// The instant a day begins on the wall clock of a time.
+qint64 dayStart(const QDate &day, const QDateTime &like)
 {
-    if (exception.timeSpec() != Qt::UTC)
-        return exception.date();
-    return exception.toTimeZone(occurrence.timeZone()).date();
+    switch (like.timeSpec()) {
+    case Qt::TimeZone:
+        return day.startOfDay(like.timeZone()).toMSecsSinceEpoch();
+    case Qt::LocalTime:
+        return day.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    default:
+        return day.startOfDay(like.timeSpec(), like.offsetFromUtc()).toMSecsSinceEpoch();
+    }
+}
+
+void insertSorted(std::vector<qint64> &list, qint64 value)
+{
+    list.insert(std::upper_bound(list.begin(), list.end(), value), value);
 }
 
 } // namespace
@@ -54,8 +84,13 @@ RecurrenceInfo RecurrenceInfo::fromText(const QString &text)
         } else if (name == kExceptionName) {
             for (const QString &value : line.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QDateTime parsed = parseValue(value);
-                if (parsed.isValid())
-                    info.m_exceptions.append(parsed);
+                if (!parsed.isValid())
+                    continue;
+                info.m_exceptions.append(parsed);
+                if (parsed.timeSpec() == Qt::UTC)
+                    info.m_utcInstants.push_back(parsed.toMSecsSinceEpoch());
+                else
+                    info.m_floatingDays.push_back(parsed.date().toJulianDay());
             }
         } else if (colon < 0 && line.contains(QLatin1String("FREQ="), Qt::CaseInsensitive)) {
             info.m_rule = line;
@@ -63,6 +98,8 @@ RecurrenceInfo RecurrenceInfo::fromText(const QString &text)
             info.m_otherLines.append(line);
         }
     }
+    std::sort(info.m_floatingDays.begin(), info.m_floatingDays.end());
+    std::sort(info.m_utcInstants.begin(), info.m_utcInstants.end());
     return info;
 }
 
@@ -87,13 +124,16 @@ void RecurrenceInfo::addException(const QDateTime &occurrenceStart)
         return;
     // Kept as the wall clock of the series, whatever its zone.
     m_exceptions.append(QDateTime(occurrenceStart.date(), occurrenceStart.time()));
+    insertSorted(m_floatingDays, occurrenceStart.date().toJulianDay());
 }
 
 bool RecurrenceInfo::isExcluded(const QDateTime &occurrenceStart) const
 {
-    for (const QDateTime &exception : m_exceptions) {
-        if (dayIn(exception, occurrenceStart) == occurrenceStart.date())
-            return true;
-    }
-    return false;
+    const QDate day = occurrenceStart.date();
+    if (std::binary_search(m_floatingDays.begin(), m_floatingDays.end(), day.toJulianDay()))
+        return true;
+    if (m_utcInstants.empty())
+        return false;
+    const auto first = std::lower_bound(m_utcInstants.begin(), m_utcInstants.end(), dayStart(day, occurrenceStart));
+    return first != m_utcInstants.end() && *first < dayStart(day.addDays(1), occurrenceStart);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // What a pattern event keeps in its recurrence field: one iCalendar RRULE
 // line and the EXDATE lines of the occurrences taken out of the series
 // (deleted, or split off as exceptions). Lines it does not know are kept as
@@ -27,13 +29,19 @@ public:
     // are UTC QDateTimes.
     const QList<QDateTime> &exceptions() const { return m_exceptions; }
     void addException(const QDateTime &occurrenceStart);
-    // The rules made here yield at most one occurrence a day, so an exception
-    // takes out the occurrence of its day: moving the series to another hour
-    // keeps the exceptions.
+    // The rules a series may take yield at most one occurrence a day, so an
+    // exception takes out the occurrence of its day: moving the series to
+    // another hour keeps the exceptions. A series may carry tens of
+    // thousands of exceptions: each occurrence is looked up in sorted lists.
     bool isExcluded(const QDateTime &occurrenceStart) const;
 
 private:
     QString m_rule;
     QList<QDateTime> m_exceptions;
     QStringList m_otherLines;
+    // The exceptions as they are looked up, each list sorted: the days of the
+    // floating ones, and the instants of the UTC ones, whose day depends on
+    // the zone of the series.
+    std::vector<qint64> m_floatingDays;
+    std::vector<qint64> m_utcInstants;
 };

@@ -1,5 +1,7 @@
 #include "SchedulerEventModel.h"
 
+#include "RecurrenceRuleCheck.h"
+
 #include <QUuid>
 
 #include <algorithm>
@@ -68,6 +70,16 @@ SchedulerEventModel::Span SchedulerEventModel::spanOf(const SchedulerEvent &even
     return {start, event.finish.isValid() ? std::max(event.finish.toMSecsSinceEpoch(), shortest) : shortest};
 }
 
+std::shared_ptr<const SchedulerEventModel::Series> SchedulerEventModel::seriesOf(const SchedulerEvent &event)
+{
+    if (event.type != SchedulerEventType::Pattern)
+        return nullptr;
+    auto series = std::make_shared<Series>();
+    series->info = RecurrenceInfo::fromText(event.recurrenceInfo);
+    series->readable = !series->info.isEmpty() && RecurrenceRuleCheck::failure(series->info.rule()).isEmpty();
+    return series;
+}
+
 bool SchedulerEventModel::post(SchedulerEvent &event)
 {
     SchedulerEvent candidate = event;
@@ -88,6 +100,7 @@ bool SchedulerEventModel::post(SchedulerEvent &event)
         m_index.insert(candidate.id, m_events.size());
         m_events.append(candidate);
         m_spans.append(spanOf(candidate));
+        m_series.append(seriesOf(candidate));
     } else {
         if (m_events.at(row).id != candidate.id) {
             m_index.remove(m_events.at(row).id);
@@ -95,6 +108,7 @@ bool SchedulerEventModel::post(SchedulerEvent &event)
         }
         m_events[row] = candidate;
         m_spans[row] = spanOf(candidate);
+        m_series[row] = seriesOf(candidate);
     }
     event = candidate;
     touch();
@@ -124,6 +138,7 @@ bool SchedulerEventModel::remove(const QString &id)
         return false;
     m_events.removeAt(*row);
     m_spans.removeAt(*row);
+    m_series.removeAt(*row);
     reindex();
     Q_EMIT eventDeleted(event);
     touch();
@@ -136,6 +151,7 @@ void SchedulerEventModel::clear()
         return;
     m_events.clear();
     m_spans.clear();
+    m_series.clear();
     m_index.clear();
     touch();
 }
@@ -166,8 +182,15 @@ QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const
                 order.push_back({span.start, i, -1});
             continue;
         }
-        RecurrenceExpander::expand(RecurrenceInfo::fromText(event.recurrenceInfo), event.start, event.finish, from,
-                                   to, expanded);
+        const Series &rule = *m_series.at(i);
+        if (rule.readable) {
+            RecurrenceExpander::expand(rule.info, event.start, event.finish, from, to, expanded);
+        } else {
+            expanded.clear();
+            const Span &span = m_spans.at(i);
+            if (span.start < toMs && span.finish > fromMs && !rule.info.isExcluded(event.start))
+                expanded.append({0, event.start, std::max(event.start, event.finish)});
+        }
         if (expanded.isEmpty())
             continue;
         SchedulerEvent item = event;
@@ -196,6 +219,16 @@ QList<SchedulerEvent> SchedulerEventModel::eventsIn(const QDateTime &from, const
         item.finish = occurrence.finish;
     }
     return shown;
+}
+
+QStringList SchedulerEventModel::unreadableSeries() const
+{
+    QStringList ids;
+    for (qsizetype i = 0; i < m_events.size(); ++i) {
+        if (m_series.at(i) && !m_series.at(i)->readable)
+            ids.append(m_events.at(i).id);
+    }
+    return ids;
 }
 
 std::optional<SchedulerEvent> SchedulerEventModel::splitOccurrence(const QString &patternId,

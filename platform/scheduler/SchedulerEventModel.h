@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The events of one scheduler. Changes made between beginUpdate and
@@ -38,8 +39,12 @@ public:
     const SchedulerEvent *find(const QString &id) const;
 
     // What a view shows for [from, to): plain events, exceptions and the
-    // occurrences of the patterns that overlap it, ordered by start.
+    // occurrences of the patterns that overlap it, ordered by start. A
+    // pattern whose rule cannot be expanded shows only its first occurrence,
+    // at its own times.
     QList<SchedulerEvent> eventsIn(const QDateTime &from, const QDateTime &to) const;
+    // The ids of the patterns whose rule cannot be expanded, in the model's order.
+    QStringList unreadableSeries() const;
 
     // Takes one occurrence out of its series: the pattern gets an EXDATE
     // and an exception event with the occurrence's times stands in for it.
@@ -65,8 +70,19 @@ private:
     };
     static Span spanOf(const SchedulerEvent &event);
 
+    // A pattern's rule, read and checked once when the pattern is posted:
+    // its text may carry tens of thousands of exceptions.
+    struct Series
+    {
+        RecurrenceInfo info;
+        bool readable = false;
+    };
+    // Null for an event that is no pattern.
+    static std::shared_ptr<const Series> seriesOf(const SchedulerEvent &event);
+
     QList<SchedulerEvent> m_events;
     QList<Span> m_spans;
+    QList<std::shared_ptr<const Series>> m_series;
     QHash<QString, qsizetype> m_index;
     BeforePost m_beforePost;
     int m_updateDepth = 0;

@@ -211,6 +211,8 @@ TEST_F(AlbumFrame, ThePauseBoxIsReported)
 TEST_F(AlbumFrame, DialogChecksTheNameThenTheFolder)
 {
     const QString folder = makeFolder(QStringLiteral("ok"), {});
+    const QString broken = makeFolder(QStringLiteral("旅行\n2024"), {});
+    const QString carriage = makeFolder(QStringLiteral("旅行\r2024"), {});
     const struct
     {
         QString name, path, failure;
@@ -220,6 +222,10 @@ TEST_F(AlbumFrame, DialogChecksTheNameThenTheFolder)
         {"  ", path("missing"), QStringLiteral("相册名称不能为空,请输入"), TFmAlbumPath::NameField},
         {QStringLiteral("家\\人"), folder, QStringLiteral("相册名称不能包含字符\"\\\",请重新输入"),
          TFmAlbumPath::NameField},
+        {QStringLiteral("家\n人"), folder, QStringLiteral("相册名称不能包含换行符,请重新输入"), TFmAlbumPath::NameField},
+        // A folder may well be named so; the list would read it back as two albums.
+        {QStringLiteral("家人"), broken, QStringLiteral("相册路径不能包含换行符,请重新选择"), TFmAlbumPath::PathField},
+        {QStringLiteral("家人"), carriage, QStringLiteral("相册路径不能包含换行符,请重新选择"), TFmAlbumPath::PathField},
         {QStringLiteral("家人"), path("missing"), QStringLiteral("相册路径不存在,请重新选择"), TFmAlbumPath::PathField},
         {QStringLiteral("家人"), "", QStringLiteral("相册路径不存在,请重新选择"), TFmAlbumPath::PathField},
         {QStringLiteral("家人"), folder, "", TFmAlbumPath::NoField},

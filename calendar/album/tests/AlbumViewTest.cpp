@@ -3,11 +3,14 @@
 #include "TPicShow.h"
 #include "TransitionEffects.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +24,18 @@ protected:
     {
         view.ShowNext();
         view.pcshw()->Stop();
+    }
+    // The pictures shown in order: the first loaded, then one a tick.
+    QStringList playInOrder(const QString &folder, int ticks)
+    {
+        view.setOrder(TFmAlbum::InOrder);
+        view.ShowFolder(folder);
+        QStringList seen{view.currentName()};
+        for (int i = 0; i < ticks; ++i) {
+            tick();
+            seen << view.currentName();
+        }
+        return seen;
     }
 
     TFmAlbum view;
@@ -107,14 +122,7 @@ TEST_F(AlbumView, PicturesThatCannotBeReadArePassedOverWithoutStoppingTheShow)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    view.setOrder(TFmAlbum::InOrder);
-    view.ShowFolder(mixed);
-    QStringList seen{view.currentName()};
-    for (int i = 0; i < 3; ++i) {
-        tick();
-        seen << view.currentName();
-    }
-    EXPECT_EQ(seen, (QStringList{"a.png", "c.png", "a.png", "c.png"}));
+    EXPECT_EQ(playInOrder(mixed, 3), (QStringList{"a.png", "c.png", "a.png", "c.png"}));
 
     // Nothing readable at all: nothing shown, and the timer keeps looking.
     const QString bad = makeFolder(QStringLiteral("bad"), {});
@@ -134,6 +142,54 @@ TEST_F(AlbumView, PicturesThatCannotBeReadArePassedOverWithoutStoppingTheShow)
         EXPECT_TRUE(view.Timer()->isActive());
         view.ShowFolder(mixed);
     }
+}
+
+TEST_F(AlbumView, OnlyRegularFilesAreShownOnceLinksAreFollowed)
+{
+    // A named pipe, linked to under a picture's name: opening it would wait for a writer for ever.
+    const QString folder = makeFolder(QStringLiteral("links"), {"a.png"});
+    const QString elsewhere = makeFolder(QStringLiteral("elsewhere"), {"real.png"});
+    const QString pipe = path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(folder).filePath(QStringLiteral("fifo.png"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, QDir(folder).filePath(QStringLiteral("pipe.jpg"))));
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(folder).filePath(QStringLiteral("folder.png"))));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath(QStringLiteral("real.png")),
+                            QDir(folder).filePath(QStringLiteral("linked.png"))));
+
+    EXPECT_EQ(TFmAlbum::PictureFiles(folder), (QStringList{"a.png", "linked.png"}));
+    EXPECT_EQ(playInOrder(folder, 2), (QStringList{"a.png", "linked.png", "a.png"}));
+}
+
+TEST_F(AlbumView, CameraSizedPhotosAreShownAndDecompressionBombsPassedOver)
+{
+    const QString folder = makeFolder(QStringLiteral("camera"), {"small.png"});
+    QImage photo(6000, 6000, QImage::Format_RGB32);
+    photo.fill(QColor(30, 120, 200));
+    ASSERT_TRUE(photo.save(QDir(folder).filePath(QStringLiteral("big.jpg")), "JPG", 30));
+    // A small picture whose header claims 60000 x 60000 pixels.
+    QImage tiny(16, 16, QImage::Format_RGB32);
+    tiny.fill(Qt::red);
+    QByteArray bomb;
+    {
+        QBuffer buffer(&bomb);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(tiny.save(&buffer, "JPG"));
+    }
+    const qsizetype frame = bomb.indexOf(QByteArray("\xff\xc0", 2));
+    ASSERT_GT(frame, 0);
+    for (int at : {5, 7}) { // height, then width, big-endian
+        bomb[frame + at] = char(0xea);
+        bomb[frame + at + 1] = char(0x60);
+    }
+    QFile bombFile(QDir(folder).filePath(QStringLiteral("bomb.jpg")));
+    ASSERT_TRUE(bombFile.open(QIODevice::WriteOnly));
+    bombFile.write(bomb);
+    bombFile.close();
+
+    // "big.jpg" is shown, "bomb.jpg" never.
+    EXPECT_EQ(playInOrder(folder, 2), (QStringList{"big.jpg", "small.png", "big.jpg"}));
+    EXPECT_FALSE(view.pcshw()->Picture().isNull());
 }
 
 TEST_F(AlbumView, EffectNumbersFollowTheMode)

@@ -114,6 +114,42 @@ TEST_F(CalendarViewTest, LoadShowsTheProjectsItemsWithTheirSeriesAndSkipsInvalid
     EXPECT_TRUE(boxes.requests().isEmpty());
 }
 
+TEST_F(CalendarViewTest, ASeriesWhoseRuleCannotBeReadStandsOnceAndIsToldOnceARun)
+{
+    addItem(QStringLiteral("评审"), at(6, 4, 9), at(6, 4, 10));
+    addWeekly(QStringLiteral("周会"));
+    // Every second, and every minute of a 30 February: stored by something
+    // other than the suite, they would hold the calendar for minutes.
+    const QString everySecond =
+        addItem(QStringLiteral("每秒"), at(6, 4, 8), at(6, 4, 8, 30), QString(), QStringLiteral("FREQ=SECONDLY"));
+    const QString never = addItem(QStringLiteral("二月三十日"), at(6, 5, 8), at(6, 5, 9), QString(),
+                                  QStringLiteral("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30"));
+
+    view->LoadCalendar(QString());
+    EXPECT_EQ(captionsOn(QDate(2024, 6, 4)), (QStringList{"每秒", "评审"}));
+    EXPECT_EQ(captionsOn(QDate(2024, 6, 5)), QStringList{"二月三十日"});
+    EXPECT_TRUE(captionsOn(QDate(2024, 6, 6)).isEmpty());
+    EXPECT_EQ(captionsOn(kMonday), QStringList{"周会"});
+    // June: the item, the four Mondays of the weekly series and the two once each.
+    view->SetViewType(4);
+    EXPECT_EQ(model().eventsIn(QDate(2024, 6, 1).startOfDay(), QDate(2024, 7, 1).startOfDay()).size(), 7);
+    const QString told = QStringLiteral("以下日程的重复规则无法识别，只在开始时间显示一次:\n"
+                                        "每秒 (2024-06-04 08:00)\n二月三十日 (2024-06-05 08:00)");
+    EXPECT_EQ(boxes.texts(), QStringList{told});
+
+    // Loading again, or in another calendar view of the same run, tells nothing new.
+    view->RefreshCalendar();
+    view->LoadCalendar(QString());
+    std::unique_ptr<TFmCalendar> again(TFmMDIChildBase::Create<TFmCalendar>(dm));
+    again->LoadCalendar(QString());
+    EXPECT_EQ(boxes.texts(), QStringList{told});
+
+    // Nothing stored changed.
+    EXPECT_EQ(stored(everySecond).RecurrenceInfo, QByteArray("RRULE:FREQ=SECONDLY"));
+    EXPECT_EQ(stored(never).RecurrenceInfo, QByteArray("RRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30"));
+    EXPECT_EQ(stored(never).EventType, int(SchedulerEventType::Pattern));
+}
+
 TEST_F(CalendarViewTest, SchedulerChangesReachOnlyTheSchedulersFieldsOfTheItem)
 {
     const QString id = addItem(QStringLiteral("评审"), at(6, 4, 9), at(6, 4, 10));

@@ -1,6 +1,7 @@
 #include "RecurrenceExpander.h"
 #include "RecurrenceInfo.h"
 #include "RecurrencePattern.h"
+#include "RecurrenceRuleCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -288,4 +289,126 @@ TEST(Recurrence, RepeatedPeriodsAgreeWithEveryStep)
             }
         }
     }
+}
+
+TEST(Recurrence, RulesThatWouldHoldTheCalendarAreRefusedWithoutExpanding)
+{
+    const QString longRule = QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=") + QStringLiteral("1,").repeated(300)
+        + QStringLiteral("2");
+    const QString refused[] = {
+        QStringLiteral("FREQ=SECONDLY;BYSECOND=60"),
+        QStringLiteral("FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30"),
+        QStringLiteral("FREQ=SECONDLY"),
+        QStringLiteral("FREQ=MINUTELY;INTERVAL=5"),
+        QStringLiteral("FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30"),
+        QStringLiteral("FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTH=4,6,9,11;BYMONTHDAY=31"),
+        QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-30"),
+        QStringLiteral("FREQ=DAILY;BYHOUR=9,17"),
+        QStringLiteral("FREQ=DAILY;BYMINUTE=0,30"),
+        QStringLiteral("FREQ=WEEKLY;BYSECOND=1"),
+        QStringLiteral("FREQ=YEARLY;BYYEARDAY=100"),
+        QStringLiteral("FREQ=YEARLY;BYWEEKNO=20"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTH=13"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=6MO"),
+        QStringLiteral("FREQ=WEEKLY;BYDAY=2MO"),
+        QStringLiteral("FREQ=DAILY;INTERVAL=0"),
+        QStringLiteral("FREQ=DAILY;COUNT=-3"),
+        longRule,
+    };
+    for (const QString &rule : refused) {
+        SCOPED_TRACE(rule.left(60).toStdString());
+        EXPECT_FALSE(RecurrenceRuleCheck::failure(rule).isEmpty());
+        QList<Occurrence> occurrences{{0, at("2024-01-01 09:00"), at("2024-01-01 10:00")}};
+        QString error;
+        EXPECT_FALSE(RecurrenceExpander::expand(RecurrenceInfo::fromText(QStringLiteral("RRULE:") + rule),
+                                                at("2024-01-01 09:00"), at("2024-01-01 10:00"), day("2024-01-01"),
+                                                day("2024-02-01"), occurrences, &error));
+        EXPECT_TRUE(occurrences.isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(Recurrence, EveryRuleTheDialogWritesAndCommonRulesFromElsewhereAreTaken)
+{
+    using P = RecurrencePattern;
+    QStringList rules{
+        QStringLiteral("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"),
+        QStringLiteral("FREQ=WEEKLY;WKST=SU;BYDAY=SU,SA"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=FR;BYSETPOS=-1"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=-1"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=5SU"),
+        QStringLiteral("FREQ=YEARLY;BYDAY=20MO"),
+        QStringLiteral("FREQ=YEARLY;BYMONTH=2,3;BYMONTHDAY=30"),
+        QStringLiteral("FREQ=DAILY;UNTIL=20240105T080000Z"),
+        QStringLiteral("FREQ=DAILY;BYDAY=MO,WE"),
+    };
+    const P::Frequency frequencies[] = {P::Frequency::Daily, P::Frequency::Weekly, P::Frequency::Monthly,
+                                        P::Frequency::Yearly};
+    for (P::Frequency frequency : frequencies) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int dayOfMonth = 1; dayOfMonth <= 31; ++dayOfMonth) {
+                // The dialog takes a yearly day only when the month can hold it.
+                if (frequency == P::Frequency::Yearly && !QDate(2000, month, dayOfMonth).isValid())
+                    continue;
+                for (P::Range range : {P::Range::NoEnd, P::Range::Count, P::Range::Until}) {
+                    P p = P::defaultFor(QDate(2024, month, std::min(dayOfMonth, 28)));
+                    p.frequency = frequency;
+                    p.interval = dayOfMonth % 2 ? 1 : 999;
+                    p.weekdays = 0x7f >> (dayOfMonth % 7);
+                    p.dayOfMonth = dayOfMonth;
+                    p.month = month;
+                    p.range = range;
+                    p.count = 999;
+                    p.dayMode = P::DayMode::DayOfMonth;
+                    rules << p.toRule();
+                    p.dayMode = P::DayMode::NthWeekday;
+                    p.weekOfMonth = dayOfMonth % 5 == 0 ? P::kLast : dayOfMonth % 5;
+                    p.weekday = 1 + dayOfMonth % 7;
+                    rules << p.toRule();
+                }
+            }
+        }
+    }
+    for (const QString &rule : std::as_const(rules))
+        EXPECT_EQ(RecurrenceRuleCheck::failure(rule).toStdString(), "") << rule.toStdString();
+}
+
+TEST(Recurrence, ManyExceptionsInAnyOrderTakeOutTheirDaysOnTheSeriesClock)
+{
+    // Days of 2024 from 10 January on, newest first, in two lines; a UTC
+    // value late on 2 January is 3 January in Berlin.
+    QStringList later, utc;
+    for (QDate d(2024, 12, 31); d >= QDate(2024, 1, 10); d = d.addDays(-1))
+        later << d.toString(QStringLiteral("yyyyMMdd'T'090000"));
+    utc << QStringLiteral("20240102T233000Z") << QStringLiteral("20240105T080000Z");
+    const QString text = QStringLiteral("RRULE:FREQ=DAILY\r\nEXDATE:") + later.join(QLatin1Char(','))
+        + QStringLiteral("\r\nEXDATE:") + utc.join(QLatin1Char(',')) + QStringLiteral(",20240107,2024x107,2024");
+    const RecurrenceInfo info = RecurrenceInfo::fromText(text);
+    EXPECT_EQ(info.exceptions().size(), later.size() + 3);
+    QList<Occurrence> occurrences;
+    ASSERT_TRUE(RecurrenceExpander::expand(info, at("2024-01-01 09:00"), at("2024-01-01 10:00"), day("2024-01-01"),
+                                           day("2025-01-03"), occurrences));
+    EXPECT_EQ(wallClocks(occurrences),
+              (QStringList{"2024-01-01 09:00", "2024-01-02 09:00", "2024-01-04 09:00", "2024-01-06 09:00",
+                           "2024-01-08 09:00", "2024-01-09 09:00", "2025-01-01 09:00", "2025-01-02 09:00"}));
+
+    // A day taken out later is looked up as well as the ones read.
+    RecurrenceInfo changed = info;
+    changed.addException(at("2024-01-08 09:00"));
+    EXPECT_TRUE(changed.isExcluded(at("2024-01-08 18:00")));
+    EXPECT_FALSE(changed.isExcluded(at("2024-01-09 09:00")));
+}
+
+TEST(Recurrence, OneRangeGetsABoundedNumberOfOccurrences)
+{
+    QList<Occurrence> occurrences;
+    QString error;
+    // A daily series over a century and a half.
+    EXPECT_FALSE(RecurrenceExpander::expand(RecurrenceInfo::fromText(QStringLiteral("RRULE:FREQ=DAILY")),
+                                            at("1950-01-01 09:00"), at("1950-01-01 10:00"), day("1950-01-01"),
+                                            day("2100-01-01"), occurrences, &error));
+    EXPECT_EQ(occurrences.size(), 20000);
+    EXPECT_EQ(wallClocks(occurrences).constLast(), QStringLiteral("2004-10-03 09:00"));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -97,4 +97,82 @@ void BM_LaneLayoutOfTheMonth(benchmark::State &state)
 }
 BENCHMARK(BM_LaneLayoutOfTheMonth)->Unit(benchmark::kMillisecond);
 
+// A stored rule that libical would spin on, or expand into hundreds of
+// thousands of occurrences: posted and shown for a month, it must be refused
+// at once (goal: under 50 ms).
+void BM_HostileRuleRefused(benchmark::State &state)
+{
+    static const char *const rules[] = {"RRULE:FREQ=SECONDLY;BYSECOND=60",
+                                        "RRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30", "RRULE:FREQ=SECONDLY"};
+    const QString rule = QLatin1String(rules[state.range(0)]);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        SchedulerEventModel model;
+        SchedulerEvent series;
+        series.caption = QStringLiteral("系列");
+        series.start = at(kMonth, 9 * 60);
+        series.finish = at(kMonth, 10 * 60);
+        series.type = SchedulerEventType::Pattern;
+        series.recurrenceInfo = rule;
+        model.post(series);
+        shown = model.eventsIn(at(kMonth, 0), at(kMonth.addMonths(1), 0)).size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_HostileRuleRefused)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A daily series carrying a megabyte of exceptions (65,536 values, six days
+// of each week, half of them in UTC): read once when posted, then looked
+// up for every occurrence of a month at each refresh.
+QString megabyteOfExceptions()
+{
+    QStringList values;
+    for (QDate day(1900, 1, 1); values.size() < 65536; day = day.addDays(1)) {
+        if (day.dayOfWeek() != Qt::Sunday)
+            values << day.toString(values.size() % 2 ? QStringLiteral("yyyyMMdd'T'090000")
+                                                      : QStringLiteral("yyyyMMdd'T'080000'Z'"));
+    }
+    return QStringLiteral("RRULE:FREQ=DAILY\r\nEXDATE:") + values.join(QLatin1Char(','));
+}
+
+SchedulerEvent seriesWithExceptions()
+{
+    SchedulerEvent series;
+    series.caption = QStringLiteral("例外很多的系列");
+    series.start = at(QDate(1900, 1, 1), 9 * 60);
+    series.finish = at(QDate(1900, 1, 1), 10 * 60);
+    series.type = SchedulerEventType::Pattern;
+    series.recurrenceInfo = megabyteOfExceptions();
+    return series;
+}
+
+void BM_PostASeriesWithAMegabyteOfExceptions(benchmark::State &state)
+{
+    const SchedulerEvent series = seriesWithExceptions();
+    for (auto _ : state) {
+        SchedulerEventModel model;
+        SchedulerEvent posted = series;
+        model.post(posted);
+        benchmark::DoNotOptimize(model.events().constData());
+    }
+}
+BENCHMARK(BM_PostASeriesWithAMegabyteOfExceptions)->Unit(benchmark::kMillisecond);
+
+void BM_MonthOfASeriesWithAMegabyteOfExceptions(benchmark::State &state)
+{
+    SchedulerEventModel model;
+    SchedulerEvent series = seriesWithExceptions();
+    model.post(series);
+    // The exceptions run into 2109; this month lies among them.
+    const QDate month(2024, 1, 1);
+    qsizetype shown = 0;
+    for (auto _ : state) {
+        shown = model.eventsIn(at(month, 0), at(month.addMonths(1), 0)).size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_MonthOfASeriesWithAMegabyteOfExceptions)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -257,3 +257,45 @@ TEST(SchedulerEventModel, RefusedSplitChangesNothing)
         EXPECT_EQ(model.events().first(), pattern);
     }
 }
+
+TEST(SchedulerEventModel, ASeriesWhoseRuleCannotBeExpandedShowsOnlyItsFirstOccurrence)
+{
+    SchedulerEventModel model;
+    SchedulerEvent daily = dailyPattern(QStringLiteral("daily"));
+    model.post(daily);
+    SchedulerEvent lone = plain(QStringLiteral("lone"), 3, 12);
+    model.post(lone);
+    const char *const hostile[] = {"RRULE:FREQ=SECONDLY", "RRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30",
+                                   "RRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30", "", "RRULE:FREQ=SOMETIMES"};
+    QStringList ids;
+    for (const char *rule : hostile) {
+        SchedulerEvent series = plain(QStringLiteral("s%1").arg(ids.size()), 2, 8);
+        series.type = SchedulerEventType::Pattern;
+        series.recurrenceInfo = QLatin1String(rule);
+        model.post(series);
+        ids << series.id;
+    }
+    // A series with its first day taken out shows nothing.
+    SchedulerEvent excluded = plain(QStringLiteral("excluded"), 2, 8);
+    excluded.type = SchedulerEventType::Pattern;
+    excluded.recurrenceInfo = QStringLiteral("RRULE:FREQ=SECONDLY\r\nEXDATE:20240102T080000");
+    model.post(excluded);
+    ids << excluded.id;
+    EXPECT_EQ(model.unreadableSeries(), ids);
+
+    // A month: the series that can be read repeats, the others stand once on their day.
+    const QList<SchedulerEvent> month = model.eventsIn(at(1, 0), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(month.size(), 31 + 1 + 5);
+    EXPECT_EQ(describe(model.eventsIn(at(2, 0), at(4, 0))).join(QStringLiteral(", ")).toStdString(),
+              "s0 2 02 08:00, s1 2 02 08:00, s2 2 02 08:00, s3 2 02 08:00, s4 2 02 08:00, daily 2 02 09:00, "
+              "daily 2 03 09:00, lone 0 03 12:00");
+    EXPECT_TRUE(model.eventsIn(at(3, 0), at(31, 0)).size() == 28 + 1);
+
+    // Given a rule that reads, the series repeats again.
+    SchedulerEvent mended = *model.find(QStringLiteral("s0"));
+    mended.recurrenceInfo = QStringLiteral("RRULE:FREQ=WEEKLY");
+    model.post(mended);
+    EXPECT_FALSE(model.unreadableSeries().contains(QStringLiteral("s0")));
+    EXPECT_EQ(describe(model.eventsIn(at(9, 0), at(10, 0))).join(QStringLiteral(", ")).toStdString(),
+              "s0 2 09 08:00, daily 2 09 09:00");
+}
