@@ -148,6 +148,31 @@ QString AccountFiles::accountInFolder(const QString &folder, const QString &exce
     return QString();
 }
 
+QString AccountFiles::accountAbove(const QString &folder, const QString &except)
+{
+    const QString key = folderKey(folder);
+    QStringList accounts;
+    GetUserList(accounts);
+    for (const QString &account : std::as_const(accounts)) {
+        if (account.compare(except, Qt::CaseInsensitive) == 0)
+            continue;
+        QString path;
+        GetUserDataPath(account, path);
+        if (!path.isEmpty() && key.startsWith(folderKey(path) + QLatin1Char('/')))
+            return account;
+    }
+    return QString();
+}
+
+bool AccountFiles::holdsDataFiles(const QString &folder)
+{
+    for (const char *file : kDatabaseFiles) {
+        if (QFileInfo::exists(joined(folder, file)))
+            return true;
+    }
+    return false;
+}
+
 bool AccountFiles::mayRemoveWholeFolder(const QString &folder, const QString &account)
 {
     const QString key = folderKey(folder);
