@@ -460,7 +460,22 @@ void MainCommands::RestoreData()
     const QString fileName = m_services.openFile(&m_window, kBackupFilter);
     if (fileName.isEmpty())
         return;
+    const QString failed = QStringLiteral("还原数据出错，下列信息供参考：%1");
     QString error;
+    TDateTime madeAt = 0;
+    if (!m_data.ReadBackupDate(fileName, madeAt, error)) {
+        LumaroApplication::messages().info(&m_window, failed.arg(error));
+        return;
+    }
+    // Everything typed since that day goes: the user decides knowing the day.
+    const QString made = madeAt > 0
+        ? DateTimeUtils::toQDateTime(madeAt).toString(QStringLiteral("yyyy年M月d日 HH:mm"))
+        : QStringLiteral("日期不明");
+    if (!LumaroApplication::messages().question(
+            &m_window, QStringLiteral("还原数据将用%1的备份替换当前帐户的全部数据，此后所做的修改都会丢失。"
+                                      "还原后程序将关闭，需要重新启动。\n是否还原？")
+                           .arg(made)))
+        return;
     bool done = false;
     {
         WaitCursor wait;
@@ -470,8 +485,15 @@ void MainCommands::RestoreData()
             error = QString::fromUtf8(e.what());
         }
     }
-    LumaroApplication::messages().info(&m_window, done ? QStringLiteral("还原数据成功，请重新启动程序")
-                                                       : QStringLiteral("还原数据出错，下列信息供参考：%1").arg(error));
+    if (!done) {
+        LumaroApplication::messages().info(&m_window, failed.arg(error));
+        return;
+    }
+    // The views and the navigation frames still hold rows of the replaced
+    // data; saving one of them would write into nothing. The program ends,
+    // as the box says, and the next start reads the restored account.
+    LumaroApplication::messages().info(&m_window, QStringLiteral("还原数据成功，请重新启动程序"));
+    m_window.ExitProgram();
 }
 
 void MainCommands::SysSet()
