@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -48,6 +49,21 @@ const QString kHelpIndex = QStringLiteral("index.htm");
 QIcon icon(const char *name)
 {
     return QIcon(AppFolders::sharePath(QStringLiteral("ICON/%1.png").arg(QLatin1String(name))));
+}
+
+// A skin's picture: its window colour framed by its highlight.
+QIcon skinSwatch(const QString &skin)
+{
+    const QPalette colours = Skins::palette(skin);
+    QPixmap swatch(16, 16);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colours.color(QPalette::Highlight).darker(120), 1.5));
+    painter.setBrush(colours.color(QPalette::Window));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    painter.fillRect(QRectF(4, 9, 8, 3), colours.color(QPalette::Highlight));
+    return QIcon(swatch);
 }
 
 // The pages of the collect-basket guide, inside the help folder.
@@ -330,15 +346,16 @@ void MainCommands::buildHelpTab()
     auto *skins = new QActionGroup(this);
     for (const SkinCommand &skin : kSkinCommands) {
         QAction *command = addCommand(QLatin1String(skin.bar), skin.name, QString::fromUtf8(skin.caption), nullptr, nullptr);
+        command->setIcon(skinSwatch(QLatin1String(skin.skin)));
         command->setCheckable(true);
         command->setData(QLatin1String(skin.skin));
         skins->addAction(command);
         connect(command, &QAction::triggered, this, [this, name = QLatin1String(skin.skin)] { ApplySkin(name); });
     }
-    // Text only: fifteen names side by side fit the tab that way.
+    // Small buttons, three above each other in each group, as the groups of three are meant.
     for (int i = 0; i <= 4; ++i) {
         const QString name = i ? QStringLiteral("dxbSkin%1").arg(i) : QStringLiteral("dxbRibbon");
-        m_window.ribbon()->toolBar(name)->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_window.ribbon()->stackToolBar(name);
     }
 }
 

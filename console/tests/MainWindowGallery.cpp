@@ -10,6 +10,7 @@
 #include "TFmOperatotMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
     addTask(*data, project, QStringLiteral("确定设计方案"), 1, 40, false, today - 1 + 0.375, 0);
 
     TFmOperatotMain window(data);
-    window.resize(1580, 900);
+    window.resize(1280, 720);
     window.show();
     window.AfterCreate();
     settle();
@@ -65,5 +66,25 @@ int main(int argc, char **argv)
     }
     gallery.save(picture, QStringLiteral("main_application_menu"));
     menu->hide();
+
+    // The restore's question, over the window, on a backup of the account.
+    const QString backup = gallery.homePath() + QStringLiteral("/备份.zip");
+    QString error;
+    if (!data->BackupData(backup, error))
+        return 1;
+    MainCommands::Services services = window.commands()->services();
+    services.openFile = [backup](QWidget *, const QString &) { return backup; };
+    window.commands()->setServices(services);
+    QTimer::singleShot(300, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            QPixmap shot = window.grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(window.mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->grab());
+            painter.end();
+            gallery.save(shot, QStringLiteral("main_restore_question"));
+            box->close();
+        }
+    });
+    window.commands()->action(QStringLiteral("actRestoreData"))->trigger();
     return 0;
 }
