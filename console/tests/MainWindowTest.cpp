@@ -683,9 +683,9 @@ QList<QToolButton *> ribbonButtons(RibbonBar *ribbon)
 
 // A 1366×768 screen with a panel leaves about 1280×720 for the window: with
 // each module active, the window can be made that small and switching
-// modules does not make it grow; every command on every tab of the ribbon
-// has its picture, and a drop-down does not repeat its group's name. (How a
-// tab fits its width is the ribbon's own test.)
+// modules does not make it grow; every tab of the ribbon shows all its
+// commands there (none behind a bar's "»"), each with its picture, and a
+// drop-down does not repeat its group's name.
 TEST_F(MainWindowFitTest, EveryModuleAndEveryRibbonTabFitA1280By720Window)
 {
     IDataInterface &data = realData();
@@ -712,6 +712,13 @@ TEST_F(MainWindowFitTest, EveryModuleAndEveryRibbonTabFitA1280By720Window)
             SCOPED_TRACE(tab.toStdString());
             window.ribbon()->setCurrentTab(tab);
             settleLayout();
+            for (QToolBar *bar : window.ribbon()->findChildren<QToolBar *>()) {
+                if (!bar->isVisible())
+                    continue;
+                for (QAction *action : bar->actions())
+                    EXPECT_TRUE(bar->widgetForAction(action)->isVisible())
+                        << bar->objectName().toStdString() << " hides " << action->text().toStdString();
+            }
             for (QToolButton *button : ribbonButtons(window.ribbon())) {
                 const std::string text = button->text().toStdString();
                 EXPECT_FALSE(button->icon().pixmap(QSize(16, 16)).isNull()) << text << " has no picture";

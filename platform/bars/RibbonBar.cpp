@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -317,16 +318,37 @@ void RibbonBar::fitCurrentPage()
     if (!page)
         return;
     const QList<QToolBar *> bars = pageBars(page);
-    // The bars' own layouts keep their old sizes until told: a button's new
-    // caption reaches them only with the next layout request.
+    // Summed from the buttons themselves: a bar's layout still counts the
+    // sizes it had, and leaves out what it hides behind its "»".
     const auto needed = [page, &bars] {
+        const QMargins pageMargins = page->layout()->contentsMargins();
+        int width = pageMargins.left() + pageMargins.right();
+        int groups = 0;
         for (QToolBar *bar : bars) {
-            bar->layout()->invalidate();
-            if (auto *group = qobject_cast<QWidget *>(bar->property(kGroupProperty).value<QObject *>()))
-                group->layout()->invalidate();
+            auto *group = qobject_cast<QWidget *>(bar->property(kGroupProperty).value<QObject *>());
+            if (!group || bar->isHidden())
+                continue;
+            const int spacing = bar->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, bar);
+            const int margin = bar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar)
+                + bar->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar);
+            int buttons = 2 * margin;
+            int count = 0;
+            for (QAction *action : bar->actions()) {
+                QWidget *button = bar->widgetForAction(action);
+                if (!button || !action->isVisible())
+                    continue;
+                buttons = bar->orientation() == Qt::Vertical ? qMax(buttons, button->sizeHint().width() + 2 * margin)
+                                                             : buttons + button->sizeHint().width() + (count ? spacing : 0);
+                ++count;
+            }
+            int caption = 0;
+            if (const auto *label = group->findChild<QLabel *>(QStringLiteral("ribbonGroupCaption")))
+                caption = label->sizeHint().width();
+            const QMargins groupMargins = group->layout()->contentsMargins();
+            width += qMax(buttons, caption) + groupMargins.left() + groupMargins.right() + (groups ? 2 : 0);
+            ++groups;
         }
-        page->layout()->invalidate();
-        return page->layout()->sizeHint().width();
+        return width;
     };
     for (QToolBar *bar : bars)
         setCompact(bar, false);
