@@ -1356,6 +1356,10 @@ public:
     // of a backup made by the Windows program are converted to this
     // program's databases first (columns it has no place for are left out).
     virtual bool RestoreData(const QString &zipFileName, QString &errMsg) = 0;
+    // When a backup zip was made, from its marker (0 when the marker does not
+    // say), without changing anything. False with "非法的数据备份文件" or the
+    // zip's own error when the file is no backup of the suite.
+    virtual bool ReadBackupDate(const QString &zipFileName, TDateTime &madeAt, QString &errMsg) = 0;
     // Remembers folder as the data folder and compacts its Jov.mdb in place.
     // A file held open by another program stays as it is and counts as done.
     virtual bool CompactDatabase(const QString &folder, QString &errMsg) = 0;

@@ -346,6 +346,7 @@ public:
     // Backup and restore, compaction, schema upgrade, automatic backup (TDMBackup.cpp)
     bool BackupData(const QString &zipFileName, QString &errMsg) override;
     bool RestoreData(const QString &zipFileName, QString &errMsg) override;
+    bool ReadBackupDate(const QString &zipFileName, TDateTime &madeAt, QString &errMsg) override;
     bool CompactDatabase(const QString &folder, QString &errMsg) override;
     bool compactDatabaseIfWorthwhile(const QString &folder, QString &errMsg) override;
     bool Upgrade31Data(const QString &fileName, QString &errMsg, const TDataProgressEvent &onProgress) override;

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <functional>
+
 namespace {
 
 const char *const kDatabaseFiles[] = {"Jov.mdb", "Attach.mdb"};
@@ -132,9 +134,11 @@ QString AccountFiles::accountNamed(const QString &name, const QString &except)
     return QString();
 }
 
-QString AccountFiles::accountInFolder(const QString &folder, const QString &except)
+namespace {
+
+// The first listed account other than except whose folder key meets test.
+QString firstAccount(const QString &except, const std::function<bool(const QString &folderKey)> &test)
 {
-    const QString key = folderKey(folder);
     QStringList accounts;
     GetUserList(accounts);
     for (const QString &account : std::as_const(accounts)) {
@@ -142,10 +146,33 @@ QString AccountFiles::accountInFolder(const QString &folder, const QString &exce
             continue;
         QString path;
         GetUserDataPath(account, path);
-        if (!path.isEmpty() && folderKey(path) == key)
+        if (!path.isEmpty() && test(AccountFiles::folderKey(path)))
             return account;
     }
     return QString();
+}
+
+} // namespace
+
+QString AccountFiles::accountInFolder(const QString &folder, const QString &except)
+{
+    const QString key = folderKey(folder);
+    return firstAccount(except, [&key](const QString &other) { return other == key; });
+}
+
+QString AccountFiles::accountAbove(const QString &folder, const QString &except)
+{
+    const QString key = folderKey(folder);
+    return firstAccount(except, [&key](const QString &other) { return key.startsWith(other + QLatin1Char('/')); });
+}
+
+bool AccountFiles::holdsDataFiles(const QString &folder)
+{
+    for (const char *file : kDatabaseFiles) {
+        if (QFileInfo::exists(joined(folder, file)))
+            return true;
+    }
+    return false;
 }
 
 bool AccountFiles::mayRemoveWholeFolder(const QString &folder, const QString &account)

@@ -40,6 +40,10 @@ public:
     static QString accountNamed(const QString &name, const QString &except);
     // The account (other than except) whose data lives in folder; empty for none.
     static QString accountInFolder(const QString &folder, const QString &except);
+    // The account (other than except) whose folder holds folder below it; empty for none.
+    static QString accountAbove(const QString &folder, const QString &except);
+    // Whether Jov.mdb or Attach.mdb lies in folder.
+    static bool holdsDataFiles(const QString &folder);
     // Whether a deleted account's folder may go as a whole, with whatever
     // else lies in it: only below the home folder, and only when it is not
     // and does not hold one of the suite's own folders (Config, Data, the

@@ -104,18 +104,31 @@ TFmLoginSystem::TFmLoginSystem(IDataInterface *dataInterface, SecretStore *secre
     connect(m_ok, &TPNGButton::clicked, this, &TFmLoginSystem::ImgOkClick);
     connect(m_cancel, &TPNGButton::clicked, this, &TFmLoginSystem::reject);
     connect(m_user, &QComboBox::activated, this, &TFmLoginSystem::cbbUserChange);
+    // The note speaks of the sample account only.
+    connect(m_user, &QComboBox::currentIndexChanged, this, &TFmLoginSystem::showSampleNote);
+    showSampleNote();
     connect(m_password, &QLineEdit::returnPressed, this, &TFmLoginSystem::ImgOkClick);
 }
 
-void TFmLoginSystem::fillAccounts()
+QStringList TFmLoginSystem::fillAccounts()
 {
-    const QSignalBlocker blocker(m_user);
     QStringList accounts;
-    GetUserList(accounts);
-    m_user->clear();
-    m_user->addItem(kManageAccounts);
-    m_user->addItems(accounts);
-    m_user->setCurrentIndex(-1);
+    {
+        const QSignalBlocker blocker(m_user);
+        GetUserList(accounts);
+        m_user->clear();
+        m_user->addItem(kManageAccounts);
+        m_user->addItems(accounts);
+        m_user->setCurrentIndex(-1);
+    }
+    showSampleNote();
+    return accounts;
+}
+
+void TFmLoginSystem::showSampleNote()
+{
+    m_sampleNote->setVisible(m_user->currentIndex() > 0
+                             && m_user->currentText() == QString::fromUtf8(AccountFiles::kSampleAccount));
 }
 
 void TFmLoginSystem::PrepareLogin()
@@ -240,8 +253,19 @@ void TFmLoginSystem::cbbUserChange(int index)
     // The manager may delete or move the account that was open.
     if (m_data->IsConnected())
         m_data->CloseDatabase();
+    QStringList before;
+    GetUserList(before);
     m_manager(this);
-    fillAccounts();
+    const QStringList after = fillAccounts();
+    // An account made in the manager is the one to log in to next.
+    for (int i = after.size() - 1; i >= 0; --i) {
+        if (!before.contains(after.at(i), Qt::CaseInsensitive)) {
+            m_user->setCurrentIndex(i + 1);
+            m_password->clear();
+            m_password->setFocus();
+            break;
+        }
+    }
 }
 
 void TFmLoginSystem::keyPressEvent(QKeyEvent *event)

@@ -53,7 +53,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void fillAccounts();
+    // The account list behind "管理帐户..."; nothing chosen. The names listed.
+    QStringList fillAccounts();
+    void showSampleNote();
     void setInputEnabled(bool enabled);
     void rememberPassword(const QString &account, const QString &password);
     void finishAccepted();

@@ -71,13 +71,19 @@ QString TFmNewUser::CheckInput(const QString &name, const QString &path, const Q
         return QStringLiteral("帐户[%1]已经存在").arg(other);
     if (const QString other = AccountFiles::accountInFolder(path.trimmed(), editedName); !other.isEmpty())
         return QStringLiteral("帐户目录已被帐户[%1]使用").arg(other);
+    // Two accounts never share files: not inside another account's folder,
+    // and not where an account no longer listed left its databases.
+    if (const QString other = AccountFiles::accountAbove(path.trimmed(), editedName); !other.isEmpty())
+        return QStringLiteral("帐户目录在帐户[%1]的目录中，请选择其他目录").arg(other);
+    if (AccountFiles::holdsDataFiles(path.trimmed()) && AccountFiles::accountInFolder(path.trimmed(), QString()).isEmpty())
+        return QStringLiteral("帐户目录中已有其他帐户的数据文件，请选择其他目录");
     return QString();
 }
 
 void TFmNewUser::btnBrowerClick()
 {
     QString folder = m_path->text().trimmed();
-    if (SelectOrCreateFolder(folder, QStringLiteral("请选择帐户")))
+    if (SelectOrCreateFolder(folder, QStringLiteral("请选择帐户存放路径")))
         m_path->setText(folder);
 }
 

@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -49,6 +50,21 @@ const QString kHelpIndex = QStringLiteral("index.htm");
 QIcon icon(const char *name)
 {
     return QIcon(AppFolders::sharePath(QStringLiteral("ICON/%1.png").arg(QLatin1String(name))));
+}
+
+// A skin's picture: its window colour framed by its highlight.
+QIcon skinSwatch(const QString &skin)
+{
+    const QPalette colours = Skins::palette(skin);
+    QPixmap swatch(16, 16);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colours.color(QPalette::Highlight).darker(120), 1.5));
+    painter.setBrush(colours.color(QPalette::Window));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    painter.fillRect(QRectF(4, 9, 8, 3), colours.color(QPalette::Highlight));
+    return QIcon(swatch);
 }
 
 // The pages of the collect-basket guide, inside the help folder.
@@ -353,15 +369,16 @@ void MainCommands::buildHelpTab()
     auto *skins = new QActionGroup(this);
     for (const SkinCommand &skin : kSkinCommands) {
         QAction *command = addCommand(QLatin1String(skin.bar), skin.name, QString::fromUtf8(skin.caption), nullptr, nullptr);
+        command->setIcon(skinSwatch(QLatin1String(skin.skin)));
         command->setCheckable(true);
         command->setData(QLatin1String(skin.skin));
         skins->addAction(command);
         connect(command, &QAction::triggered, this, [this, name = QLatin1String(skin.skin)] { ApplySkin(name); });
     }
-    // Text only: fifteen names side by side fit the tab that way.
+    // Small buttons, three above each other in each group, as the groups of three are meant.
     for (int i = 0; i <= 4; ++i) {
         const QString name = i ? QStringLiteral("dxbSkin%1").arg(i) : QStringLiteral("dxbRibbon");
-        m_window.ribbon()->toolBar(name)->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_window.ribbon()->stackToolBar(name);
     }
 }
 
@@ -483,7 +500,22 @@ void MainCommands::RestoreData()
     const QString fileName = m_services.openFile(&m_window, kBackupFilter);
     if (fileName.isEmpty())
         return;
+    const QString failed = QStringLiteral("还原数据出错，下列信息供参考：%1");
     QString error;
+    TDateTime madeAt = 0;
+    if (!m_data.ReadBackupDate(fileName, madeAt, error)) {
+        LumaroApplication::messages().info(&m_window, failed.arg(error));
+        return;
+    }
+    // Everything typed since that day goes: the user decides knowing the day.
+    const QString made = madeAt > 0
+        ? DateTimeUtils::toQDateTime(madeAt).toString(QStringLiteral("yyyy年M月d日 HH:mm"))
+        : QStringLiteral("日期不明");
+    if (!LumaroApplication::messages().question(
+            &m_window, QStringLiteral("还原数据将用%1的备份替换当前帐户的全部数据，此后所做的修改都会丢失。"
+                                      "还原后程序将关闭，需要重新启动。\n是否还原？")
+                           .arg(made)))
+        return;
     bool done = false;
     {
         WaitCursor wait;
@@ -493,8 +525,15 @@ void MainCommands::RestoreData()
             error = QString::fromUtf8(e.what());
         }
     }
-    LumaroApplication::messages().info(&m_window, done ? QStringLiteral("还原数据成功，请重新启动程序")
-                                                       : QStringLiteral("还原数据出错，下列信息供参考：%1").arg(error));
+    if (!done) {
+        LumaroApplication::messages().info(&m_window, failed.arg(error));
+        return;
+    }
+    // The views and the navigation frames still hold rows of the replaced
+    // data; saving one of them would write into nothing. The program ends,
+    // as the box says, and the next start reads the restored account.
+    LumaroApplication::messages().info(&m_window, QStringLiteral("还原数据成功，请重新启动程序"));
+    m_window.ExitProgram();
 }
 
 void MainCommands::SysSet()

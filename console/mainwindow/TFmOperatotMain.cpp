@@ -54,6 +54,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QStatusBar>
@@ -225,7 +226,13 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("cxspltr1"));
     splitter->addWidget(m_navigation);
-    splitter->addWidget(m_client);
+    // A module view larger than the room left scrolls; it never makes the window grow.
+    auto *clientScroll = new QScrollArea;
+    clientScroll->setObjectName(QStringLiteral("spnlFrmScroll"));
+    clientScroll->setWidgetResizable(true);
+    clientScroll->setFrameShape(QFrame::NoFrame);
+    clientScroll->setWidget(m_client);
+    splitter->addWidget(clientScroll);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({220, 800});

@@ -5,6 +5,7 @@
 #include "IViewHost.h"
 #include "LastCondition.h"
 #include "LumaroApplication.h"
+#include "MessageService.h"
 #include "WaitCursor.h"
 
 #include <QCheckBox>
@@ -94,19 +95,24 @@ void TFmDocShow::SetIsAuto(bool value)
     lastConditionFile().writeString(kSection, kIsAuto, value ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
-void TFmDocShow::LoadDocuments()
+bool TFmDocShow::LoadDocuments()
 {
+    bool found = false;
     for (int i = 0; i < 2; ++i) {
         TKnowledge document;
         if (m_data.GetRandomKnowledge(document, kSuccessMark)) {
             m_edtDoc[i]->setText(document.Title);
             m_edtDoc[i]->setCursorPosition(0);
             m_documentIds[i] = document.KnowledgeID;
+            found = true;
         }
     }
     TKnowledge quotation;
-    if (m_data.GetRandomKnowledge(quotation, kQuotationMark))
+    if (m_data.GetRandomKnowledge(quotation, kQuotationMark)) {
         m_mmoGonme->setPlainText(quotation.Content);
+        found = true;
+    }
+    return found;
 }
 
 void TFmDocShow::OpenDocument(int index)
@@ -130,7 +136,12 @@ void ShowDocShow(IDataInterface &data, QWidget *owner, bool atStart)
         window->hide();
         return;
     }
-    window->LoadDocuments();
+    if (!window->LoadDocuments()) {
+        window->hide();
+        if (!atStart)
+            LumaroApplication::messages().info(owner, QStringLiteral("知识库中还没有推荐资料"));
+        return;
+    }
     window->show();
     window->raise();
 }

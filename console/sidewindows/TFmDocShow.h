@@ -29,8 +29,9 @@ public:
     static bool IsAuto();
     static void SetIsAuto(bool value);
 
-    // Two "成功资讯" titles and one quotation; a pick that finds nothing leaves its box as it was.
-    void LoadDocuments();
+    // Two "成功资讯" titles and one quotation; a pick that finds nothing leaves
+    // its box as it was. False when no pick found anything.
+    bool LoadDocuments();
     // The ellipsis of a title box: the knowledge view at the document behind it.
     void OpenDocument(int index);
     QString documentId(int index) const { return m_documentIds[index]; }
@@ -57,7 +58,9 @@ private:
 };
 
 // The single window, made on first use with owner as its owner. At start it
-// stays hidden when the user chose so; otherwise it loads a new set and shows.
+// stays hidden when the user chose so; otherwise it loads a new set and
+// shows, unless the account holds no recommended document at all: then it
+// stays hidden, and the command says so in a box.
 void ShowDocShow(IDataInterface &data, QWidget *owner, bool atStart);
 // The window made by ShowDocShow; nullptr before the first call.
 TFmDocShow *DocShowWindow();

@@ -46,6 +46,8 @@ TEST_F(AccountTest, NameAndFolderChecksAsATable)
     makeAccount(QStringLiteral("张三"));
     const QString taken = folderOf(QStringLiteral("张三"));
     const QString free = currentTestHome() + QStringLiteral("/elsewhere");
+    const QString orphan = makeAccount(QStringLiteral("旧帐户"));
+    DeleteUserEntry(QStringLiteral("旧帐户"));
     const struct
     {
         QString name;
@@ -63,6 +65,12 @@ TEST_F(AccountTest, NameAndFolderChecksAsATable)
         {"张三", free, "", "帐户[张三]已经存在"},
         {"新帐户", taken, "", "帐户目录已被帐户[张三]使用"},
         {"新帐户", taken + QStringLiteral("../张三"), "", "帐户目录已被帐户[张三]使用"},
+        // Another account's files are never shared: not its folder, not a
+        // folder inside it, not a folder that holds data files of an account
+        // no longer listed.
+        {"新帐户", taken + QStringLiteral("文件"), "", "帐户目录在帐户[张三]的目录中，请选择其他目录"},
+        {"新帐户", orphan, "", "帐户目录中已有其他帐户的数据文件，请选择其他目录"},
+        {"张三", orphan, "张三", "帐户目录中已有其他帐户的数据文件，请选择其他目录"},
         {"张三", taken, "张三", ""},       // editing keeps its own name and folder
         {"新帐户", free, "", ""},
     };
@@ -273,7 +281,7 @@ TEST_F(AccountTest, TheFolderBrowserStartsInHomeAndTakesATypedNewFolder)
     TFmNewUser dialog{QString()};
     dialog.btnBrowerClick();
     ASSERT_EQ(boxes.requests().size(), 1);
-    EXPECT_EQ(boxes.requests()[0].caption, QStringLiteral("请选择帐户"));
+    EXPECT_EQ(boxes.requests()[0].caption, QStringLiteral("请选择帐户存放路径"));
     EXPECT_EQ(boxes.requests()[0].value, AppFolders::homeFolder());
     EXPECT_EQ(dialog.edtPath()->text(), typed + QLatin1Char('/'));
     EXPECT_TRUE(QFileInfo(typed).isDir());

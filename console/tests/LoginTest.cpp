@@ -142,22 +142,76 @@ TEST_F(LoginTest, RememberingFollowsTheBoxAndNothingIsEverWrittenToASettingsFile
     EXPECT_FALSE(GetRememberPassword());
 }
 
-TEST_F(LoginTest, ChoosingManageAccountsRebuildsTheListWithNothingSelected)
+// After "管理帐户..." the list is rebuilt; an account made there is the one
+// chosen, so that its password can be typed at once; when none was made
+// nothing is chosen and "登录" asks for one.
+TEST_F(LoginTest, ChoosingManageAccountsRebuildsTheListAndChoosesTheAccountJustMade)
 {
     makeAccount(QStringLiteral("甲"));
     SetLastUserName(QStringLiteral("甲"));
-    TFmLoginSystem dialog(&realData(), &secrets);
-    dialog.setManagerRunner([](QWidget *) { SetUserDataPath(QStringLiteral("乙"), currentTestHome()); });
-    dialog.PrepareLogin();
-    dialog.cbbUserChange(0);
+    const struct
+    {
+        const char *label;
+        const char *made;
+        int chosen;
+        QStringList boxes;
+    } cases[] = {
+        {"one made", "乙", 2, {}},
+        {"none made", nullptr, -1, {"请选择帐户"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        boxes.clear();
+        TFmLoginSystem dialog(&realData(), &secrets);
+        dialog.setManagerRunner([&c](QWidget *) {
+            if (c.made)
+                SetUserDataPath(QString::fromUtf8(c.made), currentTestHome());
+        });
+        dialog.PrepareLogin();
+        dialog.cbbUserChange(0);
 
-    QStringList entries;
-    for (int i = 0; i < dialog.cbbUser()->count(); ++i)
-        entries << dialog.cbbUser()->itemText(i);
-    EXPECT_EQ(entries, (QStringList{"管理帐户...", "甲", "乙"}));
-    EXPECT_EQ(dialog.cbbUser()->currentIndex(), -1);
-    dialog.ImgOkClick();
-    EXPECT_EQ(boxes.texts(), QStringList{"请选择帐户"});
+        QStringList entries;
+        for (int i = 0; i < dialog.cbbUser()->count(); ++i)
+            entries << dialog.cbbUser()->itemText(i);
+        EXPECT_EQ(entries, (QStringList{"管理帐户...", "甲", "乙"}));
+        EXPECT_EQ(dialog.cbbUser()->currentIndex(), c.chosen);
+        if (c.chosen < 0) {
+            dialog.ImgOkClick();
+            EXPECT_EQ(boxes.texts(), c.boxes);
+        }
+    }
+}
+
+// "例子帐户密码为空" speaks of the sample account only: it shows while that
+// account is chosen and for no other.
+TEST_F(LoginTest, TheSampleAccountNoteShowsOnlyForTheSampleAccount)
+{
+    makeAccount(QStringLiteral("例子帐户"));
+    makeAccount(QStringLiteral("工作"), QStringLiteral("pw"));
+    const struct
+    {
+        const char *last;
+        const char *choose;
+        bool shown;
+    } cases[] = {
+        {"例子帐户", nullptr, true},
+        {"工作", nullptr, false},
+        {"例子帐户", "工作", false},
+        {"工作", "例子帐户", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.last) + " / " + (c.choose ? c.choose : "-"));
+        SetLastUserName(QString::fromUtf8(c.last));
+        TFmLoginSystem dialog(&realData(), &secrets);
+        dialog.PrepareLogin();
+        dialog.show();
+        if (c.choose)
+            dialog.cbbUser()->setCurrentIndex(dialog.cbbUser()->findText(QString::fromUtf8(c.choose)));
+        const QLabel *note = dialog.findChild<QLabel *>(QStringLiteral("lblSampleNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), QStringLiteral("例子帐户密码为空"));
+        EXPECT_EQ(note->isVisible(), c.shown);
+    }
 }
 
 TEST_F(LoginTest, AFirstStartMakesTheSampleAccountWithAnEmptyPassword)

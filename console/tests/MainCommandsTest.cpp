@@ -2,6 +2,7 @@
 
 #include "AlbumModule.h"
 #include "AppFolders.h"
+#include "Clock.h"
 #include "IniFile.h"
 #include "LastCondition.h"
 #include "LumaroApplication.h"
@@ -353,8 +354,10 @@ TEST_F(MainCommandsTest, BackupThenRestoreRoundTrip)
     ASSERT_TRUE(data.SaveNotePaper(paper, error)) << qPrintable(error);
     messages.clear();
     openedName = savedName + QStringLiteral(".zip");
+    messages.answer(QMessageBox::Yes);
     command(QStringLiteral("actRestoreData"))->trigger();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("还原数据成功，请重新启动程序")});
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(messages.texts().at(1), QStringLiteral("还原数据成功，请重新启动程序"));
     TNotePaper restored;
     data.GetNotePaper(paper.NotePaperID, restored);
     EXPECT_EQ(restored.Title, QStringLiteral("备份前"));
@@ -372,6 +375,61 @@ TEST_F(MainCommandsTest, BackupThenRestoreRoundTrip)
     EXPECT_GT(messages.texts().constFirst().size(), prefix.size());
     data.GetNotePaper(paper.NotePaperID, restored);
     EXPECT_EQ(restored.Title, QStringLiteral("备份前"));
+}
+
+// The restore asks first and names the day the backup was made; No leaves
+// the account alone. After a restore nothing of the old data may be edited
+// any more: the views close and the program ends, as its box says.
+TEST_F(MainCommandsTest, RestoreAsksWithTheBackupsDateAndEndsTheProgramAfterwards)
+{
+    IDataInterface &data = realData();
+    ASSERT_TRUE(data.OpenDataFolder(makeAccount(QStringLiteral("还原"))));
+    const QString folder = AppFolders::homePath(QStringLiteral("备份"));
+    QDir().mkpath(folder);
+    const QString zip = folder + QStringLiteral("/三月.zip");
+    TNotePaper paper;
+    data.InitNotePaper(false, paper);
+    paper.Title = QStringLiteral("备份前");
+    QString error;
+    ASSERT_TRUE(data.SaveNotePaper(paper, error)) << qPrintable(error);
+    Clock::setNow(QDateTime(QDate(2026, 3, 5), QTime(14, 30, 12)));
+    ASSERT_TRUE(data.BackupData(zip, error)) << qPrintable(error);
+    Clock::reset();
+
+    const QString question = QStringLiteral("还原数据将用2026年3月5日 14:30的备份替换当前帐户的全部数据，"
+                                            "此后所做的修改都会丢失。还原后程序将关闭，需要重新启动。\n是否还原？");
+    const struct
+    {
+        const char *label;
+        QMessageBox::StandardButton answer;
+        QStringList boxes;
+        QString title;
+        bool ended;
+    } cases[] = {
+        {"no", QMessageBox::No, {question}, QStringLiteral("备份后"), false},
+        {"yes", QMessageBox::Yes, {question, QStringLiteral("还原数据成功，请重新启动程序")}, QStringLiteral("备份前"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        paper.Title = QStringLiteral("备份后");
+        ASSERT_TRUE(data.SaveNotePaper(paper, error)) << qPrintable(error);
+        makeWindow(data);
+        window->show();
+        QPointer<SettingsView> view = new SettingsView;
+        window->childCreated(view, view->windowTitle());
+        messages.clear();
+        messages.answer(c.answer);
+        openedName = zip;
+        command(QStringLiteral("actRestoreData"))->trigger();
+        deliverPosted();
+        EXPECT_EQ(messages.texts(), c.boxes);
+        EXPECT_EQ(messages.requests().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
+        TNotePaper now;
+        data.GetNotePaper(paper.NotePaperID, now);
+        EXPECT_EQ(now.Title, c.title);
+        EXPECT_EQ(view.isNull(), c.ended) << "no view of the old rows stays";
+        EXPECT_EQ(window->isVisible(), !c.ended);
+    }
 }
 
 // After the settings dialog's OK the hot key is registered anew with the key

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     addAwait(*data, project, QStringLiteral("🎉 准备乔迁聚会 🍰"), 1, QString(), QString(), today + 0.625, today + 0.75);
 
     TFmOperatotMain window(data);
-    window.resize(1580, 900);
+    window.resize(1280, 720);
     window.show();
     window.AfterCreate();
     settle();
@@ -136,5 +136,25 @@ int main(int argc, char **argv)
     }
     gallery.save(picture, QStringLiteral("main_application_menu"));
     menu->hide();
+
+    // The restore's question, over the window, on a backup of the account.
+    const QString backup = gallery.homePath() + QStringLiteral("/备份.zip");
+    QString error;
+    if (!data->BackupData(backup, error))
+        return 1;
+    MainCommands::Services services = window.commands()->services();
+    services.openFile = [backup](QWidget *, const QString &) { return backup; };
+    window.commands()->setServices(services);
+    QTimer::singleShot(300, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            QPixmap shot = window.grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(window.mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->grab());
+            painter.end();
+            gallery.save(shot, QStringLiteral("main_restore_question"));
+            box->close();
+        }
+    });
+    window.commands()->action(QStringLiteral("actRestoreData"))->trigger();
     return 0;
 }

@@ -770,3 +770,95 @@ TEST_F(MainWindowTest, CtrlFFocusesTheSearchBoxOfTheActiveView)
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
+
+namespace {
+
+// Lets the ribbon fit its tab and the bars lay out again, as the event loop would.
+void settleLayout()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// The main window on a real account, every module built.
+class MainWindowFitTest : public ConsoleTest
+{
+protected:
+    void TearDown() override
+    {
+        deliverPosted();
+        ConsoleTest::TearDown();
+    }
+};
+
+// The buttons of the ribbon's page now shown that stand for a command.
+QList<QToolButton *> ribbonButtons(RibbonBar *ribbon)
+{
+    QList<QToolButton *> buttons;
+    for (const QString &name : ribbon->toolBarNames()) {
+        QToolBar *bar = ribbon->toolBar(name);
+        if (!bar->isVisibleTo(ribbon) || ribbon->toolBarTab(name) != ribbon->currentTab())
+            continue;
+        for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+            if (button->objectName() != QLatin1String("qt_toolbar_ext_button") && button->isVisibleTo(bar))
+                buttons << button;
+        }
+    }
+    return buttons;
+}
+
+} // namespace
+
+// A 1366×768 screen with a panel leaves about 1280×720 for the window: with
+// each module active, the window can be made that small and switching
+// modules does not make it grow; every tab of the ribbon shows all its
+// commands there (none behind a bar's "»"), each with its picture, and a
+// drop-down does not repeat its group's name.
+TEST_F(MainWindowFitTest, EveryModuleAndEveryRibbonTabFitA1280By720Window)
+{
+    IDataInterface &data = realData();
+    ASSERT_TRUE(data.OpenDataFolder(makeAccount(QStringLiteral("尺寸"))));
+    TFmOperatotMain window(&data);
+    window.resize(1280, 720);
+    window.show();
+    window.AfterCreate();
+    deliverPosted();
+    const QSize fit(1280, 720);
+    for (const char *group : {"nbpJovToday", "nbpProject", "nbpInBox", "nbpContact", "nbpKnowledge", "nbpAwait",
+                              "nbpTask", "nbpDelegation", "nbpCalendar", "nbpNotandum", "nbpDiary", "nbpRemind",
+                              "nbpRecycleBin", "nbpAlbum", "nbpJovToday"}) {
+        SCOPED_TRACE(group);
+        window.navigation()->setActiveGroup(QLatin1String(group));
+        deliverPosted();
+        settleLayout();
+        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+        EXPECT_LE(least.width(), fit.width()) << least.width() << "×" << least.height();
+        EXPECT_LE(least.height(), fit.height()) << least.width() << "×" << least.height();
+        EXPECT_EQ(window.width(), fit.width()) << "switching modules does not resize the window";
+        EXPECT_EQ(window.height(), fit.height()) << "switching modules does not resize the window";
+        for (const QString &tab : window.ribbon()->tabNames()) {
+            SCOPED_TRACE(tab.toStdString());
+            window.ribbon()->setCurrentTab(tab);
+            settleLayout();
+            for (QToolBar *bar : window.ribbon()->findChildren<QToolBar *>()) {
+                if (!bar->isVisible())
+                    continue;
+                for (QAction *action : bar->actions())
+                    EXPECT_TRUE(bar->widgetForAction(action)->isVisible())
+                        << bar->objectName().toStdString() << " hides " << action->text().toStdString();
+            }
+            for (QToolButton *button : ribbonButtons(window.ribbon())) {
+                const std::string text = button->text().toStdString();
+                EXPECT_FALSE(button->icon().pixmap(QSize(16, 16)).isNull()) << text << " has no picture";
+                // A drop-down says what it holds, not the name of its group again.
+                const auto *bar = qobject_cast<QToolBar *>(button->parentWidget());
+                if (button->menu() && bar)
+                    EXPECT_NE(button->text().remove(QLatin1Char('\n')), bar->windowTitle().trimmed()) << text;
+            }
+        }
+        window.ribbon()->setCurrentTab(QStringLiteral("rtbHome"));
+    }
+    window.ExitProgram();
+}

@@ -5,6 +5,7 @@
 #include "LastCondition.h"
 #include "NavigationPane.h"
 #include "RecordingViewHost.h"
+#include "ScriptedMessageService.h"
 #include "TFmDocShow.h"
 #include "TFmEarthMap.h"
 #include "TFmOperatotMain.h"
@@ -121,11 +122,48 @@ TEST_F(DocShowTest, TheStartShowsTheWindowUnlessTheUserSaidNo)
     }
 }
 
+// The window shows only with something to show: an account without any
+// recommended document keeps it away at the start, and the command says
+// there is nothing instead of an empty window.
+TEST_F(DocShowTest, WithoutRecommendedDocumentsTheWindowStaysAway)
+{
+    const struct
+    {
+        const char *label;
+        bool success;
+        bool quotation;
+        bool atStart;
+        bool shown;
+        QStringList boxes;
+    } cases[] = {
+        {"none, start", false, false, true, false, {}},
+        {"none, command", false, false, false, false, {QStringLiteral("知识库中还没有推荐资料")}},
+        {"titles only, start", true, false, true, true, {}},
+        {"quotation only, start", false, true, true, true, {}},
+        {"quotation only, command", false, true, false, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        delete DocShowWindow();
+        ScriptedMessageService messages;
+        data.documents.clear();
+        if (c.success)
+            data.documents[2] = {document(QStringLiteral("k1"), QStringLiteral("成功的习惯"))};
+        if (c.quotation)
+            data.documents[1] = {document(QStringLiteral("q1"), QStringLiteral("名言"), QStringLiteral("天道酬勤。"))};
+        ShowDocShow(data, owner.get(), c.atStart);
+        TFmDocShow *window = DocShowWindow();
+        EXPECT_EQ(window && window->isVisible(), c.shown);
+        EXPECT_EQ(messages.texts(), c.boxes);
+    }
+}
+
 // Unticking "启动程序时显示" keeps the window away at the next start, and the
 // setting is written as the Boolean's number; "关闭" hides the one window,
 // which the next call shows again.
 TEST_F(DocShowTest, TheCheckBoxDecidesTheNextStartAndClosingKeepsTheWindow)
 {
+    data.documents[1] = {document(QStringLiteral("q1"), QStringLiteral("名言"), QStringLiteral("少壮不努力，老大徒伤悲。"))};
     ShowDocShow(data, owner.get(), true);
     QPointer<TFmDocShow> window = DocShowWindow();
     ASSERT_TRUE(window && window->isVisible());

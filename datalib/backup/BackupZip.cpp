@@ -7,6 +7,7 @@
 #include "backup/ZipReader.h"
 #include "ZipWriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -56,22 +57,63 @@ bool BackupZip::write(const QString &target, const QString &accountFolder, const
     return zip.commit(error);
 }
 
+namespace {
+
+// The marker of an opened zip, parsed; empty when there is none.
+IniDocument readMarker(ZipReader &reader, QString &error)
+{
+    // Only the marker at the root counts: one deeper down belongs to an
+    // attachment (a backup kept as an attachment, for instance).
+    if (const ZipReader::Entry *marker = reader.find(QLatin1String(BackupZip::kMarkerFile), Qt::CaseInsensitive)) {
+        QByteArray text;
+        if (marker->size <= quint64(kMaxMarkerSize) && reader.readAll(*marker, kMaxMarkerSize, text, error))
+            return IniDocument::parse(LegacyCodec::decodeAuto(text));
+    }
+    return IniDocument::parse(QString());
+}
+
+bool hasOurFlag(const IniDocument &marker)
+{
+    return marker.value(QLatin1String(BackupZip::kMarkerSection), QStringLiteral("Flag"))
+               .compare(QLatin1String(BackupZip::kFlag), Qt::CaseInsensitive)
+        == 0;
+}
+
+} // namespace
+
 bool BackupZip::checkMarker(ZipReader &reader, QString &error)
 {
     error.clear();
-    QString flag;
-    // Only the marker at the root counts: one deeper down belongs to an
-    // attachment (a backup kept as an attachment, for instance).
-    if (const ZipReader::Entry *marker = reader.find(QLatin1String(kMarkerFile), Qt::CaseInsensitive)) {
-        QByteArray text;
-        if (marker->size <= quint64(kMaxMarkerSize) && reader.readAll(*marker, kMaxMarkerSize, text, error))
-            flag = IniDocument::parse(LegacyCodec::decodeAuto(text))
-                       .value(QLatin1String(kMarkerSection), QStringLiteral("Flag"));
-    }
-    if (flag.compare(QLatin1String(kFlag), Qt::CaseInsensitive) != 0) {
+    if (!hasOurFlag(readMarker(reader, error))) {
         error = illegalBackupText();
         return false;
     }
+    return true;
+}
+
+bool BackupZip::readMadeAt(const QString &zipFile, TDateTime &madeAt, QString &error)
+{
+    madeAt = 0;
+    error.clear();
+    ZipReader reader;
+    if (!reader.open(zipFile, error))
+        return false;
+    const IniDocument marker = readMarker(reader, error);
+    if (!hasOurFlag(marker)) {
+        error = illegalBackupText();
+        return false;
+    }
+    const QString text = marker.value(QLatin1String(kMarkerSection), QStringLiteral("DateTime")).trimmed();
+    if (DateTimeUtils::fromIsoText(text, madeAt))
+        return true;
+    for (const char *format : {"yyyy-M-d H:mm:ss", "yyyy/M/d H:mm:ss", "yyyy-M-d", "yyyy/M/d"}) {
+        const QDateTime written = QDateTime::fromString(text, QLatin1String(format));
+        if (written.isValid()) {
+            madeAt = DateTimeUtils::fromQDateTime(written);
+            return true;
+        }
+    }
+    madeAt = 0;
     return true;
 }
 

@@ -33,6 +33,9 @@ public:
     // The marker at the root of an opened zip carries our flag; else false
     // with "非法的数据备份文件".
     static bool checkMarker(ZipReader &reader, QString &error);
+    // The marker's DateTime (ours, or as the Windows program wrote it); 0 when
+    // it does not read as one. False when the zip is no backup.
+    static bool readMadeAt(const QString &zipFile, TDateTime &madeAt, QString &error);
     // Checks the marker and extracts everything else into folder, which must
     // be new or empty.
     static bool extract(const QString &zipFile, const QString &folder, QString &error);

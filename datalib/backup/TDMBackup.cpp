@@ -113,6 +113,12 @@ bool TDM::RestoreData(const QString &zipFileName, QString &errMsg)
     return true;
 }
 
+bool TDM::ReadBackupDate(const QString &zipFileName, TDateTime &madeAt, QString &errMsg)
+{
+    madeAt = 0;
+    return BackupZip::readMadeAt(zipFileName, madeAt, errMsg);
+}
+
 bool TDM::CompactDatabase(const QString &folder, QString &errMsg)
 {
     return compactJov(folder, false, errMsg);

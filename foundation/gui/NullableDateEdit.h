@@ -32,6 +32,7 @@ protected:
     bool parseText(const QString &text, TDateTime &value) const override;
     QString formatValue(TDateTime value) const override;
     TDateTime normalized(TDateTime value) const override;
+    QString kindName() const override { return QStringLiteral("日期"); }
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -20,6 +20,7 @@ protected:
     bool parseText(const QString &text, TDateTime &value) const override;
     QString formatValue(TDateTime value) const override;
     TDateTime normalized(TDateTime value) const override;
+    QString kindName() const override { return QStringLiteral("时间"); }
 };
 
 // A moment shown in a date edit beside a time edit: a value of 0 or below

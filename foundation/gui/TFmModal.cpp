@@ -2,6 +2,7 @@
 
 #include "LastCondition.h"
 #include "LumaroApplication.h"
+#include "NullableEdit.h"
 
 #include <QScreen>
 #include <QShowEvent>
@@ -28,6 +29,13 @@ QString TFmModal::sizeSection() const
         return m_sizeSection;
     const QString className = QString::fromLatin1(metaObject()->className());
     return className.mid(className.lastIndexOf(QLatin1Char(':')) + 1) + QStringLiteral("Config");
+}
+
+void TFmModal::accept()
+{
+    if (!NullableEdit::TakeTypedValues(this))
+        return;
+    TFmSkinBase::accept();
 }
 
 void TFmModal::LoadFormSize()

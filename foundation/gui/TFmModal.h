@@ -26,6 +26,10 @@ public:
     void SaveFormSize();
     QString sizeSection() const;
 
+    // OK: a date or time typed into one of the form's edits that could not
+    // be read keeps the dialog open with a box that says so.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

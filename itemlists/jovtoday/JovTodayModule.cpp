@@ -1,5 +1,6 @@
 #include "JovTodayModule.h"
 
+#include "AppFolders.h"
 #include "ModuleCommand.h"
 #include "TFmJovToday.h"
 
@@ -44,8 +45,8 @@ const Command kReviews[] = {
 };
 
 // The commands that act on the view: the bar they sit on, the drop-down
-// they are in (none: a button of their own), their name, caption and what
-// they run.
+// they are in (none: a button of their own; its caption names what it holds,
+// not the bar's own name again), their name, caption and what they run.
 struct ViewCommand
 {
     const char *bar;
@@ -62,14 +63,14 @@ const ViewCommand kViewCommands[] = {
     {"dxbJovTodayEdit", "新建", "actJovTodayNewCalendar", "日程", [](TFmJovToday &v) { v.NewCalendar(); }},
     {"dxbJovTodayEdit", nullptr, "actJovTodayDeleteJov", "删除", [](TFmJovToday &v) { v.DeleteSelected(); }},
     {"dxbJovTodayEdit", nullptr, "actJovTodayFindJov", "查询", [](TFmJovToday &v) { v.FindItems(); }},
-    {"dxbJovTodayOut", "导出", "actJovTodayOutWordAll", "Word(全部信息)", [](TFmJovToday &v) { v.ExportWordAll(); }},
-    {"dxbJovTodayOut", "导出", "actJovTodayOutWordVisual", "Word(所见即所得)",
+    {"dxbJovTodayOut", "文件格式", "actJovTodayOutWordAll", "Word(全部信息)", [](TFmJovToday &v) { v.ExportWordAll(); }},
+    {"dxbJovTodayOut", "文件格式", "actJovTodayOutWordVisual", "Word(所见即所得)",
      [](TFmJovToday &v) { v.ExportWordVisual(); }},
-    {"dxbJovTodayOut", "导出", "actJovTodayOutExcelVisual", "Excel(所见即所得)",
+    {"dxbJovTodayOut", "文件格式", "actJovTodayOutExcelVisual", "Excel(所见即所得)",
      [](TFmJovToday &v) { v.ExportExcelVisual(); }},
-    {"dxbJovTodayOut", "导出", "actJovTodayExportExcel", "Excel文件", [](TFmJovToday &v) { v.ExportExcel(); }},
-    {"dxbJovTodayOut", "导出", "actJovTodayExportHTML", "网页文件", [](TFmJovToday &v) { v.ExportHtml(); }},
-    {"dxbJovTodayOut", "导出", "actJovTodayExportText", "文本文件", [](TFmJovToday &v) { v.ExportText(); }},
+    {"dxbJovTodayOut", "文件格式", "actJovTodayExportExcel", "Excel文件", [](TFmJovToday &v) { v.ExportExcel(); }},
+    {"dxbJovTodayOut", "文件格式", "actJovTodayExportHTML", "网页文件", [](TFmJovToday &v) { v.ExportHtml(); }},
+    {"dxbJovTodayOut", "文件格式", "actJovTodayExportText", "文本文件", [](TFmJovToday &v) { v.ExportText(); }},
     {"dxbJovTodayPrint", nullptr, "actJovTodayPrint", "打印", [](TFmJovToday &v) { v.Print(); }},
     {"dxbJovTodayPrint", nullptr, "actJovTodayPreview", "预览", [](TFmJovToday &v) { v.Preview(); }},
 };
@@ -77,15 +78,20 @@ const ViewCommand kViewCommands[] = {
 QPointer<TFmJovToday> g_view;
 
 // A drop-down button captioned caption on bar (when there is one); its menu.
-QMenu *addMenuButton(QToolBar *bar, QObject *owner, const QString &caption)
+QMenu *addMenuButton(QToolBar *bar, QObject *owner, const QString &caption, const char *icon)
 {
     auto *menu = new QMenu;
     if (bar) {
         auto *button = new QToolButton(bar);
         button->setText(caption);
+        button->setIcon(QIcon(AppFolders::sharePath(QStringLiteral("ICON/%1.png").arg(QLatin1String(icon)))));
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // As the bar's own buttons, so that the ribbon sizes it with them.
+        button->setIconSize(bar->iconSize());
+        button->setToolButtonStyle(bar->toolButtonStyle());
+        QObject::connect(bar, &QToolBar::iconSizeChanged, button, &QToolButton::setIconSize);
+        QObject::connect(bar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
         bar->addWidget(button);
         QObject::connect(bar, &QObject::destroyed, menu, &QObject::deleteLater);
     } else {
@@ -98,7 +104,7 @@ QMenu *addMenuButton(QToolBar *bar, QObject *owner, const QString &caption)
 QList<QAction *> addDropDown(QToolBar *bar, QObject *owner, const QString &caption, const char *icon,
                              const Command *commands, int count)
 {
-    QMenu *menu = addMenuButton(bar, owner, caption);
+    QMenu *menu = addMenuButton(bar, owner, caption, icon);
     auto *group = new QActionGroup(owner);
     group->setExclusive(true);
     QList<QAction *> actions;
@@ -130,7 +136,8 @@ JovTodayModule::JovTodayModule(IDataInterface &data, const ToolBarOf &barOf, QOb
             const QString caption = QString::fromUtf8(command.dropDown);
             menu = dropDowns.value(caption);
             if (!menu)
-                dropDowns.insert(caption, menu = addMenuButton(bar, this, caption));
+                dropDowns.insert(caption, menu = addMenuButton(bar, this, caption,
+                                                               qstrcmp(command.bar, "dxbJovTodayOut") == 0 ? "folder" : "document"));
         }
         QAction *action =
             addModuleCommand(menu ? nullptr : bar, this, command.name, QString::fromUtf8(command.caption), "document");
@@ -141,9 +148,9 @@ JovTodayModule::JovTodayModule(IDataInterface &data, const ToolBarOf &barOf, QOb
                 run(*v);
         });
     }
-    m_grouping = addDropDown(viewBar, this, QStringLiteral("视图"), "grid", kGroupings, int(std::size(kGroupings)));
-    m_reviews = addDropDown(reviewBar, this, QStringLiteral("回顾"), "clock", kReviews, int(std::size(kReviews)));
-    m_refresh = addModuleCommand(editBar, this, "actJovTodayRefreshJov", QStringLiteral("刷新"), "refresh");
+    m_grouping = addDropDown(viewBar, this, QStringLiteral("分组"), "chart", kGroupings, int(std::size(kGroupings)));
+    m_reviews = addDropDown(reviewBar, this, QStringLiteral("时间范围"), "clock", kReviews, int(std::size(kReviews)));
+    m_refresh = addModuleCommand(editBar, this, "actJovTodayRefreshJov", QStringLiteral("刷新"), "leaf");
     for (int i = 0; i < m_grouping.size(); ++i) {
         connect(m_grouping[i], &QAction::triggered, this, [this, i] {
             if (TFmJovToday *v = view())

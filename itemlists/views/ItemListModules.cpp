@@ -15,7 +15,7 @@ AwaitModule::AwaitModule(IDataInterface &data, const ToolBarOf &barOf, QObject *
     ListCommands::addEditCommands(barOf("dxbAwaitEdit"), this, prefix, view);
     ListCommands::addExportCommands(barOf("dxbAwaitOut"), this, prefix, QStringLiteral("Word(全部信息)"), view);
     ListCommands::addChoiceMenu(
-        barOf("dxbAwaitView"), this, "bsiAwaitView", QStringLiteral("视图"),
+        barOf("dxbAwaitView"), this, "bsiAwaitView", QStringLiteral("分组"),
         ListCommands::groupingChoices(prefix, false),
         [] { return activeView() ? activeView()->GroupKind() : -1; },
         [](int kind) {
@@ -54,7 +54,7 @@ TaskModule::TaskModule(IDataInterface &data, const ToolBarOf &barOf, QObject *pa
     const ListCommands::ViewGetter view = [] { return activeView(); };
     ListCommands::addEditCommands(barOf("dxbTaskEdit"), this, prefix, view);
     ListCommands::addChoiceMenu(
-        barOf("dxbTaskView"), this, "bsiTaskView", QStringLiteral("视图"), ListCommands::groupingChoices(prefix, true),
+        barOf("dxbTaskView"), this, "bsiTaskView", QStringLiteral("分组"), ListCommands::groupingChoices(prefix, true),
         [] { return activeView() ? activeView()->GroupKind() : -1; },
         [](int kind) {
             if (TFmTask *task = activeView())
@@ -70,7 +70,7 @@ TaskModule::TaskModule(IDataInterface &data, const ToolBarOf &barOf, QObject *pa
     for (int kind = ReviewPeriod::Pending; kind <= ReviewPeriod::All; ++kind)
         reviews.append({kind, QString::fromLatin1(kReviewNames[kind - 1]), ReviewPeriod::caption(kind)});
     ListCommands::addChoiceMenu(
-        barOf("dxbTaskReview"), this, "bsiTaskReview", QStringLiteral("回顾"), reviews,
+        barOf("dxbTaskReview"), this, "bsiTaskReview", QStringLiteral("时间范围"), reviews,
         [] { return activeView() ? activeView()->ReviewKind() : -1; },
         [](int kind) {
             if (TFmTask *task = activeView())

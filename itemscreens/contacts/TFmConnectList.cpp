@@ -137,10 +137,8 @@ void TFmConnectList::done(int result)
 
 void TFmConnectList::accept()
 {
-    m_connectDate->commitText();
-    m_connectTime->commitText();
-    m_nextDate->commitText();
-    m_nextTime->commitText();
+    if (!NullableEdit::TakeTypedValues(this))
+        return;
     QString error;
     if (!Store(m_entry, m_next, error)) {
         ShowInfo(error);

@@ -118,6 +118,8 @@ bool TFmLinkmanEdit::Store(QString &error)
 
 void TFmLinkmanEdit::accept()
 {
+    if (!NullableEdit::TakeTypedValues(this))
+        return;
     QString error;
     if (!Store(error)) {
         ShowInfo(error);

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DragPanel.h"
+#include "NullableEdit.h"
 #include "TFmNewRemind.h"
 #include "TFmSelProject.h"
 #include "wqjTools.h"
@@ -250,8 +251,8 @@ QString TFmItemEdit::CheckInput() const
 
 void TFmItemEdit::accept()
 {
-    for (NullableEdit *edit : findChildren<NullableEdit *>())
-        edit->commitText();
+    if (!NullableEdit::TakeTypedValues(this))
+        return;
     if (!m_attach->CanClose())
         return;
     const QString failure = CheckInput();

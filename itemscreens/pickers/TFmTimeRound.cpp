@@ -42,6 +42,8 @@ TDateTime TFmTimeRound::endDT() const
 
 void TFmTimeRound::accept()
 {
+    if (!NullableEdit::TakeTypedValues(this))
+        return;
     const QString failure = CheckRange(PickerDate(m_begin), PickerDate(m_end));
     if (!failure.isEmpty()) {
         ShowInfo(failure);

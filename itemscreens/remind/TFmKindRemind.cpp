@@ -1,6 +1,7 @@
 #include "TFmKindRemind.h"
 
 #include "DragPanel.h"
+#include "NullableEdit.h"
 #include "LumaroApplication.h"
 #include "RemindCommonPanel.h"
 #include "RemindSchedulePanel.h"
@@ -122,7 +123,7 @@ RemindCheck TFmKindRemind::CheckControls() const
 void TFmKindRemind::accept()
 {
     StopPreviewMusic();
-    if (CheckControls().report(*this))
+    if (!NullableEdit::TakeTypedValues(this) || CheckControls().report(*this))
         return;
     TFmModal::accept();
 }

@@ -2,6 +2,7 @@
 
 #include "DataTransaction.h"
 #include "DragPanel.h"
+#include "NullableEdit.h"
 #include "LumaroApplication.h"
 #include "RemindCommonPanel.h"
 #include "RemindMusic.h"
@@ -375,7 +376,7 @@ bool TFmNewRemind::SaveReminders(QString &errorText)
 void TFmNewRemind::accept()
 {
     StopPreviewMusic();
-    if (CheckControls().report(*this))
+    if (!NullableEdit::TakeTypedValues(this) || CheckControls().report(*this))
         return;
     QString error;
     if (!SaveReminders(error)) {

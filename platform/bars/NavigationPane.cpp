@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -35,10 +36,24 @@ NavigationPane::NavigationPane(QWidget *parent)
     buttonsLayout->addLayout(m_largeButtons);
     buttonsLayout->addWidget(m_smallButtons);
 
+    // A group's area scrolls rather than making the window taller or wider;
+    // only the active group's area counts for the pane's size.
+    auto *areaScroll = new QScrollArea;
+    areaScroll->setObjectName(QStringLiteral("navigationAreaScroll"));
+    areaScroll->setWidgetResizable(true);
+    areaScroll->setFrameShape(QFrame::NoFrame);
+    areaScroll->setWidget(m_areas);
+    connect(m_areas, &QStackedWidget::currentChanged, this, [this](int current) {
+        for (int i = 0; i < m_areas->count(); ++i) {
+            const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            m_areas->widget(i)->setSizePolicy(policy, policy);
+        }
+    });
+
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("navigationSplitter"));
     splitter->setChildrenCollapsible(false);
-    splitter->addWidget(m_areas);
+    splitter->addWidget(areaScroll);
     splitter->addWidget(buttons);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -93,6 +108,7 @@ void NavigationPane::addGroup(const QString &name, const QString &caption, const
     g.links->setContentsMargins(6, 6, 6, 6);
     g.links->setSpacing(2);
     g.links->addStretch(1);
+    g.area->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_areas->addWidget(g.area);
 
     // A child of the buttons' widget from the start: a group beyond the

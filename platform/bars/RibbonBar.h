@@ -15,6 +15,11 @@ class QToolButton;
 // bar is not hidden, so modules show and hide their bars with setVisible().
 // Left of the tabs sit the application button (with its menu) and the
 // quick-access bar; both stay hidden while they hold no action.
+//
+// A tab whose groups do not fit the ribbon's width gets smaller buttons
+// (smaller pictures, captions over two lines) before a bar would hide any
+// command behind its "»"; with room again the large ones come back. Bars
+// laid out vertically keep their own small buttons.
 class RibbonBar : public QWidget
 {
     Q_OBJECT
@@ -25,7 +30,13 @@ public:
     void addTab(const QString &name, const QString &caption);
     QToolBar *addToolBar(const QString &tab, const QString &name, const QString &caption);
     QToolBar *toolBar(const QString &name) const;
+    // Small buttons (picture beside caption) above each other, three to a
+    // group, as a ribbon shows a group of many short commands.
+    void stackToolBar(const QString &name);
     QStringList toolBarNames() const { return m_toolBarOrder; }
+
+    // Whether the current tab shows its smaller buttons.
+    bool isCompact() const;
 
     QString currentTab() const;
     void setCurrentTab(const QString &name);
@@ -50,9 +61,15 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateLeadingControls();
+    // Large or smaller buttons on the current tab, by the room there is;
+    // asked for after any change, done once the changes are in.
+    void requestFit();
+    void fitCurrentPage();
+    QList<QToolBar *> pageBars(const QWidget *page) const;
 
     QTabBar *m_tabs;
     QStackedWidget *m_pages;
@@ -64,4 +81,5 @@ private:
     QHash<QString, QWidget *> m_pageByTab;
     QHash<QString, QToolBar *> m_toolBars;
     QString m_colorScheme;
+    bool m_fitRequested = false;
 };

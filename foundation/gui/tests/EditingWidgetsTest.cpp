@@ -3,8 +3,11 @@
 #include "LunarMonthCalendar.h"
 #include "NullableDateEdit.h"
 #include "NullableTimeEdit.h"
+#include "ScriptedMessageService.h"
+#include "TFmModal.h"
 
 #include <QFrame>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,6 +107,60 @@ TEST_F(EditingWidgets, KeyboardEntryOfTimes)
         typeAndLeave(edit, c.typed);
         EXPECT_EQ(edit.time(), c.expected);
         EXPECT_EQ(edit.text(), c.shown);
+    }
+}
+
+// A typed text the edit cannot read is never dropped unseen: the value held
+// before comes back, the edit is marked until the user types again, and the
+// dialog's OK stays put once with a box that names the text; the next OK
+// takes the value that came back. Readable text closes at once.
+TEST_F(EditingWidgets, AnUnreadableTypedValueIsMarkedAndStopsTheFirstOk)
+{
+    struct Case
+    {
+        bool date;
+        TDateTime held;
+        QString typed;
+        TDateTime taken;
+        QString box;
+    };
+    const Case cases[] = {
+        {true, day(2025, 1, 2), "2026-02-30", day(2025, 1, 2),
+         "“2026-02-30”不是有效的日期，没有采用，已恢复为原来的值“2025-01-02”。"},
+        {true, DateTimeUtils::kNoDate, "2026-13-01", DateTimeUtils::kNoDate,
+         "“2026-13-01”不是有效的日期，没有采用，已恢复为空白。"},
+        {false, DateTimeUtils::encodeTime(12, 0), "25:70", DateTimeUtils::encodeTime(12, 0),
+         "“25:70”不是有效的时间，没有采用，已恢复为原来的值“12:00”。"},
+        {true, day(2025, 1, 2), "2026-3-5", day(2026, 3, 5), ""},
+        {false, DateTimeUtils::kNoDate, "7:30", DateTimeUtils::encodeTime(7, 30), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ScriptedMessageService messages;
+        TFmModal dialog;
+        NullableEdit *edit = c.date ? static_cast<NullableEdit *>(new NullableDateEdit)
+                                    : static_cast<NullableEdit *>(new NullableTimeEdit);
+        (new QVBoxLayout(&dialog))->addWidget(edit);
+        edit->setValue(c.held);
+        typeAndLeave(*edit, c.typed);
+        EXPECT_EQ(edit->value(), c.taken);
+        const bool refused = !c.box.isEmpty();
+        EXPECT_EQ(edit->toolTip().contains(c.typed), refused) << "the edit says what it did not take";
+        EXPECT_EQ(edit->styleSheet().isEmpty(), !refused) << "the edit is marked";
+
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), refused ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(messages.texts(), refused ? QStringList{c.box} : QStringList());
+        if (!refused)
+            continue;
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(messages.texts().size(), 1);
+        EXPECT_EQ(edit->value(), c.held);
+        // Typing again takes the mark away.
+        QTest::keyClick(edit, Qt::Key_1);
+        EXPECT_TRUE(edit->toolTip().isEmpty());
+        EXPECT_TRUE(edit->styleSheet().isEmpty());
     }
 }
 

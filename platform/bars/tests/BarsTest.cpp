@@ -1,6 +1,9 @@
 #include "NavigationPane.h"
 #include "RibbonBar.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QPixmap>
 #include <QToolBar>
 #include <QPointer>
 #include <QToolButton>
@@ -22,6 +25,77 @@ TEST(RibbonBar, AGroupIsShownExactlyWhileItsToolBarIs)
     bar->show();
     EXPECT_TRUE(group->isVisible());
     EXPECT_EQ(ribbon.addToolBar(QStringLiteral("nope"), QStringLiteral("x"), QString()), nullptr);
+}
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Whether any bar of the ribbon hides a command behind its "»".
+bool hidesCommands(const RibbonBar &ribbon)
+{
+    for (QToolBar *bar : ribbon.findChildren<QToolBar *>()) {
+        for (QAction *action : bar->actions()) {
+            if (bar->isVisible() && !bar->widgetForAction(action)->isVisible())
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A tab too wide for the ribbon first gets smaller buttons, captions over
+// two lines, before any bar hides a command; with room again the large
+// buttons come back. Three widths: room for the large buttons, for the
+// smaller ones only, and for neither (then the bars hide what is left).
+TEST(RibbonBar, ATabThatDoesNotFitGetsSmallerButtonsBeforeHidingAny)
+{
+    RibbonBar ribbon;
+    ribbon.addTab(QStringLiteral("rtbData"), QStringLiteral("数据"));
+    QPixmap picture(32, 32);
+    picture.fill(Qt::darkBlue);
+    QList<QAction *> commands;
+    for (int g = 0; g < 4; ++g) {
+        QToolBar *bar = ribbon.addToolBar(QStringLiteral("rtbData"), QStringLiteral("bar%1").arg(g), QStringLiteral("同步"));
+        for (int i = 0; i < 3; ++i)
+            commands << bar->addAction(QIcon(picture), QStringLiteral("同步人脉到软件%1").arg(i));
+    }
+    ribbon.resize(4000, 140);
+    ribbon.show();
+    settle();
+    const int large = ribbon.findChild<QWidget *>(QStringLiteral("rtbData"))->sizeHint().width();
+    ASSERT_FALSE(hidesCommands(ribbon));
+
+    const struct
+    {
+        int width;
+        bool hides;
+        const char *shown;
+    } cases[] = {
+        {large + 40, false, "同步人脉到软件0"},
+        {large * 3 / 4, false, "同步人脉\n到软件0"},
+        {large + 40, false, "同步人脉到软件0"},
+        {large / 4, true, "同步人脉\n到软件0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        ribbon.resize(c.width, 140);
+        settle();
+        EXPECT_EQ(hidesCommands(ribbon), c.hides);
+        auto *button = qobject_cast<QToolButton *>(
+            ribbon.toolBar(QStringLiteral("bar0"))->widgetForAction(commands.first()));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.shown));
+        // The command itself keeps its caption, for menus and tool tips.
+        EXPECT_EQ(commands.first()->text(), QStringLiteral("同步人脉到软件0"));
+    }
 }
 
 TEST(NavigationPane, LargeButtonsUpToTheMaximumTheRestSmallHiddenGroupsNowhere)

@@ -75,7 +75,8 @@ SchedulerViewKind GoToDateDialog::kind() const
 
 void GoToDateDialog::accept()
 {
-    m_date->commitText();
+    if (!NullableEdit::TakeTypedValues(this))
+        return;
     const QString failure = CheckDate(date());
     if (!failure.isEmpty()) {
         ShowInfo(failure);

@@ -271,7 +271,8 @@ QString RecurrenceDialog::CheckPattern(const RecurrencePattern &pattern, const Q
 
 void RecurrenceDialog::accept()
 {
-    m_until->commitText();
+    if (!NullableEdit::TakeTypedValues(this))
+        return;
     const QString failure = CheckPattern(pattern(), m_start);
     if (!failure.isEmpty()) {
         ShowInfo(failure);
