@@ -7,8 +7,9 @@ InProcessDeviceLink::InProcessDeviceLink(const QString &deviceFolder)
 
 DeviceReply InProcessDeviceLink::call(const DeviceCall &call)
 {
-    ++m_calls;
-    if (m_failAfter >= 0 && m_calls > m_failAfter)
+    if (call.operation.startsWith(QLatin1String("PcSuite")))
+        ++m_exportCalls;
+    if (m_failAfter >= 0 && m_exportCalls > m_failAfter)
         return {DeviceCallStatus::NoLink, {}};
     return m_service.handle(call);
 }

@@ -6,8 +6,8 @@
 #include <functional>
 
 // The device in the test's own process: calls go straight to a device
-// service. failAfter makes every call after the first n answer as if the
-// device had been unplugged.
+// service. failAfterExports makes every call after the first n calls of the
+// library's exports answer as if the device had been unplugged.
 class InProcessDeviceLink : public DeviceLink
 {
 public:
@@ -15,13 +15,12 @@ public:
 
     DeviceService &service() { return m_service; }
     // -1: never.
-    void failAfter(int calls) { m_failAfter = calls; }
-    int calls() const { return m_calls; }
+    void failAfterExports(int calls) { m_failAfter = calls; }
 
     DeviceReply call(const DeviceCall &call) override;
 
 private:
     DeviceService m_service;
     int m_failAfter = -1;
-    int m_calls = 0;
+    int m_exportCalls = 0;
 };
