@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OutLookSyncRun.h"
+#include "TFmSyncFrame.h"
+
+#include <functional>
+#include <memory>
+
+class IDataInterface;
+
+// The frame with the desktop item store behind it: the four Outlook dialogs
+// differ only in their texts and in the run they make.
+class TFmOutLookSyncBase : public TFmSyncFrame
+{
+    Q_OBJECT
+public:
+    using SessionFactory = std::function<std::shared_ptr<OutLookSession>()>;
+    using RunFactory = std::function<std::unique_ptr<OutLookSyncRun>(IDataInterface &, OutLookSession &,
+                                                                      const OutLookSyncOptions &)>;
+
+    TFmOutLookSyncBase(const Layout &layout, RunFactory makeRun, QWidget *parentWindow = nullptr);
+    ~TFmOutLookSyncBase() override;
+
+    // Where the dialogs find the store: by default the folder of the
+    // settings; tests put a store of their own.
+    static void setSessionFactory(SessionFactory factory);
+    static std::shared_ptr<OutLookSession> makeSession();
+
+    void setData(IDataInterface *data) { m_data = data; }
+
+protected:
+    bool Connect(QString &message) override;
+    bool Run(QString &message) override;
+    void Disconnect() override;
+
+private:
+    RunFactory m_makeRun;
+    IDataInterface *m_data;
+    std::shared_ptr<OutLookSession> m_session;
+};
+
+// Shows the dialog modally; true when it closed with OK.
+bool ExecuteOutLookSync(TFmOutLookSyncBase &dialog);
