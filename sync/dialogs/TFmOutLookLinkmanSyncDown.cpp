@@ -4,15 +4,11 @@
 
 TFmOutLookLinkmanSyncDown::TFmOutLookLinkmanSyncDown(QWidget *parentWindow)
     : TFmOutLookSyncBase({QStringLiteral("同步OutLook人脉到软件"), QStringLiteral("如果本地被删除则重新创建"), false, false},
-                         [](IDataInterface &data, OutLookSession &session, const OutLookSyncOptions &options) {
-                             return std::make_unique<OutLookLinkmanSyncDown>(data, session, options);
-                         },
-                         parentWindow)
+                         runOf<OutLookLinkmanSyncDown>(), parentWindow)
 {
 }
 
 bool ExecuteOutLookLinkmanSyncDown(QWidget *parentWindow)
 {
-    TFmOutLookLinkmanSyncDown dialog(parentWindow);
-    return ExecuteOutLookSync(dialog);
+    return ExecuteOutLookSync<TFmOutLookLinkmanSyncDown>(parentWindow);
 }

@@ -4,15 +4,11 @@
 
 TFmOutLookLinkmanSyncUp::TFmOutLookLinkmanSyncUp(QWidget *parentWindow)
     : TFmOutLookSyncBase({QStringLiteral("同步本地人脉到OutLook"), QStringLiteral("如果OutLook被删除则重新创建"), false, false},
-                         [](IDataInterface &data, OutLookSession &session, const OutLookSyncOptions &options) {
-                             return std::make_unique<OutLookLinkmanSyncUp>(data, session, options);
-                         },
-                         parentWindow)
+                         runOf<OutLookLinkmanSyncUp>(), parentWindow)
 {
 }
 
 bool ExecuteOutLookLinkmanSyncUp(QWidget *parentWindow)
 {
-    TFmOutLookLinkmanSyncUp dialog(parentWindow);
-    return ExecuteOutLookSync(dialog);
+    return ExecuteOutLookSync<TFmOutLookLinkmanSyncUp>(parentWindow);
 }

@@ -69,8 +69,3 @@ void TFmOutLookSyncBase::Disconnect()
 {
     m_session.reset();
 }
-
-bool ExecuteOutLookSync(TFmOutLookSyncBase &dialog)
-{
-    return dialog.exec() == QDialog::Accepted;
-}

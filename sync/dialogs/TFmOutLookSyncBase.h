@@ -19,6 +19,14 @@ public:
                                                                       const OutLookSyncOptions &)>;
 
     TFmOutLookSyncBase(const Layout &layout, RunFactory makeRun, QWidget *parentWindow = nullptr);
+
+    template <typename Run>
+    static RunFactory runOf()
+    {
+        return [](IDataInterface &data, OutLookSession &session, const OutLookSyncOptions &options) {
+            return std::unique_ptr<OutLookSyncRun>(std::make_unique<Run>(data, session, options));
+        };
+    }
     ~TFmOutLookSyncBase() override;
 
     // Where the dialogs find the store: by default the folder of the
@@ -39,5 +47,10 @@ private:
     std::shared_ptr<OutLookSession> m_session;
 };
 
-// Shows the dialog modally; true when it closed with OK.
-bool ExecuteOutLookSync(TFmOutLookSyncBase &dialog);
+// Shows a new dialog of that class modally; true when it closed with OK.
+template <typename Dialog>
+bool ExecuteOutLookSync(QWidget *parentWindow)
+{
+    Dialog dialog(parentWindow);
+    return dialog.exec() == QDialog::Accepted;
+}
