@@ -13,7 +13,7 @@ PACKAGES=(
   libical-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk dbus dbus-x11 xvfb xauth
-  python3-docx python3-openpyxl
+  python3-docx python3-openpyxl python3-vobject
 )
 
 missing=()

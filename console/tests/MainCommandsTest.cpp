@@ -112,6 +112,12 @@ protected:
         services.showRecommendedDocs = [this](QWidget *owner, bool atStart) {
             log << QStringLiteral("docs %1 %2").arg(int(owner == window.get())).arg(int(atStart));
         };
+        for (const char *name :
+             {"actOutLookSyncDownLinkman", "actOutLookSyncUpLinkman", "actOutLookSyncDown", "actOutLookSyncUp"})
+            services.syncDialogs.insert(QLatin1String(name), [this, name](QWidget *) {
+                log << QStringLiteral("sync ") + QLatin1String(name);
+                return true;
+            });
         window->commands()->setServices(services);
     }
 
@@ -180,10 +186,10 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         {"actNotePaperTypeInfomation", QStringLiteral("open %1/Jov高效的五个步骤/组织.htm").arg(guideUrl)},
         {"actCalc", QStringLiteral("start /usr/bin/galculator")},
         {"actOperatorDemo", QStringLiteral("open https://demo.example/lumaro")},
-        {"actOutLookSyncDownLinkman", MainCommands::kSyncMissing},
-        {"actOutLookSyncUpLinkman", MainCommands::kSyncMissing},
-        {"actOutLookSyncDown", MainCommands::kSyncMissing},
-        {"actOutLookSyncUp", MainCommands::kSyncMissing},
+        {"actOutLookSyncDownLinkman", QStringLiteral("sync actOutLookSyncDownLinkman")},
+        {"actOutLookSyncUpLinkman", QStringLiteral("sync actOutLookSyncUpLinkman")},
+        {"actOutLookSyncDown", QStringLiteral("sync actOutLookSyncDown")},
+        {"actOutLookSyncUp", QStringLiteral("sync actOutLookSyncUp")},
         {"actGCalendarSyncDown", MainCommands::kSyncMissing},
         {"actGCalendarSyncUp", MainCommands::kSyncMissing},
         {"actWindowsMobileSyncDownContacts", MainCommands::kSyncMissing},
@@ -264,6 +270,18 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
 
 // A name typed without an ending gets ".zip", any other ending stays; the
 // outcome is the data library's, in the box the command shows.
+// The program's own services open the four Outlook dialogs; the other sync
+// commands wait for theirs.
+TEST_F(MainCommandsTest, TheProgramOpensTheOutLookDialogs)
+{
+    CommandData data;
+    makeWindow(data);
+    QStringList names = MainCommands::Services::standard(data, *window).syncDialogs.keys();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"actOutLookSyncDown", "actOutLookSyncDownLinkman", "actOutLookSyncUp",
+                                  "actOutLookSyncUpLinkman"}));
+}
+
 TEST_F(MainCommandsTest, BackupNamesAndBoxes)
 {
     struct FailingData : CommandData
