@@ -25,6 +25,7 @@
 #include "TFmSysSet.h"
 #include "TFmTimeOutTask.h"
 #include "WaitCursor.h"
+#include "WindowsMobileSyncDialogs.h"
 #include "WorkingSet.h"
 
 #include <QAction>
@@ -183,6 +184,13 @@ MainCommands::Services MainCommands::Services::standard(IDataInterface &data, TF
         {QStringLiteral("actOutLookSyncUpLinkman"), [](QWidget *owner) { return ExecuteOutLookLinkmanSyncUp(owner); }},
         {QStringLiteral("actOutLookSyncDown"), [](QWidget *owner) { return ExecuteOutLookSyncDown(owner); }},
         {QStringLiteral("actOutLookSyncUp"), [](QWidget *owner) { return ExecuteOutLookSyncUp(owner); }},
+        {QStringLiteral("actWindowsMobileSyncDownContacts"),
+         [](QWidget *owner) { return ExecuteWindowsMobileSyncDownContacts(owner); }},
+        {QStringLiteral("actWindowsMobileSyncUpContact"),
+         [](QWidget *owner) { return ExecuteWindowsMobileSyncUpContacts(owner); }},
+        {QStringLiteral("actWindowsMobileSyncDownTask"),
+         [](QWidget *owner) { return ExecuteWindowsMobileSyncDownTask(owner); }},
+        {QStringLiteral("actWindowsMobileSyncUpTask"), [](QWidget *owner) { return ExecuteWindowsMobileSyncUpTask(owner); }},
     };
     services.helpFolder = AppFolders::sharePath(QStringLiteral("Help"));
     services.calculator = findCalculator();

@@ -113,7 +113,9 @@ protected:
             log << QStringLiteral("docs %1 %2").arg(int(owner == window.get())).arg(int(atStart));
         };
         for (const char *name :
-             {"actOutLookSyncDownLinkman", "actOutLookSyncUpLinkman", "actOutLookSyncDown", "actOutLookSyncUp"})
+             {"actOutLookSyncDownLinkman", "actOutLookSyncUpLinkman", "actOutLookSyncDown", "actOutLookSyncUp",
+              "actWindowsMobileSyncDownContacts", "actWindowsMobileSyncUpContact", "actWindowsMobileSyncDownTask",
+              "actWindowsMobileSyncUpTask"})
             services.syncDialogs.insert(QLatin1String(name), [this, name](QWidget *) {
                 log << QStringLiteral("sync ") + QLatin1String(name);
                 return true;
@@ -192,10 +194,10 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         {"actOutLookSyncUp", QStringLiteral("sync actOutLookSyncUp")},
         {"actGCalendarSyncDown", MainCommands::kSyncMissing},
         {"actGCalendarSyncUp", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncDownContacts", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncUpContact", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncDownTask", MainCommands::kSyncMissing},
-        {"actWindowsMobileSyncUpTask", MainCommands::kSyncMissing},
+        {"actWindowsMobileSyncDownContacts", QStringLiteral("sync actWindowsMobileSyncDownContacts")},
+        {"actWindowsMobileSyncUpContact", QStringLiteral("sync actWindowsMobileSyncUpContact")},
+        {"actWindowsMobileSyncDownTask", QStringLiteral("sync actWindowsMobileSyncDownTask")},
+        {"actWindowsMobileSyncUpTask", QStringLiteral("sync actWindowsMobileSyncUpTask")},
         {"actSuccKnowledge", QStringLiteral("docs 1 0")},
         {"actUpdate", MainCommands::kUpdaterMissing},
     };
@@ -270,16 +272,18 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
 
 // A name typed without an ending gets ".zip", any other ending stays; the
 // outcome is the data library's, in the box the command shows.
-// The program's own services open the four Outlook dialogs; the other sync
-// commands wait for theirs.
-TEST_F(MainCommandsTest, TheProgramOpensTheOutLookDialogs)
+// The program's own services open the four Outlook and the four Windows
+// Mobile dialogs; the calendar service commands wait for theirs.
+TEST_F(MainCommandsTest, TheProgramOpensTheOutLookAndMobileDialogs)
 {
     CommandData data;
     makeWindow(data);
     QStringList names = MainCommands::Services::standard(data, *window).syncDialogs.keys();
     names.sort();
     EXPECT_EQ(names, (QStringList{"actOutLookSyncDown", "actOutLookSyncDownLinkman", "actOutLookSyncUp",
-                                  "actOutLookSyncUpLinkman"}));
+                                  "actOutLookSyncUpLinkman", "actWindowsMobileSyncDownContacts",
+                                  "actWindowsMobileSyncDownTask", "actWindowsMobileSyncUpContact",
+                                  "actWindowsMobileSyncUpTask"}));
 }
 
 TEST_F(MainCommandsTest, BackupNamesAndBoxes)

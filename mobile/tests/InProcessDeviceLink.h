@@ -24,3 +24,18 @@ private:
     int m_failAfter = -1;
     int m_exportCalls = 0;
 };
+
+// Another's link under a link of its own: for code that makes and drops its
+// links while the test keeps the device.
+class BorrowedDeviceLink : public DeviceLink
+{
+public:
+    explicit BorrowedDeviceLink(DeviceLink &link)
+        : m_link(link)
+    {
+    }
+    DeviceReply call(const DeviceCall &call) override { return m_link.call(call); }
+
+private:
+    DeviceLink &m_link;
+};
