@@ -152,9 +152,22 @@ TEST_F(WindowsMobileSyncTest, DownloadsTasksAndCalendarItems)
             EXPECT_EQ(item.Environment, QStringLiteral("三楼"));
         }
     }
+    // Filed elsewhere here: the next download updates it where it is.
+    for (TTask task : tasks) {
+        if (task.Title != QStringLiteral("季度报告"))
+            continue;
+        TTask full;
+        dm->GetTask(full, task.TaskID);
+        full.ProjectID = QStringLiteral("{559F42D6-665C-4298-A39F-AC6A084153BF}");
+        full.ProjectName = QStringLiteral("手机同步项目");
+        QString error;
+        ASSERT_TRUE(dm->SaveTask(full, error)) << qPrintable(error);
+    }
     ASSERT_EQ(run.downloadTasks(), WindowsMobileSync::Outcome::Done);
     EXPECT_EQ(run.message(), QStringLiteral("手机数据同步完成！\n\n新增0任务，更新2任务\n\n新增0日程，更新2日程"));
-    EXPECT_EQ(allTasks().size(), 2);
+    ASSERT_EQ(allTasks().size(), 2);
+    for (const TTask &task : allTasks())
+        EXPECT_EQ(task.ProjectName, QStringLiteral("手机同步项目")) << qPrintable(task.Title);
 }
 
 // A device that fails in the middle of a download leaves the account as it was.
