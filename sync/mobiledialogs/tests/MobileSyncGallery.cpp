@@ -28,7 +28,9 @@ namespace {
 
 void save(QWidget *form, const QString &folder, const QString &name)
 {
-    QTest::qWait(50);
+    // The window manager has to frame and place the window first.
+    QTest::qWaitForWindowExposed(form);
+    QTest::qWait(300);
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     // The screen over the window's frame, so the caption shows too.
     const QRect frame = form->frameGeometry();
