@@ -39,18 +39,23 @@ bool IpcEndpoint::listen()
     m_error.clear();
     if (m_server->isListening())
         return true;
-    const QString path = serverPath(m_className);
-    // A socket file nobody answers on is left over from a program that died.
+    return listenExclusive(m_server, serverPath(m_className),
+                           QStringLiteral("窗口类“%1”已有程序在接收消息").arg(m_className), m_error);
+}
+
+bool IpcEndpoint::listenExclusive(QLocalServer *server, const QString &path, const QString &busyText,
+                                  QString &error)
+{
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(500)) {
         probe.abort();
-        m_error = QStringLiteral("窗口类“%1”已有程序在接收消息").arg(m_className);
+        error = busyText;
         return false;
     }
     QLocalServer::removeServer(path);
-    if (!m_server->listen(path)) {
-        m_error = m_server->errorString();
+    if (!server->listen(path)) {
+        error = server->errorString();
         return false;
     }
     return true;

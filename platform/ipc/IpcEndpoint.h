@@ -37,6 +37,11 @@ public:
 
     QString className() const { return m_className; }
     static QString serverPath(const QString &className);
+    // Listens on path unless another program already answers there; a socket
+    // file nobody answers on is left over from a program that died and goes.
+    // False with error (busyText when the path is taken).
+    static bool listenExclusive(QLocalServer *server, const QString &path, const QString &busyText,
+                                QString &error);
 
 Q_SIGNALS:
     void peerRefused();

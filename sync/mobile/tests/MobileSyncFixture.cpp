@@ -1,0 +1,130 @@
+#include "MobileSyncFixture.h"
+
+#include "DeviceRecordText.h"
+#include "TestHome.h"
+#include "account/DataFolders.h"
+#include "schema/AccountSchema.h"
+
+#include <QDir>
+
+void MobileSyncFixture::SetUp()
+{
+    CreateDM(dm);
+    dm->CloseDatabase();
+    dm->SetExceptionHandler(
+        [this](QObject *, const std::exception &error) { errors << QString::fromUtf8(error.what()); });
+    openFreshAccount(QStringLiteral("main"));
+    freshDevice(QStringLiteral("device"));
+}
+
+void MobileSyncFixture::TearDown()
+{
+    dm->CloseDatabase();
+    dm->SetExceptionHandler({});
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+}
+
+void MobileSyncFixture::openFreshAccount(const QString &name)
+{
+    dm->CloseDatabase();
+    const QString account = QDir(currentTestHome()).filePath(name);
+    ASSERT_TRUE(DataFolders::makeFolder(account));
+    QString error;
+    ASSERT_TRUE(AccountSchema::createDatabases(account, error)) << qPrintable(error);
+    ASSERT_TRUE(dm->OpenDataFolder(account + QLatin1Char('/')));
+}
+
+void MobileSyncFixture::freshDevice(const QString &name)
+{
+    deviceFolder = QDir(currentTestHome()).filePath(name + QStringLiteral("-device"));
+    ASSERT_TRUE(store.open(deviceFolder, true)) << qPrintable(store.error());
+    link = std::make_unique<InProcessDeviceLink>(deviceFolder);
+    ASSERT_TRUE(link->service().files().makeFolder(QStringLiteral("\\windows\\")));
+    ASSERT_TRUE(link->service().files().write(QStringLiteral("\\windows\\libQuorrin.so"), "library"));
+}
+
+qint32 MobileSyncFixture::addDeviceItem(DeviceStore::Kind kind, const DeviceStore::Properties &properties)
+{
+    const std::optional<qint32> oid = store.add(kind, properties);
+    EXPECT_TRUE(oid);
+    return oid.value_or(0);
+}
+
+QList<DeviceStore::Item> MobileSyncFixture::deviceItems(DeviceStore::Kind kind)
+{
+    QList<DeviceStore::Item> items;
+    EXPECT_TRUE(store.items(kind, items));
+    return items;
+}
+
+int MobileSyncFixture::mapRows()
+{
+    // Every kind's rows, through the one operation that lists them all.
+    int rows = 0;
+    TDynLinkman contacts;
+    dm->GetLinkmans(contacts, QString(), 1, true);
+    for (const TLinkman &contact : contacts) {
+        QString oid;
+        quint8 type = 0;
+        rows += dm->GetWMOidID(contact.LinkmanID, JovType::kLinkman, oid, type) ? 1 : 0;
+    }
+    for (const bool consign : {false, true}) {
+        TDynTask tasks;
+        dm->GetTasks(tasks, QString(), consign, 0, 0, false, true);
+        for (const TTask &task : tasks) {
+            QString oid;
+            quint8 type = 0;
+            rows += dm->GetWMOidID(task.TaskID, consign ? JovType::kConsignTask : JovType::kTask, oid, type) ? 1 : 0;
+        }
+    }
+    TDynCalendar items;
+    dm->GetCalendars(items, QString(), 0, 0, false, true, true);
+    for (const TCalendar &item : items) {
+        QString oid;
+        quint8 type = 0;
+        rows += dm->GetWMOidID(item.CalendarID, JovType::kCalendar, oid, type) ? 1 : 0;
+    }
+    return rows;
+}
+
+QString MobileSyncFixture::saveContact(const QString &name, const QString &typeName)
+{
+    TLinkman contact;
+    dm->InitLinkman(contact);
+    contact.Name = name;
+    contact.DisplayName = name;
+    contact.TypeName = typeName;
+    QString error;
+    EXPECT_TRUE(dm->SaveLinkman(contact, error)) << qPrintable(error);
+    return contact.LinkmanID;
+}
+
+QString MobileSyncFixture::saveTask(const QString &title, TDateTime begin, TDateTime end, qint8 status, bool consign)
+{
+    TTask task;
+    dm->InitTask(consign, task);
+    task.Title = title;
+    task.BeginDT = begin;
+    task.EndDT = end;
+    task.Status = status;
+    QString error;
+    EXPECT_TRUE(dm->SaveTask(task, error)) << qPrintable(error);
+    return task.TaskID;
+}
+
+QString MobileSyncFixture::saveCalendar(const QString &title, TDateTime begin, TDateTime end)
+{
+    TCalendar item;
+    dm->InitCalendar(item);
+    item.Title = title;
+    item.BeginDT = begin;
+    item.EndDT = end;
+    QString error;
+    EXPECT_TRUE(dm->SaveCalendar(item, error)) << qPrintable(error);
+    return item.CalendarID;
+}
+
+QString MobileSyncFixture::day(int year, int month, int dayOfMonth, double time)
+{
+    return DeviceRecordText::formatDate(DateTimeUtils::encodeDate(year, month, dayOfMonth) + time);
+}
