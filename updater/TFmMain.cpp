@@ -36,7 +36,8 @@ TFmMain::Services TFmMain::Services::standard()
     services.closer.sendClose = [](ProgramCloser::Program program) {
         const QString className =
             program == ProgramCloser::Program::Sidebar ? ProgramCloser::kSidebarClass : ProgramCloser::kMainClass;
-        IpcClient::send(className, IpcMessage{WM_SIDEBAR_CLOSE, 0, 0}, nullptr, ProgramCloser::kWaitMs);
+        // Handed over, not waited for: the program's going is watched through its mutex.
+        IpcClient::post(className, IpcMessage{WM_SIDEBAR_CLOSE, 0, 0}, 1000);
     };
     services.closer.now = [] {
         static QElapsedTimer clock = [] {

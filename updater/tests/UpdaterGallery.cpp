@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -99,9 +100,10 @@ int main(int argc, char **argv)
     form.show();
     bool progressTaken = false;
     QObject::connect(form.ahtp1(), &UpdateDownload::progress, &form, [&](int percent) {
-        if (percent >= 40 && !progressTaken) {
+        // The package's progress, not that of the information file before it.
+        if (percent >= 40 && !progressTaken && form.lblInfo()->text() == QStringLiteral("升级内容")) {
             progressTaken = true;
-            QTimer::singleShot(300, &form, [&] { gallery.snap(&form, QStringLiteral("updater-progress")); });
+            QTimer::singleShot(300, &form, [&] { gallery.snapScreen(form.frameGeometry(), QStringLiteral("updater-progress")); });
         }
     });
     QObject::connect(&form, &TFmMain::finished, &gallery.app(), &QCoreApplication::quit, Qt::QueuedConnection);
