@@ -74,7 +74,8 @@ TFmMain::TFmMain(bool hide, Services services, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFmMain"));
     setWindowTitle(kTitle);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setFixedSize(533, 327);
     setAutoFillBackground(true);
     QPalette white = palette();
