@@ -11,6 +11,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libzip-dev libcurl4-openssl-dev libxlsxwriter-dev
   mdbtools-dev libssl-dev libjpeg-dev zlib1g-dev libxss-dev libxcb1-dev libx11-dev
   libical-dev
+  # the release signing script (scripts/sign-update.sh) and its test
+  openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-noto-color-emoji dbus dbus-x11 xvfb xauth
   # what the main window starts: finished exports in their program, the calculator

@@ -1,19 +1,12 @@
 #include "GCalendarEndpoints.h"
 
 #include "AppFolders.h"
+#include "HttpExchange.h"
 #include "IniFile.h"
 
 #include <QDate>
 
 namespace {
-
-QUrl join(const QString &base, const QString &path)
-{
-    QString b = base.trimmed();
-    while (b.endsWith(QLatin1Char('/')))
-        b.chop(1);
-    return QUrl(b + path, QUrl::StrictMode);
-}
 
 // An id is one path segment, whatever characters it holds.
 QString segment(const QString &id)
@@ -41,17 +34,18 @@ GCalendarEndpoints GCalendarEndpoints::current()
 
 QUrl GCalendarEndpoints::login() const
 {
-    return join(accountsBase, QStringLiteral("/accounts/ClientLogin"));
+    return HttpExchange::joinUrl(accountsBase, QStringLiteral("/accounts/ClientLogin"));
 }
 
 QUrl GCalendarEndpoints::ownCalendars() const
 {
-    return join(calendarBase, QStringLiteral("/calendar/feeds/default/owncalendars/full"));
+    return HttpExchange::joinUrl(calendarBase, QStringLiteral("/calendar/feeds/default/owncalendars/full"));
 }
 
 QUrl GCalendarEndpoints::eventFeed(const QString &calendarId) const
 {
-    return join(calendarBase, QStringLiteral("/calendar/feeds/") + segment(calendarId) + QStringLiteral("/private/full"));
+    return HttpExchange::joinUrl(calendarBase,
+                                 QStringLiteral("/calendar/feeds/") + segment(calendarId) + QStringLiteral("/private/full"));
 }
 
 QUrl GCalendarEndpoints::eventFeed(const QString &calendarId, const QDate &first, const QDate &last) const
@@ -65,11 +59,11 @@ QUrl GCalendarEndpoints::eventFeed(const QString &calendarId, const QDate &first
 QUrl GCalendarEndpoints::event(const QString &calendarId, const QString &uid) const
 {
     const QString id = uid.left(uid.indexOf(QLatin1Char('@')) < 0 ? uid.size() : uid.indexOf(QLatin1Char('@')));
-    return join(calendarBase,
-                QStringLiteral("/calendar/feeds/") + segment(calendarId) + QStringLiteral("/private/full/") + segment(id));
+    return HttpExchange::joinUrl(calendarBase, QStringLiteral("/calendar/feeds/") + segment(calendarId)
+                                                   + QStringLiteral("/private/full/") + segment(id));
 }
 
 QUrl GCalendarEndpoints::insert() const
 {
-    return join(calendarBase, QStringLiteral("/calendar/feeds/default/private/full"));
+    return HttpExchange::joinUrl(calendarBase, QStringLiteral("/calendar/feeds/default/private/full"));
 }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+class QIODevice;
+
 struct HttpRequest
 {
     QByteArray method = "GET";
@@ -29,9 +33,31 @@ struct HttpResponse
 class HttpExchange
 {
 public:
+    // What a caller may change of a request's limits and where the answer goes.
+    struct Options
+    {
+        long connectTimeoutMs = kConnectTimeout * 1000;
+        // The whole exchange, in seconds; 0: no limit (stallSeconds still ends
+        // a transfer that stops moving).
+        long timeoutSeconds = kTimeout;
+        // Ends the transfer when no byte came for this many milliseconds;
+        // 0: only timeoutSeconds counts.
+        long stallMs = 0;
+        qint64 maxAnswer = kMaxAnswer;
+        // The answer's body is written here instead of into response.body.
+        QIODevice *sink = nullptr;
+        // Called now and then with the bytes received and the size announced
+        // (0 when unknown); returning false ends the transfer.
+        std::function<bool(qint64 received, qint64 total)> progress;
+    };
+
     // False, with the reason, when no answer could be read; any status counts
     // as an answer.
     static bool perform(const HttpRequest &request, HttpResponse &response, QString &error);
+    static bool perform(const HttpRequest &request, HttpResponse &response, QString &error, const Options &options);
+
+    // A service's base address (with or without a trailing "/") with a path added.
+    static QUrl joinUrl(const QString &base, const QString &path);
 
     // Whether a request carrying a password or token may go to url.
     static bool mayCarryCredentials(const QUrl &url, QString &error);

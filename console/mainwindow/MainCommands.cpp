@@ -384,7 +384,7 @@ void MainCommands::buildHelpTab()
     addCommand(QStringLiteral("dxbAbout"), "actOperatorDemo", QStringLiteral("操作演示"), "globe",
                &MainCommands::OperatorDemo);
     addCommand(QStringLiteral("dxbOptions"), "actSysSet", QStringLiteral("设置"), "diamond", &MainCommands::SysSet);
-    addCommand(QStringLiteral("dxbOptions"), "actUpdate", QStringLiteral("自动更新"), "gift", nullptr);
+    addCommand(QStringLiteral("dxbOptions"), "actUpdate", QStringLiteral("自动更新"), "gift", &MainCommands::Update);
     addCommand(QStringLiteral("dxbOptions"), "actCalc", QStringLiteral("计算器"), "chart", &MainCommands::Calc);
 
     auto *skins = new QActionGroup(this);
@@ -444,9 +444,6 @@ void MainCommands::syncAvailability()
         else if (QAction *command = action(QLatin1String(sync.name)))
             command->setEnabled(true);
     }
-    // The updater is started by the program once it is there; its command
-    // waits for its dialog.
-    disable("actUpdate", kUpdaterMissing);
 
     const struct
     {
@@ -456,6 +453,7 @@ void MainCommands::syncAvailability()
     } kOptional[] = {
         {"actHelp", QFileInfo(QDir(m_services.helpFolder).filePath(kHelpIndex)).isFile(), kHelpMissing},
         {"actCalc", !m_services.calculator.isEmpty(), kCalculatorMissing},
+        {"actUpdate", updaterInstalled(), kUpdaterMissing},
         {"actOperatorDemo", !m_services.demoAddress.isEmpty(), kDemoMissing},
     };
     for (const auto &command : kOptional) {
@@ -641,6 +639,17 @@ void MainCommands::Calc()
         LumaroApplication::messages().info(&m_window, kCalculatorMissing);
 }
 
+bool MainCommands::updaterInstalled() const
+{
+    return !m_services.updater.isEmpty() && QFileInfo(m_services.updater).isExecutable();
+}
+
+void MainCommands::Update()
+{
+    if (!updaterInstalled() || !m_services.startProgram(m_services.updater, {}))
+        LumaroApplication::messages().info(&m_window, kUpdaterMissing);
+}
+
 void MainCommands::OperatorDemo()
 {
     if (!m_services.demoAddress.isEmpty())
@@ -663,7 +672,7 @@ void MainCommands::tmrUpdateTimer()
 {
     m_tmrUpdate->stop();
     TrimWorkingSet();
-    if (!m_services.updater.isEmpty() && QFileInfo(m_services.updater).isExecutable())
+    if (updaterInstalled())
         m_services.startProgram(m_services.updater, {QStringLiteral("-Hide")});
 }
 

@@ -86,6 +86,8 @@ public:
     void Help();
     void About();
     void Calc();
+    // Starts the updater, which looks for an update and asks.
+    void Update();
     void OperatorDemo();
     // Opens a page of the help by its path inside the help folder.
     void OpenHelpPage(const QString &page);
@@ -119,6 +121,7 @@ private:
                         void (MainCommands::*run)());
     void disable(const char *name, const QString &reason);
     void syncAvailability();
+    bool updaterInstalled() const;
     // The save dialog for a zip: ".zip" added when the name has no ending,
     // the replace question after that. Empty on cancel.
     QString chooseZipToSave(const QString &filter);

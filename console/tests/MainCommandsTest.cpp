@@ -167,10 +167,17 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(page);
     }
+    // The updater, once it is installed beside the program, is started without arguments.
+    const QString reltane = AppFolders::homePath(QStringLiteral("Reltane"));
+    QFile updater(reltane);
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     change([&](MainCommands::Services &services) {
         services.helpFolder = help;
         services.calculator = QStringLiteral("/usr/bin/galculator");
         services.demoAddress = QStringLiteral("https://demo.example/lumaro");
+        services.updater = reltane;
     });
 
     struct Row
@@ -204,7 +211,7 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         {"actWindowsMobileSyncDownTask", QStringLiteral("sync actWindowsMobileSyncDownTask")},
         {"actWindowsMobileSyncUpTask", QStringLiteral("sync actWindowsMobileSyncUpTask")},
         {"actSuccKnowledge", QStringLiteral("docs 1 0")},
-        {"actUpdate", QStringLiteral("自动更新程序没有安装")},
+        {"actUpdate", QStringLiteral("start %1").arg(reltane)},
     };
     for (const Row &row : rows) {
         QAction *action = command(QLatin1String(row.name));
@@ -225,8 +232,10 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         services.helpFolder = AppFolders::homePath(QStringLiteral("NoHelp"));
         services.calculator.clear();
         services.demoAddress.clear();
+        services.updater = AppFolders::homePath(QStringLiteral("NoReltane"));
     });
     const std::pair<const char *, QString> missing[] = {
+        {"actUpdate", QStringLiteral("自动更新程序没有安装")},
         {"actHelp", QStringLiteral("帮助文件没有安装")},
         {"actNotePaperWork", QStringLiteral("帮助文件没有安装")},
         {"actCalc", QStringLiteral("没有找到计算器程序")},

@@ -104,7 +104,13 @@ QString ZipReader::readError(const QString &name, zip_file_t *file) const
 
 bool ZipReader::open(const QString &zipFile, QString &error)
 {
+    return open(zipFile, error, Limits());
+}
+
+bool ZipReader::open(const QString &zipFile, QString &error, const Limits &limits)
+{
     close();
+    m_limits = limits;
     error.clear();
     m_file = zipFile;
     int code = 0;
@@ -114,7 +120,7 @@ bool ZipReader::open(const QString &zipFile, QString &error)
         return false;
     }
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
-    if (count < 0 || count > kMaxEntries) {
+    if (count < 0 || count > m_limits.maxEntries) {
         error = QStringLiteral("压缩文件“%1”中的文件过多，已拒绝解压。").arg(zipFile);
         close();
         return false;
@@ -141,6 +147,10 @@ bool ZipReader::checkEntry(quint64 index, quint64 &total, QStringList &seen, QSt
     }
 
     QString path = name;
+    if (!m_limits.backslashSeparates && path.contains(QLatin1Char('\\'))) {
+        error = refusal(name, QStringLiteral("含有反斜杠"));
+        return false;
+    }
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     Entry entry;
     entry.index = index;
@@ -174,6 +184,7 @@ bool ZipReader::checkEntry(quint64 index, quint64 &total, QStringList &seen, QSt
                 return false;
             }
             entry.isFolder = entry.isFolder || type == S_IFDIR;
+            entry.executable = (attributes >> 16) & 0111;
         } else if (system == ZIP_OPSYS_DOS || system == ZIP_OPSYS_WINDOWS_NTFS || system == ZIP_OPSYS_VFAT) {
             if (attributes & kWindowsReparsePoint) {
                 error = refusal(name, QStringLiteral("是链接"));
@@ -195,12 +206,12 @@ bool ZipReader::checkEntry(quint64 index, quint64 &total, QStringList &seen, QSt
     entry.path = parts.join(QLatin1Char('/'));
     if (!entry.isFolder) {
         entry.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
-        if (!(st.valid & ZIP_STAT_SIZE) || entry.size > kMaxEntrySize) {
+        if (!(st.valid & ZIP_STAT_SIZE) || entry.size > m_limits.maxEntrySize) {
             error = refusal(name, QStringLiteral("过大"));
             return false;
         }
         total += entry.size;
-        if (total > kMaxTotalSize) {
+        if (total > m_limits.maxTotalSize) {
             error = QStringLiteral("压缩文件“%1”解压后过大，已拒绝解压。").arg(m_file);
             return false;
         }
@@ -263,13 +274,30 @@ bool ZipReader::readAll(const Entry &entry, qint64 maxBytes, QByteArray &data, Q
 
 bool ZipReader::extractAll(const QString &folder, const QStringList &skip, QString &error)
 {
+    return extractAll(folder, skip, error, Access::OwnerOnly);
+}
+
+bool ZipReader::extractAll(const QString &folder, const QStringList &skip, QString &error, Access access)
+{
     error.clear();
+    // Program folders, the extraction root and every folder made below it, are 0755.
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const auto folderMode = [access, &root](const QString &path) {
+        if (access == Access::OwnerOnly)
+            return true;
+        for (QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());; at = QFileInfo(at).path()) {
+            if (::chmod(QFile::encodeName(at).constData(), 0755) != 0)
+                return false;
+            if (at == root || !at.startsWith(root + QLatin1Char('/')))
+                return true;
+        }
+    };
     const QDir dir(folder);
     if (dir.exists() && !dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         error = QStringLiteral("解压目标文件夹“%1”不是空的。").arg(folder);
         return false;
     }
-    if (!DataFolders::makeFolder(folder)) {
+    if (!DataFolders::makeFolder(folder) || !folderMode(folder)) {
         error = QStringLiteral("无法创建文件夹“%1”：%2").arg(folder, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
@@ -290,19 +318,23 @@ bool ZipReader::extractAll(const QString &folder, const QStringList &skip, QStri
             continue;
         const QString target = dir.filePath(entry.path);
         if (entry.isFolder) {
-            if (!DataFolders::makeFolder(target)) {
+            if (!DataFolders::makeFolder(target) || !folderMode(target)) {
                 error = QStringLiteral("无法创建文件夹“%1”：%2").arg(target, QString::fromLocal8Bit(strerror(errno)));
                 return false;
             }
             continue;
         }
-        if (!DataFolders::makeFolder(QFileInfo(target).path())) {
+        if (!DataFolders::makeFolder(QFileInfo(target).path()) || !folderMode(QFileInfo(target).path())) {
             error = QStringLiteral("无法创建文件夹“%1”：%2")
                         .arg(QFileInfo(target).path(), QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
+        const mode_t mode = access == Access::OwnerOnly ? 0600 : entry.executable ? 0755 : 0644;
         const int fd = ::open(QFile::encodeName(target).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        // The umask may have taken bits the program files need.
+        if (fd >= 0 && access == Access::Program)
+            ::fchmod(fd, mode);
         if (fd < 0) {
             error = QStringLiteral("无法创建文件“%1”：%2").arg(target, QString::fromLocal8Bit(strerror(errno)));
             return false;

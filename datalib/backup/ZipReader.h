@@ -13,7 +13,8 @@ typedef struct zip_file zip_file_t;
 // path, a path that climbs out with "..", a link or other special file, an
 // encrypted entry, or sizes beyond sane bounds refuse the whole archive.
 // Names flagged as UTF-8 (or plain ASCII) are read as UTF-8, others as GBK,
-// as the Windows program wrote them; "\" separates folders like "/".
+// as the Windows program wrote them; "\" separates folders like "/" unless
+// the limits refuse it.
 class ZipReader
 {
 public:
@@ -23,11 +24,27 @@ public:
         QString path; // relative, "/"-separated, without empty or "." parts
         bool isFolder = false;
         quint64 size = 0;
+        bool executable = false; // a Unix entry with an execute bit
     };
 
     static constexpr quint64 kMaxEntrySize = quint64(8) << 30;
     static constexpr quint64 kMaxTotalSize = quint64(64) << 30;
     static constexpr qsizetype kMaxEntries = 200000;
+
+    struct Limits
+    {
+        quint64 maxEntrySize = kMaxEntrySize;
+        quint64 maxTotalSize = kMaxTotalSize;
+        qsizetype maxEntries = kMaxEntries;
+        // Backups from Windows separate folders with "\"; an archive made
+        // for this system has no business with it and is refused.
+        bool backslashSeparates = true;
+    };
+
+    // What extracted files may do: user data is the owner's alone (files
+    // 0600, folders 0700); program files are readable by all (0644, 0755 for
+    // entries marked executable, folders 0755).
+    enum class Access { OwnerOnly, Program };
 
     ZipReader();
     ~ZipReader();
@@ -35,6 +52,7 @@ public:
     ZipReader &operator=(const ZipReader &) = delete;
 
     bool open(const QString &zipFile, QString &error);
+    bool open(const QString &zipFile, QString &error, const Limits &limits);
     void close();
 
     const QList<Entry> &entries() const { return m_entries; }
@@ -49,6 +67,7 @@ public:
     // the disk has not the room. On failure what was written stays for the
     // caller to remove with the folder.
     bool extractAll(const QString &folder, const QStringList &skip, QString &error);
+    bool extractAll(const QString &folder, const QStringList &skip, QString &error, Access access);
 
 private:
     bool checkEntry(quint64 index, quint64 &total, QStringList &seen, QString &error);
@@ -58,5 +77,6 @@ private:
 
     zip_t *m_zip = nullptr;
     QString m_file;
+    Limits m_limits;
     QList<Entry> m_entries;
 };

@@ -28,6 +28,11 @@ public:
         int status = 200;
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        // A server that stops sending: Content-Length announces this many
+        // bytes (when not -1), the body is sent, and the connection stays
+        // open, silent, until the client gives up.
+        qint64 announcedLength = -1;
+        bool stall = false;
     };
     using Handler = std::function<Response(const Request &)>;
 

@@ -41,6 +41,9 @@ void FakeHttpServer::serve(LoopbackServer::Connection &c)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Fake\r\n";
     for (const auto &h : response.headers)
         out += h.first + ": " + h.second + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    const qint64 announced = response.announcedLength >= 0 ? response.announcedLength : response.body.size();
+    out += "Content-Length: " + QByteArray::number(announced) + "\r\nConnection: close\r\n\r\n";
     c.write(out + response.body);
+    while (response.stall && c.readLine(line)) {
+    }
 }
