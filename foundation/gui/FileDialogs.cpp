@@ -112,8 +112,10 @@ QString FileDialogs::saveFileEndingWith(QWidget *parent, const QString &filter, 
     dialog.setNameFilter(filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    QString name = dialog.selectedFiles().constFirst();
-    if (!name.endsWith(ending, Qt::CaseInsensitive))
-        name += ending;
-    return name;
+    return withEnding(dialog.selectedFiles().constFirst(), ending);
+}
+
+QString FileDialogs::withEnding(const QString &name, const QString &ending)
+{
+    return name.endsWith(ending, Qt::CaseInsensitive) ? name : name + ending;
 }

@@ -25,4 +25,6 @@ public:
     // already ends so; empty when cancelled. The dialog asks before it names a
     // file that exists.
     static QString saveFileEndingWith(QWidget *parent, const QString &filter, const QString &ending);
+    // The name with ending added unless it ends so already, in any case (".PNG" stays).
+    static QString withEnding(const QString &name, const QString &ending);
 };

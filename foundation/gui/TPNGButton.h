@@ -59,8 +59,13 @@ public:
     // ImageOver while the mouse is over an enabled (or pressed) button and
     // ImageOver is not blank; ImageNormal otherwise.
     QString CurrentImage() const;
+    // The picture of CurrentImage, read once and kept while it stays current.
+    QPixmap currentPicture() const { return picture(CurrentImage()); }
     QFont CurrentFont() const;
     QColor CurrentFontColor() const;
+    // The caption is drawn in the current font with one style of it:
+    // strike-out, else underline, else bold and/or italic.
+    QFont drawingFont() const;
 
     State state() const { return m_state; }
     bool isMouseOver() const { return m_mouseOver; }
@@ -85,7 +90,6 @@ private:
     void requestRepaint();
     void applyAutoSize();
     QPixmap picture(const QString &fileName) const;
-    QFont drawingFont() const;
 
     QString m_caption;
     QString m_imageNormal;

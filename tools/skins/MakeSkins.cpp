@@ -1,5 +1,7 @@
-// Draws SKIN/Operator/Login.png (the login window's background, 400 x 240)
-// and SKIN/WidgetLib/btType.png / btTypeOver.png (its buttons, 74 x 28).
+// Draws SKIN/Operator/Login.png (the login window's background, 400 x 240),
+// SKIN/WidgetLib/btType.png / btTypeOver.png (its buttons, 74 x 28), the
+// widgets' tool strip in SKIN/FlatTool/ and the photo widget's pictures in
+// Widgets/Dravel/.
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -63,6 +66,133 @@ QImage button(bool over)
     return image;
 }
 
+// The widgets' tool strip: a dark rounded strip with a close and a settings button.
+QImage flatStrip()
+{
+    QImage image(14, 38, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+    p.setBrush(QColor(30, 40, 55, 190));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 13, 37), 4, 4);
+    return image;
+}
+
+QImage flatButton(bool close, bool over)
+{
+    QImage image(14, 14, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (over) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(close ? QColor(0xd9, 0x3a, 0x2f) : QColor(0x3b, 0x82, 0xc9));
+        p.drawRoundedRect(QRectF(1, 1, 12, 12), 3, 3);
+    }
+    const QColor ink(255, 255, 255, over ? 255 : 215);
+    if (close) {
+        p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4.5, 4.5), QPointF(9.5, 9.5));
+        p.drawLine(QPointF(9.5, 4.5), QPointF(4.5, 9.5));
+    } else {
+        // A small cog.
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(QPointF(7 + 3.2 * std::cos(a), 7 + 3.2 * std::sin(a)),
+                       QPointF(7 + 5.0 * std::cos(a), 7 + 5.0 * std::sin(a)));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(7, 7), 2.8, 2.8);
+    }
+    return image;
+}
+
+// The photo widget's frame, 136 x 136, with the picture area at (13, 13, 110, 110).
+QImage photoFrame(int size)
+{
+    const double k = size / 136.0;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(k, k);
+    // A soft shadow, then the white card with a thin rim.
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 18));
+        p.drawRoundedRect(QRectF(3 + i * 0.5, 4 + i * 0.5, 131 - i, 131 - i), 9, 9);
+    }
+    QLinearGradient card(0, 0, 0, 132);
+    card.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    card.setColorAt(1, QColor(0xe4, 0xea, 0xf2));
+    p.setPen(QPen(QColor(0xb8, 0xc4, 0xd4), 1));
+    p.setBrush(card);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 129, 129), 8, 8);
+    p.setPen(QPen(QColor(0x9a, 0xa8, 0xba), 1));
+    p.setBrush(QColor(0x70, 0x78, 0x84));
+    p.drawRect(QRectF(12.5, 12.5, 111, 111));
+    return image;
+}
+
+// The picture the widget shows until the user picks one: a sunny landscape.
+QImage landscape()
+{
+    QImage image(110, 110, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 70);
+    sky.setColorAt(0, QColor(0x3d, 0x8b, 0xd8));
+    sky.setColorAt(1, QColor(0xbf, 0xe0, 0xf7));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xd5, 0x4a));
+    p.drawEllipse(QPointF(80, 26), 12, 12);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawEllipse(QPointF(24, 24), 12, 7);
+    p.drawEllipse(QPointF(36, 22), 10, 8);
+    QPainterPath far;
+    far.moveTo(0, 78);
+    far.cubicTo(30, 50, 60, 60, 110, 70);
+    far.lineTo(110, 110);
+    far.lineTo(0, 110);
+    far.closeSubpath();
+    p.fillPath(far, QColor(0x5f, 0xa8, 0x5a));
+    QPainterPath near;
+    near.moveTo(0, 96);
+    near.cubicTo(40, 76, 70, 92, 110, 84);
+    near.lineTo(110, 110);
+    near.lineTo(0, 110);
+    near.closeSubpath();
+    p.fillPath(near, QColor(0x3c, 0x82, 0x3e));
+    return image;
+}
+
+// The picture area behind a transition: a quiet grey.
+QImage pictureBackground()
+{
+    QImage image(110, 110, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient fill(0, 0, 110, 110);
+    fill.setColorAt(0, QColor(0x5c, 0x64, 0x70));
+    fill.setColorAt(1, QColor(0x3a, 0x40, 0x4a));
+    p.fillRect(image.rect(), fill);
+    return image;
+}
+
+QImage widgetIcon()
+{
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(2, 2, 44, 44), photoFrame(136));
+    p.drawImage(QRect(6, 6, 36, 36), landscape());
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,6 +205,15 @@ int main(int argc, char **argv)
     const QString share = QString::fromLocal8Bit(argv[1]);
     const bool ok = save(background(), share + QStringLiteral("/SKIN/Operator/Login.png"))
         && save(button(false), share + QStringLiteral("/SKIN/WidgetLib/btType.png"))
-        && save(button(true), share + QStringLiteral("/SKIN/WidgetLib/btTypeOver.png"));
+        && save(button(true), share + QStringLiteral("/SKIN/WidgetLib/btTypeOver.png"))
+        && save(flatStrip(), share + QStringLiteral("/SKIN/FlatTool/bg1.png"))
+        && save(flatButton(true, false), share + QStringLiteral("/SKIN/FlatTool/btClose1.png"))
+        && save(flatButton(true, true), share + QStringLiteral("/SKIN/FlatTool/btClose1_Over.png"))
+        && save(flatButton(false, false), share + QStringLiteral("/SKIN/FlatTool/btSet1.png"))
+        && save(flatButton(false, true), share + QStringLiteral("/SKIN/FlatTool/btSet1_Over.png"))
+        && save(photoFrame(136), share + QStringLiteral("/Widgets/Dravel/Images/bg.png"))
+        && save(landscape(), share + QStringLiteral("/Widgets/Dravel/Images/Dravel.jpeg"))
+        && save(pictureBackground(), share + QStringLiteral("/Widgets/Dravel/Images/Backgroup.bmp"))
+        && save(widgetIcon(), share + QStringLiteral("/Widgets/Dravel/Icon.png"));
     return ok ? 0 : 1;
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using Family = TransitionEffects::Family;
@@ -41,6 +44,34 @@ TEST(TransitionEffects, NumbersOneTo172AreEffectsAndTheRestCuts)
         EXPECT_EQ(TransitionEffects::familyOf(effect), Family::Cut) << effect;
 }
 
+TEST(TransitionEffects, EveryEffectHasANameOfItsOwn)
+{
+    QSet<QString> names;
+    for (int effect = 1; effect <= TransitionEffects::kEffectCount; ++effect) {
+        EXPECT_FALSE(TransitionEffects::nameOf(effect).isEmpty()) << effect;
+        names << TransitionEffects::nameOf(effect);
+    }
+    EXPECT_EQ(names.size(), 172);
+    const struct
+    {
+        int effect;
+        const char *name;
+    } cases[] = {
+        {1, "擦除（向右）"},
+        {29, "百叶窗（向右，4 叶）"},
+        {65, "矩形展开（中心）"},
+        {73, "椭圆展开（左下角）"},
+        {153, "溶解（2 像素）"},
+        {159, "淡入"},
+        {160, "经黑色淡入"},
+        {172, "随机竖线（8 像素）"},
+        {0, ""},
+        {173, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TransitionEffects::nameOf(c.effect), QString::fromUtf8(c.name)) << c.effect;
+}
+
 // Odd sizes on purpose: bands, cells and centres do not divide evenly.
 TEST(TransitionEffects, EveryEffectStartsOnTheOldPictureMixesBothAndEndsOnTheNew)
 {
@@ -70,6 +101,30 @@ TEST(TransitionEffects, TheNewPictureOnlyGainsGroundAsTheTransitionGoesOn)
         EXPECT_LE(quarter, half) << effect;
         EXPECT_LE(half, most) << effect;
         EXPECT_LT(quarter, most) << effect;
+    }
+}
+
+// The effects take their progress from callers they cannot vouch for: a value
+// that is not a number or lies far outside 0..1 must still draw a sane frame.
+TEST(TransitionEffects, AProgressOutsideZeroToOneDrawsTheNearerEnd)
+{
+    const QImage from = solid(Qt::red);
+    const QImage to = solid(Qt::blue);
+    const struct
+    {
+        double progress;
+        bool showsNew;
+    } cases[] = {
+        {std::nan(""), false},
+        {-std::numeric_limits<double>::infinity(), false},
+        {-1e300, false},
+        {std::numeric_limits<double>::infinity(), true},
+        {1e300, true},
+    };
+    for (int effect = 1; effect <= TransitionEffects::kEffectCount; ++effect) {
+        for (const auto &c : cases)
+            EXPECT_EQ(TransitionEffects::render(from, to, effect, c.progress), c.showsNew ? to : from)
+                << effect << " at " << c.progress;
     }
 }
 

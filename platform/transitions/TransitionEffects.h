@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 class QPainter;
 
@@ -34,10 +35,13 @@ public:
     };
 
     static Family familyOf(int effect);
+    // The effect's name as the user picks it ("擦除（向右）"); empty for a cut.
+    static QString nameOf(int effect);
 
     // Draws the transition from `from` to `to` at progress (0: all `from`,
     // 1: all `to`) over the painter's rectangle (0, 0, to.size()). Both
-    // frames have the same size.
+    // frames have the same size. A progress below 0 or not a number draws
+    // `from`, one above 1 draws `to`.
     static void paint(QPainter &painter, const QImage &from, const QImage &to, int effect, double progress);
     // The same into a new image of the frames' size.
     static QImage render(const QImage &from, const QImage &to, int effect, double progress);

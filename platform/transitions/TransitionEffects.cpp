@@ -279,7 +279,7 @@ QImage scatteredCells(int effect, int columns, int rows, qreal p)
     std::iota(order.begin(), order.end(), 0);
     std::mt19937 random(unsigned(effect) * 7919u + unsigned(order.size()));
     std::shuffle(order.begin(), order.end(), random);
-    const size_t shown = size_t(std::floor(p * order.size()));
+    const size_t shown = size_t(std::floor(std::clamp(p, 0.0, 1.0) * order.size()));
     QImage mask(columns, rows, QImage::Format_Alpha8);
     mask.fill(0);
     for (size_t i = 0; i < shown; ++i)
@@ -327,9 +327,56 @@ TransitionEffects::Family TransitionEffects::familyOf(int effect)
     return effectOf(effect).family;
 }
 
+QString TransitionEffects::nameOf(int effect)
+{
+    static const char *const dirs[] = {"向右", "向左", "向下", "向上", "向右下", "向左下", "向右上", "向左上"};
+    static const char *const shapes[] = {"矩形", "椭圆", "菱形", "十字"};
+    static const char *const anchors[] = {"中心", "左上角", "右上角", "左下角", "右下角", "上边", "下边", "左边", "右边"};
+    static const char *const splits[] = {"左右", "上下", "十字"};
+    static const char *const clockStarts[] = {"12 点", "3 点", "6 点", "9 点"};
+    const Effect e = effectOf(effect);
+    const auto u = [](const char *text) { return QString::fromUtf8(text); };
+    const auto named = [](const QString &family, const QString &detail) -> QString {
+        return family + QStringLiteral("（") + detail + QStringLiteral("）");
+    };
+    switch (e.family) {
+    case Family::Cut: return QString();
+    case Family::Wipe: return named(QStringLiteral("擦除"), u(dirs[e.dir]));
+    case Family::SlideIn: return named(QStringLiteral("滑入"), u(dirs[e.dir]));
+    case Family::SlideOut: return named(QStringLiteral("滑出"), u(dirs[e.dir]));
+    case Family::Push: return named(QStringLiteral("推入"), u(dirs[e.dir]));
+    case Family::Blinds:
+        return named(QStringLiteral("百叶窗"), u(dirs[e.dir]) + QStringLiteral("，%1 叶").arg(e.param));
+    case Family::Checkerboard:
+        return named(QStringLiteral("棋盘"), u(dirs[e.dir]) + QStringLiteral("，%1 像素").arg(e.param));
+    case Family::ShapeGrow: return named(u(shapes[e.param]) + QStringLiteral("展开"), u(anchors[e.extra]));
+    case Family::ShapeShrink: return named(u(shapes[e.param]) + QStringLiteral("收缩"), u(anchors[e.extra]));
+    case Family::Split:
+        return named(QStringLiteral("分割"), u(splits[e.dir]) + (e.extra ? QStringLiteral("合拢") : QStringLiteral("展开")));
+    case Family::ZoomIn: return named(QStringLiteral("放大"), u(anchors[e.extra]));
+    case Family::ZoomOut: return named(QStringLiteral("缩小"), u(anchors[e.extra]));
+    case Family::Clock:
+        return named(QStringLiteral("时钟"), u(clockStarts[e.dir]) + QStringLiteral("起，%1 扇，").arg(e.param)
+                                                 + (e.extra ? QStringLiteral("逆时针") : QStringLiteral("顺时针")));
+    case Family::Dissolve: return named(QStringLiteral("溶解"), QStringLiteral("%1 像素").arg(e.param));
+    case Family::Fade: return e.param ? QStringLiteral("经黑色淡入") : QStringLiteral("淡入");
+    case Family::Interleave:
+        return named(QStringLiteral("交错"), (e.dir ? QStringLiteral("纵向") : QStringLiteral("横向"))
+                                                 + QStringLiteral(" %1 条").arg(e.param));
+    case Family::RandomLines:
+        return named(e.dir ? QStringLiteral("随机竖线") : QStringLiteral("随机横线"), QStringLiteral("%1 像素").arg(e.param));
+    }
+    return QString();
+}
+
 void TransitionEffects::paint(QPainter &painter, const QImage &from, const QImage &to, int effect, double progress)
 {
     const Effect e = effectOf(effect);
+    // The progress comes from callers this code cannot vouch for: a value
+    // that is not a number counts as not started, and nothing below sees one
+    // outside (0, 1), since cell counts and buffer indexes are made from it.
+    if (std::isnan(progress))
+        progress = 0;
     if (e.family == Family::Cut || progress >= 1) {
         painter.drawImage(0, 0, to);
         return;

@@ -1,0 +1,9 @@
+#include "TFmWidgetSetParent.h"
+
+#include <QApplication>
+
+TFmWidgetSetParent::TFmWidgetSetParent(QWidget *ownerWindow)
+    : QDialog(ownerWindow ? ownerWindow : QApplication::activeWindow())
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
