@@ -12,7 +12,7 @@ PACKAGES=(
   mdbtools-dev libssl-dev libjpeg-dev zlib1g-dev libxss-dev libxcb1-dev libx11-dev
   libical-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk dbus dbus-x11 xvfb xauth
+  fonts-noto-cjk dbus dbus-x11 xvfb xauth xdotool openbox
   python3-docx python3-openpyxl
 )
 
