@@ -31,7 +31,8 @@ const QString kMain = QStringLiteral("WidgetMain");
 const QString kBarLastCondition = QStringLiteral("LastCondition.ini");
 const QString kSkinFolder = QStringLiteral("SKIN/sidebar/");
 const QString kBackgroundFolder = QStringLiteral("SKIN/sidebar/background/");
-const QString kDefaultBackground = QStringLiteral("White.png");
+// The skins are named for the user, who picks them by name.
+const QString kDefaultBackground = QStringLiteral("白色.png");
 
 QString skin(const QString &name)
 {

@@ -387,9 +387,9 @@ int main(int argc, char **argv)
     const QString bar = share + QStringLiteral("/SKIN/sidebar/");
     const QString gallery = share + QStringLiteral("/SKIN/WidgetLib/");
     const bool sidebarOk = save(sidebarBackground(QColor(255, 255, 255, 120), QColor(0xd5, 0xe4, 0xf5, 90)),
-                                bar + QStringLiteral("background/White.png"))
+                                bar + QStringLiteral("background/白色.png"))
         && save(sidebarBackground(QColor(0x3b, 0x82, 0xc9, 150), QColor(0x1d, 0x4f, 0x91, 120)),
-                bar + QStringLiteral("background/Blue.png"))
+                bar + QStringLiteral("background/蓝色.png"))
         && save(sidebarTool(), bar + QStringLiteral("Tool.png"))
         && save(sidebarButton(0, false), bar + QStringLiteral("Add.png"))
         && save(sidebarButton(0, true), bar + QStringLiteral("Add_Focus.png"))
