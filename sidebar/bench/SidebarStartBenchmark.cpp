@@ -22,6 +22,15 @@ void writeFiveWidgets(benchmark::State &state)
     list.close();
 }
 
+// The bar as the program shows it, with its list's widgets all loaded.
+void showWithItsWidgets(TFmSidebar &bar)
+{
+    bar.ShowAtStart();
+    while (bar.records().count() < 5)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 void SidebarShownWithFiveWidgets(benchmark::State &state)
 {
     writeFiveWidgets(state);
@@ -29,10 +38,7 @@ void SidebarShownWithFiveWidgets(benchmark::State &state)
         TFmSidebar::Environment env = TFmSidebar::Environment::standard();
         env.trayAvailable = false;
         TFmSidebar bar(env);
-        bar.ShowAtStart();
-        while (bar.records().count() < 5)
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        showWithItsWidgets(bar);
         benchmark::DoNotOptimize(bar.records().count());
         state.PauseTiming();
         bar.CloseBar(false);
@@ -55,10 +61,7 @@ void SivaneStartToBarWithFiveWidgets(benchmark::State &state)
             TFmSidebar::Environment barEnv = TFmSidebar::Environment::standard();
             barEnv.trayAvailable = false;
             TFmSidebar bar(barEnv);
-            bar.ShowAtStart();
-            while (bar.records().count() < 5)
-                QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
+            showWithItsWidgets(bar);
             state.PauseTiming();
             bar.CloseBar(false);
             return 0;

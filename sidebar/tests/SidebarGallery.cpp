@@ -4,6 +4,7 @@
 //   sidebar_gallery <picture folder>
 #include "AppFolders.h"
 #include "LumaroApplication.h"
+#include "ScreenSnap.h"
 #include "PublicFunc.h"
 #include "TFmSidebar.h"
 #include "TFmWidgetAdd.h"
@@ -20,29 +21,8 @@
 
 #include <cstdio>
 
-namespace {
-
-QString g_folder;
-
-void settle(int milliseconds = 0)
-{
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (waited.elapsed() < milliseconds);
-}
-
-void snapScreen(const QRect &rect, const QString &name)
-{
-    settle(400);
-    const QString path = g_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-
-} // namespace
+using ScreenSnap::settle;
+using ScreenSnap::snapScreen;
 
 int main(int argc, char **argv)
 {
@@ -50,8 +30,7 @@ int main(int argc, char **argv)
     qputenv("LUMARO_HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     LumaroApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_folder);
+    ScreenSnap::setFolder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
 
     // Two photo widgets docked in the bar.
     QFile list(AppFolders::homePath(QStringLiteral("LockWidgets.txt")));

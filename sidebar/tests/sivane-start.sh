@@ -39,7 +39,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 
   "$peer" post TFmSidebar 2117
   wait $sidebar || fail "the sidebar did not end cleanly"
-  for i in $(seq 1 100); do "$peer" wait TFmOperatotMain 0 2>/dev/null || break; sleep 0.1; done
+  # The sidebar told the main program that it closed: it ends too.
+  gone=0
+  for i in $(seq 1 100); do
+    if ! "$peer" wait TFmOperatotMain 0 2>/dev/null; then gone=1; break; fi
+    sleep 0.1
+  done
+  [ $gone = 1 ] || fail "the main program did not end with the sidebar"
   kill $wm 2>/dev/null
   exit 0
 ' _ "$sivane" "$peer" "$bin"
