@@ -165,3 +165,40 @@ TEST_F(SidebarWindowTest, AnUnlockedWidgetGoesToTheEndOfTheListAndOutOfThePages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SidebarWindowTest, OnTwoScreensTheBarSlidesOutOnlyAtTheOuterEdge)
+{
+    TFmSidebar::Environment env = environment();
+    env.screens = [] {
+        return QList<SidebarPlacement::Screen>{{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 994)},
+                                               {QRect(1280, 0, 1920, 1080), QRect(1280, 24, 1920, 1056)}};
+    };
+    TFmSidebar bar(env);
+    bar.show();
+    bar.SetPosition(0, 1);
+    EXPECT_EQ(bar.geometry(), QRect(1130, 0, 150, 994));
+    bar.SetAutoHide(true);
+    EXPECT_FALSE(bar.Hidden()) << "the right edge of the first screen adjoins the second";
+    EXPECT_EQ(bar.x(), 1130);
+
+    bar.SetPosition(1, 1);
+    EXPECT_EQ(bar.geometry(), QRect(3050, 24, 150, 1056)) << "in the second screen's work area";
+    bar.UpdateAutoHide(false);
+    EXPECT_TRUE(bar.Hidden());
+    EXPECT_EQ(bar.x(), 3198);
+    bar.UpdateAutoHide(true);
+    EXPECT_FALSE(bar.Hidden());
+    EXPECT_EQ(bar.x(), 3050);
+    bar.UpdateAutoHide(false);
+    bar.SetAutoHide(false);
+    EXPECT_FALSE(bar.Hidden());
+    EXPECT_EQ(bar.x(), 3050);
+    // A monitor number beyond the screens present: the last screen.
+    bar.SetPosition(7, 0);
+    EXPECT_EQ(bar.GetMonitor(), 1);
+    EXPECT_EQ(bar.geometry(), QRect(1280, 24, 150, 1056));
+}
+
+} // namespace
