@@ -464,8 +464,15 @@ void TFmSidebar::closeDockedWidgets()
 {
     const QList<IWidget *> widgets = m_records.widgets();
     for (int i = int(widgets.size()) - 1; i >= 0; --i) {
-        if (widgets.at(i)->GetLocked())
-            widgets.at(i)->Close();
+        IWidget *widget = widgets.at(i);
+        if (!widget->GetLocked())
+            continue;
+        // The form goes later; its record and instance number go now, so
+        // that a widget made again in the meantime gets the same number.
+        QWidget *form = widget->GetHandle();
+        widget->Close();
+        m_records.remove(widget);
+        m_instances.remove(form);
     }
 }
 

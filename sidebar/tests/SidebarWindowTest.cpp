@@ -202,3 +202,28 @@ TEST_F(SidebarWindowTest, OnTwoScreensTheBarSlidesOutOnlyAtTheOuterEdge)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SidebarWindowTest, ANewWindowStyleMakesTheDockedWidgetsAgainWithTheirOwnNumbers)
+{
+    writeList(QStringLiteral("LockWidgets.txt"), "Dravel/Widget.so\nDravel/Widget.so\t2\n");
+    TFmSidebar bar(environment());
+    bar.show();
+    bar.LoadWidgets(true);
+    ASSERT_EQ(bar.records().count(), 2);
+    const QList<IWidget *> before = bar.records().widgets();
+    bar.ChangeWindowStyle(bar.windowStyle() == 0 ? 1 : 0);
+    EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\nDravel/Widget.so\t2\n"));
+    // The reload runs from the event loop, before the old forms are gone.
+    QCoreApplication::sendPostedEvents(&bar);
+    ASSERT_EQ(bar.records().count(), 2);
+    EXPECT_NE(bar.records().widgets(), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(bar.records().count(), 2);
+    bar.SaveSettings();
+    EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\nDravel/Widget.so\t2\n"));
+    bar.CloseBar(false);
+}
+
+} // namespace
