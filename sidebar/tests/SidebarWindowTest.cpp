@@ -227,3 +227,28 @@ TEST_F(SidebarWindowTest, ANewWindowStyleMakesTheDockedWidgetsAgainWithTheirOwnN
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SidebarWindowTest, DraggingTheFirstWidgetBelowTheMiddleOfTheSecondSwapsThem)
+{
+    TFmSidebar bar(environment());
+    bar.show();
+    IWidget *first = bar.LoadWidget(installedWidget(), false);
+    IWidget *second = bar.LoadWidget(installedWidget(), false);
+    ASSERT_TRUE(first && second);
+    const int secondTop = second->GetTop();
+    auto *form = dynamic_cast<TFmWidgetParent *>(first);
+    ASSERT_TRUE(form);
+    // Still over the bar, its bottom just above the second's middle: nothing moves.
+    const int height = first->GetHeight();
+    form->Moving(QRect(1140, secondTop + second->GetHeight() / 2 - height, first->GetWidth(), height));
+    EXPECT_EQ(bar.records().widgets(), (QList<IWidget *>{first, second}));
+    // One pixel further: the two change places and the second moves up to the top.
+    form->Moving(QRect(1140, secondTop + second->GetHeight() / 2 - height + 1, first->GetWidth(), height));
+    EXPECT_EQ(bar.records().widgets(), (QList<IWidget *>{second, first}));
+    EXPECT_EQ(second->GetTop(), 40);
+    bar.CloseBar(false);
+}
+
+} // namespace
