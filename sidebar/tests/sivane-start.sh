@@ -22,7 +22,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   sivane="$1"; peer="$2"; bin="$3"
   openbox >/dev/null 2>&1 & wm=$!
   "$sivane" & sidebar=$!
-  fail() { echo "$1"; kill $sidebar $wm 2>/dev/null; pkill -P $$ 2>/dev/null; exit 1; }
+  other=""
+  fail() { echo "$1"; kill $sidebar $wm $other 2>/dev/null; exit 1; }
   # The sample account has no password: the user presses Enter in the login.
   login=$(timeout 60 xdotool search --sync --name "^登录$" | head -1) || fail "the sidebar showed no login"
   xdotool windowactivate --sync "$login" key Return
