@@ -18,6 +18,11 @@ constexpr int WM_SIDEBAR_CLOSED = 2115;
 constexpr int WM_OPERATOR_SHOW = 2116;
 constexpr int WM_SIDEBAR_CLOSE = 2117;
 constexpr int WM_REST_SETTIME = 2118;
+// A second start of the sidebar asks the running one to show its bar.
+constexpr int WM_SIDEBAR_SHOW = 2119;
+// The main program asks the sidebar whether it may open the account the
+// sidebar logged in to; the answer is a one-time token, 0 for no.
+constexpr int WM_SIDEBAR_LOGIN_TOKEN = 2120;
 
 // Photo widget animation
 constexpr int WM_ANIMATE_STEP = 2025;

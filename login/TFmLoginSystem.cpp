@@ -6,6 +6,7 @@
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "PublicFunc.h"
+#include "SecretServiceStore.h"
 #include "SecretStore.h"
 #include "TFmManagerUser.h"
 #include "TPNGButton.h"
@@ -332,4 +333,16 @@ bool ExecuteLogin(IDataInterface *dataInterface, SecretStore *secrets)
     if (dataInterface->IsConnected())
         dataInterface->CloseDatabase();
     return false;
+}
+
+IDataInterface *CreateProgramDataInterface()
+{
+    IDataInterface *dataInterface = nullptr;
+    CreateDM(dataInterface);
+    return dataInterface;
+}
+
+bool ExecuteProgramLogin(IDataInterface &dataInterface)
+{
+    return ExecuteLogin(&dataInterface, SecretServiceStore::session());
 }

@@ -79,3 +79,8 @@ private:
 // when an account was logged in, whose databases are then open. On false no
 // account is left open.
 bool ExecuteLogin(IDataInterface *dataInterface, SecretStore *secrets);
+
+// How a program of the suite attaches its data: the process's data interface
+// (CreateDM) and the login with the desktop's secret store.
+IDataInterface *CreateProgramDataInterface();
+bool ExecuteProgramLogin(IDataInterface &dataInterface);

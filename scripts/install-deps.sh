@@ -14,7 +14,7 @@ PACKAGES=(
   # the release signing script (scripts/sign-update.sh) and its test
   openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-cjk fonts-noto-color-emoji dbus dbus-x11 xvfb xauth
+  fonts-noto-cjk fonts-noto-color-emoji dbus dbus-x11 xvfb xauth xdotool openbox
   # what the main window starts: finished exports in their program, the calculator
   xdg-utils galculator
   python3-docx python3-openpyxl python3-vobject

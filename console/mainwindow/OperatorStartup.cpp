@@ -14,7 +14,6 @@
 #include "PublicFunc.h"
 #include "RemindClickHandlers.h"
 #include "RemindSaveProcedures.h"
-#include "SecretServiceStore.h"
 #include "SysSet.h"
 #include "TDMRemind.h"
 #include "TFmLinkmanEdit.h"
@@ -30,14 +29,8 @@
 OperatorStartup::Environment OperatorStartup::Environment::standard()
 {
     Environment env;
-    env.createDataInterface = [] {
-        IDataInterface *dataInterface = nullptr;
-        CreateDM(dataInterface);
-        return dataInterface;
-    };
-    env.login = [](IDataInterface &dataInterface) {
-        return ExecuteLogin(&dataInterface, SecretServiceStore::session());
-    };
+    env.createDataInterface = &CreateProgramDataInterface;
+    env.login = &ExecuteProgramLogin;
     env.runMessageLoop = [](TFmOperatotMain &window) {
         window.ShowMain();
         QApplication::exec();
@@ -47,6 +40,10 @@ OperatorStartup::Environment OperatorStartup::Environment::standard()
     };
     env.showRunningWindow = [] {
         return IpcClient::post(QString::fromLatin1(TFmOperatotMain::kWindowClass), {WM_OPERATOR_SHOW, 0, 0});
+    };
+    env.sidebarGrantsLogin = [] {
+        qint64 token = 0;
+        return IpcClient::send(QStringLiteral("TFmSidebar"), {WM_SIDEBAR_LOGIN_TOKEN, 0, 0}, &token, 5000) && token > 0;
     };
     env.sidebarProgram = AppFolders::programFolder() + QStringLiteral("/Sivane");
     // The engine shows and plays what fires through a host of its own.
@@ -116,8 +113,10 @@ int OperatorStartup::Run(const QStringList &arguments)
     RegisterContactRemindHandlers(RemindClickHandlers::standard(), m_data);
     RegisterItemRemindHandlers(RemindClickHandlers::standard(), m_data);
 
-    if (NamedMutex::isRunning(QString::fromLatin1(kSidebarMutex))) {
-        // The sidebar has logged the user in already.
+    // Only the running sidebar's word opens the account without a password:
+    // it gives it once, to the main program it starts after the user logged
+    // in there. Its lock file alone proves nothing.
+    if (m_env.sidebarGrantsLogin && m_env.sidebarGrantsLogin()) {
         const QString user = GetLastUserName();
         QString folder;
         GetUserDataPath(user, folder);

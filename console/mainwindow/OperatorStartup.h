@@ -14,7 +14,7 @@ class TFmOperatotMain;
 // The main program from start to end. Started without the switch "Widget" it
 // only starts the sidebar; with it, it keeps itself to one instance, attaches
 // the data interface to an account (the sidebar's account when the sidebar
-// runs, else through the login), makes the main window, runs the message
+// handed over a login, else through the login), makes the main window, runs the message
 // loop and closes the account again, marking it as cleanly closed only when
 // this run had marked it open.
 class OperatorStartup
@@ -29,6 +29,9 @@ public:
         std::function<bool(const QString &program)> startProgram;
         // Asks the instance that runs already to show its main window.
         std::function<bool()> showRunningWindow;
+        // Asks the running sidebar, over its channel, for the one-time token
+        // it hands out after the user logged in there; true when it gave one.
+        std::function<bool()> sidebarGrantsLogin;
         QString sidebarProgram;
         // The reminder engine's own display host; without one the engine
         // still mails but shows and plays nothing.
@@ -36,7 +39,8 @@ public:
 
         // CreateDM, ExecuteLogin with the desktop's secret store, the
         // application's event loop, a detached start, WM_OPERATOR_SHOW posted
-        // to the window class TFmOperatotMain, <program folder>/Sivane.
+        // to the window class TFmOperatotMain, WM_SIDEBAR_LOGIN_TOKEN sent to
+        // the window class TFmSidebar, <program folder>/Sivane.
         static Environment standard();
     };
 

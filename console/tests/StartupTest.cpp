@@ -53,6 +53,10 @@ protected:
             ++runningWindowShown;
             return true;
         };
+        env.sidebarGrantsLogin = [this] {
+            data.calls << QStringLiteral("ask sidebar");
+            return sidebarGrants;
+        };
         env.sidebarProgram = currentTestHome() + QStringLiteral("/Sivane");
         env.createRemindDisplay = [this]() -> std::unique_ptr<IRemindDisplay> {
             auto display = std::make_unique<SilentDisplay>();
@@ -66,6 +70,7 @@ protected:
     FakeDataInterface data;
     ScriptedMessageService boxes;
     bool loginResult = true;
+    bool sidebarGrants = false;
     struct SilentDisplay : IRemindDisplay
     {
         void ShowPopup(const QString &, int, const QString &, const QString &) override {}
@@ -106,7 +111,7 @@ TEST_F(StartupTest, ALoggedInRunMarksTheAccountOpenThenCleanlyClosed)
     EXPECT_EQ(startup.Run(kWidget), 0);
 
     // Due items are made after the upgrade and before the main window.
-    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "login", "UpgradeSchema", "GenerateAutoNotePapers",
+    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "ask sidebar", "login", "UpgradeSchema", "GenerateAutoNotePapers",
                                        "SetExceptionHandler", "SetCheckClose(false)", "loop", "IsConnected",
                                        "SetCheckClose(true)", "IsConnected", "CloseDatabase"}));
     EXPECT_TRUE(mainWindowSeen);
@@ -127,12 +132,44 @@ TEST_F(StartupTest, AFailedLoginMarksNothingAndLeavesNoAccountOpen)
     OperatorStartup startup(environment());
     EXPECT_EQ(startup.Run(kWidget), 0);
 
-    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "login", "IsConnected", "IsConnected", "CloseDatabase"}));
+    EXPECT_EQ(data.calls, (QStringList{"CreateDM", "ask sidebar", "login", "IsConnected", "IsConnected", "CloseDatabase"}));
     EXPECT_FALSE(data.calls.join(' ').contains(QStringLiteral("SetCheckClose")));
     EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
 }
 
-TEST_F(StartupTest, WithTheSidebarRunningTheLastUsersAccountOpensWithoutLogin)
+TEST_F(StartupTest, WithTheSidebarsTokenTheLastUsersAccountOpensWithoutLogin)
+{
+    sidebarGrants = true;
+    const QString folder = currentTestHome() + QStringLiteral("/Data/张三/");
+    QDir().mkpath(folder);
+    SetUserDataPath(QStringLiteral("张三"), folder);
+    SetLastUserName(QStringLiteral("张三"));
+    data.openableFolders << folder;
+
+    OperatorStartup startup(environment());
+    startup.Run(kWidget);
+    EXPECT_EQ(data.calls.mid(0, 5), (QStringList{"CreateDM", "ask sidebar", "OpenDataFolder " + folder, "UpgradeSchema",
+                                                 "GenerateAutoNotePapers"}));
+    EXPECT_FALSE(data.calls.contains(QStringLiteral("login")));
+    EXPECT_TRUE(data.calls.contains(QStringLiteral("SetCheckClose(true)")));
+}
+
+TEST_F(StartupTest, WithTheSidebarsTokenAMissingAccountIsNamedAndNothingIsMarked)
+{
+    sidebarGrants = true;
+    SetLastUserName(QStringLiteral("张三"));
+
+    OperatorStartup startup(environment());
+    startup.Run(kWidget);
+    EXPECT_EQ(boxes.texts(), QStringList{"连接数据库失败，请确认帐户[张三]是否存在"});
+    EXPECT_FALSE(data.calls.contains(QStringLiteral("login")));
+    EXPECT_FALSE(data.calls.contains(QStringLiteral("loop")));
+    EXPECT_FALSE(data.calls.join(' ').contains(QStringLiteral("SetCheckClose")));
+}
+
+// The sidebar's lock file, even held by a live process, opens nothing: only
+// the running sidebar's token does, asked over its channel.
+TEST_F(StartupTest, AHeldSidebarLockWithoutTheSidebarsTokenStillAsksForTheLogin)
 {
     NamedMutex sidebar(QString::fromLatin1(OperatorStartup::kSidebarMutex));
     ASSERT_TRUE(sidebar.tryCreate());
@@ -142,26 +179,13 @@ TEST_F(StartupTest, WithTheSidebarRunningTheLastUsersAccountOpensWithoutLogin)
     SetLastUserName(QStringLiteral("张三"));
     data.openableFolders << folder;
 
-    OperatorStartup startup(environment());
+    OperatorStartup::Environment env = environment();
+    env.sidebarGrantsLogin = OperatorStartup::Environment::standard().sidebarGrantsLogin;
+    loginResult = false;
+    OperatorStartup startup(env);
     startup.Run(kWidget);
-    EXPECT_EQ(data.calls.mid(0, 4),
-              (QStringList{"CreateDM", "OpenDataFolder " + folder, "UpgradeSchema", "GenerateAutoNotePapers"}));
-    EXPECT_FALSE(data.calls.contains(QStringLiteral("login")));
-    EXPECT_TRUE(data.calls.contains(QStringLiteral("SetCheckClose(true)")));
-}
-
-TEST_F(StartupTest, WithTheSidebarRunningAMissingAccountIsNamedAndNothingIsMarked)
-{
-    NamedMutex sidebar(QString::fromLatin1(OperatorStartup::kSidebarMutex));
-    ASSERT_TRUE(sidebar.tryCreate());
-    SetLastUserName(QStringLiteral("张三"));
-
-    OperatorStartup startup(environment());
-    startup.Run(kWidget);
-    EXPECT_EQ(boxes.texts(), QStringList{"连接数据库失败，请确认帐户[张三]是否存在"});
-    EXPECT_FALSE(data.calls.contains(QStringLiteral("login")));
-    EXPECT_FALSE(data.calls.contains(QStringLiteral("loop")));
-    EXPECT_FALSE(data.calls.join(' ').contains(QStringLiteral("SetCheckClose")));
+    EXPECT_EQ(data.calls.mid(0, 2), (QStringList{"CreateDM", "login"}));
+    EXPECT_FALSE(data.calls.contains("OpenDataFolder " + folder));
 }
 
 TEST_F(StartupTest, ASecondInstanceIsRefusedWithoutTouchingTheData)

@@ -31,6 +31,8 @@ public:
     int count() const { return int(m_records.size()); }
     const Record &at(int index) const { return m_records.at(index); }
     void setPage(int index, int page) { m_records[index].page = page; }
+    // Moves the record at from to the place to (the host's reordering).
+    void move(int from, int to) { m_records.move(from, to); }
     // The live widgets in list order.
     QList<IWidget *> widgets() const;
 

@@ -5,6 +5,7 @@
 #include "AppFolders.h"
 #include "IniFile.h"
 #include "LumaroApplication.h"
+#include "ScreenSnap.h"
 #include "TestSidebar.h"
 #include "WidgetLoader.h"
 
@@ -20,37 +21,15 @@
 
 #include <cstdio>
 
-namespace {
-
-QString g_folder;
-
-void settle(int milliseconds = 0)
-{
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (waited.elapsed() < milliseconds);
-}
-
-void snapScreen(const QRect &rect, const QString &name)
-{
-    settle(300);
-    const QString path = g_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-
-} // namespace
+using ScreenSnap::settle;
+using ScreenSnap::snapScreen;
 
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
     qputenv("LUMARO_HOME", home.path().toLocal8Bit());
     LumaroApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_folder);
+    ScreenSnap::setFolder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
 
     // A floating widget at a place of its own.
     IniFile settings(AppFolders::homePath(QStringLiteral("Widgets/Dravel/Seting.ini")));
