@@ -8,6 +8,10 @@ namespace {
 
 using P = OutLookProp;
 
+// When the item was made, local time; vCard has no property of its own for it.
+const char kCreated[] = "X-LUMARO-CREATED";
+const char kTimeFormat[] = "yyyyMMdd'T'HHmmss";
+
 // Single-valued text properties.
 struct TextSlot
 {
@@ -99,6 +103,8 @@ QByteArray ContactCardCodec::write(const OutLookItem &item)
     VCardDocument card;
     card.add(QStringLiteral("VERSION"), QStringLiteral("4.0"));
     card.add(QStringLiteral("UID"), entryUri(item.EntryID()));
+    if (item.has(P::CreationTime))
+        card.add(QLatin1String(kCreated), item.dateTime(P::CreationTime).toString(QLatin1String(kTimeFormat)));
     if (item.kind() == OutLookItemKind::DistList) {
         card.add(QStringLiteral("KIND"), QStringLiteral("group"));
         card.add(QStringLiteral("FN"), item.text(P::Subject));
@@ -148,6 +154,8 @@ bool ContactCardCodec::read(const QByteArray &text, const QString &entryId, OutL
     const bool group = kind && kind->text().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0;
     item = OutLookItem(group ? OutLookItemKind::DistList : OutLookItemKind::Contact, nullptr);
     item.assignEntryID(entryId);
+    if (const VCardProperty *created = card.first(QLatin1String(kCreated)))
+        item.setStored(P::CreationTime, QDateTime::fromString(created->text(), QLatin1String(kTimeFormat)));
     if (group) {
         if (const VCardProperty *fn = card.first(QStringLiteral("FN")))
             item.setStored(P::Subject, fn->text());

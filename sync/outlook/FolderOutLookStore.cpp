@@ -162,6 +162,8 @@ bool FolderOutLookStore::saveItem(OutLookItem &item, QString &error)
             return false;
         }
     }
+    if (item.EntryID().isEmpty())
+        stampCreation(item);
     const QString entryId = item.EntryID().isEmpty()
                                 ? QUuid::createUuid().toString(QUuid::Id128).toUpper()
                                 : item.EntryID().toUpper();
