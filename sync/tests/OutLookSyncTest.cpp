@@ -8,6 +8,8 @@
 #include "wqjTools.h"
 
 #include <QDir>
+
+#include <stdexcept>
 #include <QFile>
 
 namespace {
@@ -328,6 +330,45 @@ TEST_F(OutLookSyncTest, SaveFailingOnTheThirdItemThenACleanRerunMakesNoDuplicate
     TDynTask tasks;
     dm.GetTasks(tasks, QString(), false, 0, 0, false, true);
     EXPECT_EQ(tasks.size(), 5);
+}
+
+// A store that breaks off with an error on the n-th save.
+class BreakingStore : public MemoryOutLookStore
+{
+public:
+    bool saveItem(OutLookItem &item, QString &error) override
+    {
+        if (++saves == breakAt)
+            throw std::runtime_error("存储连接中断");
+        return MemoryOutLookStore::saveItem(item, error);
+    }
+    int saves = 0;
+    int breakAt = 0;
+};
+
+TEST_F(OutLookSyncTest, ARunThatStopsHalfWayKeepsItsMapRowsSoTheNextMakesNoDuplicates)
+{
+    for (int i = 1; i <= 5; ++i)
+        addNote(QStringLiteral("便笺%1").arg(i), QString());
+    BreakingStore breaking;
+    breaking.breakAt = 3;
+    {
+        OutLookSyncUp run(dm, breaking, {});
+        QString error;
+        EXPECT_FALSE(run.run(error));
+        EXPECT_EQ(error, QStringLiteral("存储连接中断"));
+    }
+    EXPECT_FALSE(dm.InTransaction());
+    EXPECT_EQ(breaking.Count(OutLookFolderKind::Notes), 2);
+    EXPECT_EQ(mapRows(JovType::kNotePaper), 2);
+
+    breaking.breakAt = 0;
+    OutLookSyncUp again(dm, breaking, {});
+    QString error;
+    ASSERT_TRUE(again.run(error));
+    EXPECT_EQ(again.counts().newNotes, 3);
+    EXPECT_EQ(again.counts().updatedNotes, 2);
+    EXPECT_EQ(breaking.Count(OutLookFolderKind::Notes), 5);
 }
 
 TEST_F(OutLookSyncTest, ForeignItemsInAFolderArePassedOver)
