@@ -115,20 +115,22 @@ QByteArray ContactCardCodec::write(const OutLookItem &item)
     // FN is required; N as well for older readers.
     card.add(QStringLiteral("FN"), item.text(P::FullName));
     card.addComponents(QStringLiteral("N"), {{item.text(P::LastName)}, {item.text(P::FirstName)}, {}, {}, {}});
+    // Empty values are left out: a reader shows no empty lines.
+    const auto filled = [&item](P prop) { return !item.text(prop).isEmpty(); };
     for (const TextSlot &s : kTexts)
-        if (s.prop != P::FullName && item.has(s.prop))
+        if (s.prop != P::FullName && filled(s.prop))
             card.add(QLatin1String(s.name), item.text(s.prop));
-    if (item.has(P::CompanyName) || item.has(P::Department))
+    if (filled(P::CompanyName) || filled(P::Department))
         card.addComponents(QStringLiteral("ORG"), {{item.text(P::CompanyName)}, {item.text(P::Department)}});
     for (const TypedSlot &s : kTyped)
-        if (item.has(s.prop))
+        if (filled(s.prop))
             card.add(QLatin1String(s.name), item.text(s.prop), {{QStringLiteral("TYPE"), QLatin1String(s.type)}});
     for (const AddressSlot &a : kAddresses) {
-        if (!item.has(a.whole) && !item.has(a.street) && !item.has(a.city) && !item.has(a.state)
-            && !item.has(a.postalCode) && !item.has(a.country))
+        if (!filled(a.whole) && !filled(a.street) && !filled(a.city) && !filled(a.state) && !filled(a.postalCode)
+            && !filled(a.country))
             continue;
         QList<std::pair<QString, QString>> params{{QStringLiteral("TYPE"), QLatin1String(a.type)}};
-        if (item.has(a.whole))
+        if (filled(a.whole))
             params.append({QStringLiteral("LABEL"), item.text(a.whole)});
         card.addComponents(QStringLiteral("ADR"),
                            {{}, {}, {item.text(a.street)}, {item.text(a.city)}, {item.text(a.state)},

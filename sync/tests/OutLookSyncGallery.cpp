@@ -1,5 +1,6 @@
 // The four Outlook dialogs with sample data, during and after a run through
-// the folder store, for looking at them:
+// the folder store, for looking at them; the store's files are left in
+// <folder>/OutLook:
 //   xvfb-run -a build/tests/sync_outlook_gallery <folder>
 #include "FolderOutLookStore.h"
 #include "LumaroApplication.h"
@@ -127,7 +128,9 @@ int main(int argc, char **argv)
     }
     LumaroApplication::setDataInterface(&dm);
     fill(dm);
-    const QString store = QDir(home.path()).filePath(QStringLiteral("OutLook"));
+    // The item files stay beside the pictures, to be looked at too.
+    const QString store = QDir(g_folder).filePath(QStringLiteral("OutLook"));
+    QDir(store).removeRecursively();
     TFmOutLookSyncBase::setSessionFactory([store] { return std::make_shared<FolderOutLookStore>(store); });
 
     ScriptedMessageService boxes;
