@@ -235,6 +235,34 @@ TEST_F(OutLookSyncTest, AllDayEventsBothWays)
                                  "出差 05-06 00:00 05-08 00:00 全天", "半天 06-04 09:00 06-04 12:00 -"}));
 }
 
+TEST_F(OutLookSyncTest, ARecurringCalendarItemTakesItsRuleAlongBothWays)
+{
+    TCalendar pattern;
+    dm.InitCalendar(pattern);
+    pattern.Title = QStringLiteral("晨会");
+    pattern.BeginDT = local(2024, 5, 6, 8, 30);
+    pattern.EndDT = local(2024, 5, 6, 9, 0);
+    pattern.EventType = 1;
+    pattern.RecurrenceInfo = "RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE:20240513T083000";
+    QString error;
+    ASSERT_TRUE(dm.SaveCalendar(pattern, error)) << error.toStdString();
+    runSync<OutLookSyncUp>();
+    ASSERT_EQ(store.Count(OutLookFolderKind::Calendar), 1);
+    EXPECT_EQ(store.Item(OutLookFolderKind::Calendar, 1)->text(OutLookProp::Recurrence),
+              QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE:20240513T083000"));
+
+    // Changed outside, the rule comes back with the item.
+    OutLookItemPtr item = store.Item(OutLookFolderKind::Calendar, 1);
+    item->set(OutLookProp::Recurrence, QStringLiteral("RRULE:FREQ=DAILY;COUNT=3"));
+    ASSERT_TRUE(item->Save(error));
+    runSync<OutLookSyncDown>();
+    TCalendar back;
+    dm.GetCalendar(back, pattern.CalendarID);
+    QFile::remove(back.FormatContent);
+    EXPECT_EQ(back.EventType, 1);
+    EXPECT_EQ(back.RecurrenceInfo, QByteArray("RRULE:FREQ=DAILY;COUNT=3"));
+}
+
 TEST_F(OutLookSyncTest, UpWritesEachKind)
 {
     const QString zhangId = putContact(QStringLiteral("张三"));
