@@ -86,9 +86,11 @@ void TDM::addMissingIndex()
 {
     // Only speed depends on it: a file that cannot take it (read-only,
     // locked, an older layout) still opens.
-    try {
-        m_conn.exec(AccountSchema::addedIndexStatement());
-    } catch (const DatabaseError &) {
+    for (const QString &sql : AccountSchema::addedIndexStatements()) {
+        try {
+            m_conn.exec(sql);
+        } catch (const DatabaseError &) {
+        }
     }
 }
 

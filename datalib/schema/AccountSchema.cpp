@@ -249,11 +249,23 @@ constexpr std::array kTables = {
 constexpr const char *kKnowledgeParentIndex =
     "CREATE INDEX IF NOT EXISTS KnowledgeParent ON Knowledge(COALESCE(ParentID, ''))";
 
+// Indexes that came after the first layout: accounts made before them get
+// them when they are opened. The sync maps are looked up once per item of a
+// run, by the local id and by the id outside.
+constexpr const char *kAddedIndexes[] = {
+    kKnowledgeParentIndex,
+    "CREATE INDEX IF NOT EXISTS OutLookSyncJovID ON OutLookSync(JovID)",
+    "CREATE INDEX IF NOT EXISTS OutLookSyncEntryID ON OutLookSync(EntryID)",
+    "CREATE INDEX IF NOT EXISTS GCalendarSyncJovID ON GCalendarSync(JovID)",
+    "CREATE INDEX IF NOT EXISTS GCalendarSyncEntryID ON GCalendarSync(EntryID)",
+    "CREATE INDEX IF NOT EXISTS WMSyncJovID ON WMSync(JovID)",
+    "CREATE INDEX IF NOT EXISTS WMSyncOidID ON WMSync(OidID)",
+};
+
 // Lookups by owner id that every family makes.
 constexpr const char *kJovIndexes[] = {
     "CREATE INDEX MK66LinkmanID ON MK66(LinkmanID)",
     "CREATE INDEX ConnectListLinkmanID ON ConnectList(LinkmanID)",
-    kKnowledgeParentIndex,
 };
 constexpr const char *kAttachIndexes[] = {
     "CREATE INDEX AttachForeignID ON Attach(ForeignID)",
@@ -387,13 +399,17 @@ QStringList AccountSchema::createStatements(bool attachFile)
     } else {
         for (const char *sql : kJovIndexes)
             statements << QString::fromLatin1(sql);
+        statements << addedIndexStatements();
     }
     return statements;
 }
 
-QString AccountSchema::addedIndexStatement()
+QStringList AccountSchema::addedIndexStatements()
 {
-    return QString::fromLatin1(kKnowledgeParentIndex);
+    QStringList statements;
+    for (const char *sql : kAddedIndexes)
+        statements << QString::fromLatin1(sql);
+    return statements;
 }
 
 bool AccountSchema::createDatabases(const QString &folder, QString &error)

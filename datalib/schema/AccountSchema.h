@@ -48,9 +48,9 @@ public:
 
     // The statements that create one file's tables and indexes.
     static QStringList createStatements(bool attachFile);
-    // An index that accounts created before it get when they are opened; an
+    // Indexes that accounts created before them get when they are opened; an
     // extra index leaves the file readable by code that does not know it.
-    static QString addedIndexStatement();
+    static QStringList addedIndexStatements();
     // One table in its current layout, and the type a column of a kind is
     // declared with (also when it is added to an older table).
     static QString createTableStatement(const Table &table);

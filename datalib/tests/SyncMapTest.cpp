@@ -273,3 +273,32 @@ TEST_F(SyncMapRowsTest, CategoriesBelowTheFixedOnes)
     dm.GetLinkmanType(fixed, kWMTypeID);
     EXPECT_EQ(fixed.TypeName, QStringLiteral("手机同步人脉"));
 }
+
+// A sync run looks up one map row per item, by the local id or by the id
+// outside; without indexes each look-up reads the whole map. Accounts made
+// before the indexes get them when they are opened.
+TEST_F(SyncMapRowsTest, MapLookupsUseIndexesAlsoInOlderAccounts)
+{
+    const struct
+    {
+        const char *index;
+        const char *lookup;
+    } rows[] = {
+        {"OutLookSyncJovID", "SELECT EntryID FROM OutLookSync WHERE JovID = ?"},
+        {"OutLookSyncEntryID", "SELECT JovID FROM OutLookSync WHERE EntryID = ?"},
+        {"GCalendarSyncJovID", "SELECT EntryID FROM GCalendarSync WHERE JovID = ?"},
+        {"GCalendarSyncEntryID", "SELECT JovID, JovType FROM GCalendarSync WHERE EntryID = ?"},
+        {"WMSyncJovID", "SELECT rowid FROM WMSync WHERE JovID = ? AND JovType = ?"},
+        {"WMSyncOidID", "SELECT JovID FROM WMSync WHERE OidID = ?"},
+    };
+    for (const auto &row : rows)
+        dm.connection().exec(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(row.index));
+    reopen(folder);
+    for (const auto &row : rows) {
+        SqlQuery plan(dm.connection(), QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(row.lookup));
+        QString detail;
+        while (plan.next())
+            detail += plan.text(3);
+        EXPECT_TRUE(detail.contains(QLatin1String(row.index))) << row.lookup << ": " << qPrintable(detail);
+    }
+}

@@ -84,17 +84,10 @@ void runOnce(IDataInterface &dm, OutLookSession &store, benchmark::State &state)
     }
 }
 
-// range(0) 1: with indexes on the map's two look-up columns, which the
-// account schema does not have (every look-up of a map row scans the table).
 void BM_UpThenDown10000(benchmark::State &state)
 {
     EmptyBenchAccount account;
     fill(account.dm);
-    if (state.range(0) == 1) {
-        SqlQuery(account.dm.connection(), QStringLiteral("CREATE INDEX OutLookSyncJovID ON OutLookSync(JovID)")).exec();
-        SqlQuery(account.dm.connection(), QStringLiteral("CREATE INDEX OutLookSyncEntryID ON OutLookSync(EntryID)"))
-            .exec();
-    }
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -119,7 +112,7 @@ void BM_UpThenDown10000(benchmark::State &state)
     }
     state.counters["items"] = 4.0 * kEach;
 }
-BENCHMARK(BM_UpThenDown10000)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_UpThenDown10000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
