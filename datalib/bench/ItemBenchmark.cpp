@@ -288,6 +288,19 @@ double rawFirstRead(const QStringList &args, const char *sql, void (*read)(State
 
 void defineFirstReads()
 {
+    // For counting instructions of one read under a profiler: makes an
+    // account of args[0] items that stays, and names its folder.
+    FreshProcess::define("MakeAccount", [](const QStringList &args) {
+        BenchAccount a(args.value(0).toInt());
+        a.dir.setAutoRemove(false);
+        std::printf("%s\n", qPrintable(a.folder()));
+        return 0.0;
+    });
+    // What every first read costs before it reads: start and open.
+    FreshProcess::define("OpenOnly", [](const QStringList &args) {
+        openForFirstRead(args);
+        return 0.0;
+    });
     FreshProcess::define("GetAwaits/library", [](const QStringList &args) {
         TDM &dm = openForFirstRead(args);
         const qint64 start = FreshProcess::nowNs();
@@ -300,6 +313,13 @@ void defineFirstReads()
         const qint64 start = FreshProcess::nowNs();
         TDynTask list;
         dm.GetTasks(list, QString(), false, 0, 0, false, true);
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("FindAwaits/library", [](const QStringList &args) {
+        TDM &dm = openForFirstRead(args);
+        const qint64 start = FreshProcess::nowNs();
+        TDynAwait list;
+        dm.FindAwaits(list, kBenchKeyword);
         return FreshProcess::secondsSince(start);
     });
     FreshProcess::define("GetAwaits/raw", [](const QStringList &args) {
