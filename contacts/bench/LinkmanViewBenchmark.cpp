@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kLinkmen = 50000;
@@ -133,6 +135,15 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FreshProcess::define("LinkmanView", firstOpen);
+    // For counting instructions of one open under a profiler: makes the
+    // account in a home folder that stays, and names the account's folder.
+    FreshProcess::define("MakeAccount", [](const QStringList &) {
+        account().home.setAutoRemove(false);
+        QString folder;
+        TDM::instance().GetDataFolder(folder);
+        std::printf("%s\n", qPrintable(folder));
+        return 0.0;
+    });
     if (FreshProcess::runIfAsked(argc, argv)) {
         TDM::instance().CloseDatabase();
         return 0;

@@ -2,8 +2,9 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
 #include <QString>
+
+#include <vector>
 
 class SqlQuery;
 
@@ -28,5 +29,5 @@ private:
         qsizetype rows = 0;
         bool plain = false; // given up: too many different values
     };
-    QList<Column> m_columns;
+    std::vector<Column> m_columns;
 };
