@@ -1,8 +1,10 @@
 // Opening the contacts view over 50,000 contacts in a real account, filed in
 // 20 categories with the root selected: the view is made and the whole list
 // loaded, as the first WM_LOAD_VIEW does. The target is under one second.
+// BM_FirstOpen does the same once in a new process, as a user meets it.
 #include "DataGrid.h"
 #include "EmptyBenchAccount.h"
+#include "FreshProcess.h"
 #include "TFmLinkman.h"
 #include "TLinkmanTypeEditor.h"
 #include "items/LineList.h"
@@ -10,6 +12,8 @@
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -96,11 +100,53 @@ void BM_LetterFilter(benchmark::State &state)
 }
 BENCHMARK(BM_LetterFilter)->Unit(benchmark::kMillisecond);
 
+// The new process opens the account the first process made (untimed), then
+// makes the category tree and the view and loads the list.
+double firstOpen(const QStringList &args)
+{
+    TDM &dm = TDM::instance();
+    if (args.isEmpty() || !dm.OpenDataFolder(args.first()))
+        qFatal("cannot open the account");
+    const qint64 start = FreshProcess::nowNs();
+    auto *tree = new TLinkmanTypeEditor(&dm, nullptr);
+    tree->LoadTypeTree(QString());
+    auto *view = new TFmLinkman(dm, tree, LinkmanViewDialogs());
+    view->ReloadView();
+    view->resize(1200, 800);
+    view->show();
+    QCoreApplication::processEvents();
+    view->cgrdLinkman()->treeView()->viewport()->repaint();
+    return FreshProcess::secondsSince(start);
+}
+
+void BM_FirstOpen(benchmark::State &state)
+{
+    account();
+    QString folder;
+    TDM::instance().GetDataFolder(folder);
+    FreshProcess::runFresh(state, "LinkmanView", {folder});
+}
+BENCHMARK(BM_FirstOpen)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    FreshProcess::define("LinkmanView", firstOpen);
+    // For counting instructions of one open under a profiler: makes the
+    // account in a home folder that stays, and names the account's folder.
+    FreshProcess::define("MakeAccount", [](const QStringList &) {
+        account().home.setAutoRemove(false);
+        QString folder;
+        TDM::instance().GetDataFolder(folder);
+        std::printf("%s\n", qPrintable(folder));
+        return 0.0;
+    });
+    if (FreshProcess::runIfAsked(argc, argv)) {
+        TDM::instance().CloseDatabase();
+        return 0;
+    }
     return runBenchmarks(argc, argv);
 }

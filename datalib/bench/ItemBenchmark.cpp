@@ -4,6 +4,8 @@
 // two printed at the end. Run by hand from a Release build:
 //   build-release/bench/datalib_item_bench
 #include "BenchAccount.h"
+#include "FreshProcess.h"
+#include "account/DataFolders.h"
 
 #include <QCoreApplication>
 
@@ -77,6 +79,38 @@ void readRawAwaits(Statement &q, const TDM &dm, TDynAwait &list)
     q.reset();
 }
 
+constexpr const char *kRawTaskSelect =
+    "SELECT t.TaskID, t.ProjectID, p.ProjectName, t.BeginDT, t.IntendDT, t.EndDT, t.Status, "
+    "t.CompletePercent, t.Environment, t.Energy, t.DegreeLevel, t.LabelTag, t.Title, "
+    "t.Content, t.LinkmanID, t.LinkmanName, t.IsConsign FROM Task t "
+    "LEFT JOIN Project p ON p.ProjectID = t.ProjectID "
+    "WHERE t.DeleteFlag <> 1 AND t.IsConsign = 0";
+
+void readRawTasks(Statement &q, const TDM &dm, TDynTask &list)
+{
+    list.clear();
+    while (q.step()) {
+        TTask &t = list.emplaceBack();
+        t.TaskID = q.text(0);
+        t.ProjectID = q.text(1);
+        t.ProjectName = q.text(2);
+        t.BeginDT = q.date(3, dm);
+        t.IntendDT = q.date(4, dm);
+        t.EndDT = q.date(5, dm);
+        t.Status = qint8(q.integer(6));
+        t.CompletePercent = quint8(q.integer(7));
+        t.Environment = q.text(8);
+        t.Energy = q.text(9);
+        t.DegreeLevel = qint8(q.integer(10));
+        t.LabelTag = q.text(11);
+        t.Title = q.text(12);
+        t.Content = q.text(13);
+        t.LinkmanID = q.text(14);
+        t.LinkmanName = q.text(15);
+        t.IsConsign = q.integer(16) != 0;
+    }
+}
+
 // Times read(list) on one list that a first, untimed read has grown to its
 // full size, as a list shown again and again is.
 template <typename List, typename Read>
@@ -116,33 +150,8 @@ void GetTasksRaw(benchmark::State &state)
     Account &a = account(int(state.range(0)));
     const TDM &dm = TDM::instance();
     timeReads<TDynTask>(state, [&a, &dm](TDynTask &list) {
-        Statement q(a.raw, "SELECT t.TaskID, t.ProjectID, p.ProjectName, t.BeginDT, t.IntendDT, t.EndDT, t.Status, "
-                           "t.CompletePercent, t.Environment, t.Energy, t.DegreeLevel, t.LabelTag, t.Title, "
-                           "t.Content, t.LinkmanID, t.LinkmanName, t.IsConsign FROM Task t "
-                           "LEFT JOIN Project p ON p.ProjectID = t.ProjectID "
-                           "WHERE t.DeleteFlag <> 1 AND t.IsConsign = ?");
-        sqlite3_bind_int(q, 1, 0);
-        list.clear();
-        while (q.step()) {
-            TTask &t = list.emplaceBack();
-            t.TaskID = q.text(0);
-            t.ProjectID = q.text(1);
-            t.ProjectName = q.text(2);
-            t.BeginDT = q.date(3, dm);
-            t.IntendDT = q.date(4, dm);
-            t.EndDT = q.date(5, dm);
-            t.Status = qint8(q.integer(6));
-            t.CompletePercent = quint8(q.integer(7));
-            t.Environment = q.text(8);
-            t.Energy = q.text(9);
-            t.DegreeLevel = qint8(q.integer(10));
-            t.LabelTag = q.text(11);
-            t.Title = q.text(12);
-            t.Content = q.text(13);
-            t.LinkmanID = q.text(14);
-            t.LinkmanName = q.text(15);
-            t.IsConsign = q.integer(16) != 0;
-        }
+        Statement q(a.raw, kRawTaskSelect);
+        readRawTasks(q, dm, list);
     });
 }
 
@@ -247,6 +256,87 @@ void SaveAwaitRaw(benchmark::State &state)
 }
 
 // ---------------------------------------------------------------------------
+// The first read of a new process, as a user meets it: the account is opened
+// (untimed), then one list is read into a new list. The library and the raw
+// reader each run in processes of their own.
+
+// args: the account's folder.
+TDM &openForFirstRead(const QStringList &args)
+{
+    TDM &dm = TDM::instance();
+    if (args.isEmpty() || !dm.OpenDataFolder(args.first()))
+        qFatal("cannot open the account");
+    return dm;
+}
+
+// The raw reader opens its connection as the library does, then reads.
+template <typename List>
+double rawFirstRead(const QStringList &args, const char *sql, void (*read)(Statement &, const TDM &, List &))
+{
+    const TDM &dm = openForFirstRead(args);
+    sqlite3 *db = BenchSqlite::open(DataFolders::jovPath(args.first() + QLatin1Char('/')));
+    const qint64 start = FreshProcess::nowNs();
+    List list;
+    {
+        Statement q(db, sql);
+        read(q, dm, list);
+    }
+    const double seconds = FreshProcess::secondsSince(start);
+    sqlite3_close(db);
+    return seconds;
+}
+
+void defineFirstReads()
+{
+    // For counting instructions of one read under a profiler: makes an
+    // account of args[0] items that stays, and names its folder.
+    FreshProcess::define("MakeAccount", [](const QStringList &args) {
+        BenchAccount a(args.value(0).toInt());
+        a.dir.setAutoRemove(false);
+        std::printf("%s\n", qPrintable(a.folder()));
+        return 0.0;
+    });
+    // What every first read costs before it reads: start and open.
+    FreshProcess::define("OpenOnly", [](const QStringList &args) {
+        openForFirstRead(args);
+        return 0.0;
+    });
+    FreshProcess::define("GetAwaits/library", [](const QStringList &args) {
+        TDM &dm = openForFirstRead(args);
+        const qint64 start = FreshProcess::nowNs();
+        TDynAwait list;
+        dm.GetAwaits(list, QString());
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("GetTasks/library", [](const QStringList &args) {
+        TDM &dm = openForFirstRead(args);
+        const qint64 start = FreshProcess::nowNs();
+        TDynTask list;
+        dm.GetTasks(list, QString(), false, 0, 0, false, true);
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("FindAwaits/library", [](const QStringList &args) {
+        TDM &dm = openForFirstRead(args);
+        const qint64 start = FreshProcess::nowNs();
+        TDynAwait list;
+        dm.FindAwaits(list, kBenchKeyword);
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("GetAwaits/raw", [](const QStringList &args) {
+        return rawFirstRead<TDynAwait>(args, kRawAwaitSelect, readRawAwaits);
+    });
+    FreshProcess::define("GetTasks/raw", [](const QStringList &args) {
+        return rawFirstRead<TDynTask>(args, kRawTaskSelect, readRawTasks);
+    });
+}
+
+void FirstRead(benchmark::State &state, const char *work)
+{
+    const Account &a = account(int(state.range(0)));
+    FreshProcess::runFresh(state, work, {a.folder()});
+}
+
+// ---------------------------------------------------------------------------
 // The console report, then "library / raw" for every pair of the run.
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -307,12 +397,25 @@ void registerPair(const char *name, void (*library)(benchmark::State &), void (*
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    defineFirstReads();
+    if (FreshProcess::runIfAsked(argc, argv)) {
+        TDM::instance().CloseDatabase();
+        return 0;
+    }
     QTemporaryDir home;
     qputenv("LUMARO_HOME", QFile::encodeName(home.path()));
     registerPair("GetAwaits", GetAwaitsLibrary, GetAwaitsRaw);
     registerPair("GetTasks", GetTasksLibrary, GetTasksRaw);
     registerPair("FindAwaits", FindAwaitsLibrary, FindAwaitsRaw);
     registerPair("SaveAwait10k", SaveAwaitLibrary, SaveAwaitRaw);
+    for (const char *work : {"GetAwaits/library", "GetAwaits/raw", "GetTasks/library", "GetTasks/raw"}) {
+        benchmark::RegisterBenchmark((std::string("FirstRead") + work).c_str(), FirstRead, work)
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -22,7 +22,7 @@ public:
     // List read of the named columns of the rows that pass filter.
     void readItems(const ItemFilter &filter, const QStringList &columns, QList<R> &list) const
     {
-        this->readList(this->selectSql(filter.sql(), columns), filter.params(), list);
+        this->readList(this->selectSql(filter.sql(), columns), filter.params(), list, this->rowBoundSql());
     }
 
     bool save(const R &record, const QString &id, QString &errMsg) const

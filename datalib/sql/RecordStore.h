@@ -19,6 +19,7 @@
 #include "account/DataFolders.h"
 #include "LargePages.h"
 #include "schema/AccountSchema.h"
+#include "SharedTexts.h"
 #include "TDM.h"
 #include "wqjTools.h"
 
@@ -127,6 +128,14 @@ public:
     QString tableName() const { return AccountSchema::qualifiedName(*m_table); }
     QString keyColumn() const { return m_map.fields.first().column; }
 
+    // "SELECT max(rowid) FROM <table>": no list read of the table gives more
+    // rows, and the answer costs one step down the table's tree (a count
+    // would read every page of it).
+    QString rowBoundSql() const
+    {
+        return QStringLiteral("SELECT max(rowid) FROM ") + tableName();
+    }
+
     // "SELECT <every field> FROM <table> t <join> [WHERE where]"; with only,
     // just the fields of those columns (in the map's order).
     QString selectSql(const QString &where = QString(), const QStringList &only = {}) const
@@ -208,15 +217,27 @@ public:
     // columns the select names (file fields stay empty); every other field is
     // empty, zero or false. A failing select goes to the handler and is then
     // thrown to the caller as DatabaseError; the list is then empty.
-    void readList(const QString &sql, const QVariantList &params, QList<R> &list) const
+    // With boundSql (a statement without parameters, e.g. rowBoundSql()),
+    // the list is made room at once, in one large block, for as many rows as
+    // it answers; a list that took far fewer gives the rest back.
+    void readList(const QString &sql, const QVariantList &params, QList<R> &list,
+                  const QString &boundSql = QString()) const
     {
         list.clear();
         try {
+            if (!boundSql.isEmpty()) {
+                SqlQuery bound(m_dm.connection(), boundSql);
+                if (bound.next())
+                    reserveRows(list, std::min<qint64>(bound.integer(0), kMostReservedRows));
+            }
             SqlQuery q(m_dm.connection(), sql);
             q.bindAll(params);
             const QList<int> columns = columnsOf(q);
+            SharedTexts texts(q.columnCount());
             while (q.next())
-                fill(q, columns, list.emplaceBack(), nullptr);
+                fill(q, columns, list.emplaceBack(), nullptr, &texts);
+            if (!boundSql.isEmpty() && list.size() < list.capacity() / 2)
+                list.squeeze();
         } catch (const DatabaseError &e) {
             list.clear();
             m_dm.reportError(e);
@@ -254,13 +275,13 @@ public:
                 for (const Key &k : keys)
                     places.insert(k.rowid, places.size());
             }
-            list.reserve(places.size());
-            LargePages::adviseCapacity(list);
+            reserveRows(list, places.size());
             list.resize(places.size());
             std::vector<bool> placed(size_t(places.size()), false);
             SqlQuery q(m_dm.connection(), QStringLiteral("SELECT t.rowid, ") + selectList(only) + fromWhere(where));
             q.bindAll(params);
             const QList<int> columns = columnsOf(q);
+            SharedTexts texts(q.columnCount());
             while (q.next()) {
                 // Both reads run on this connection with nothing between
                 // them; should the rows still differ, a row without a place
@@ -268,7 +289,7 @@ public:
                 const auto place = places.constFind(q.integer(0));
                 if (place == places.constEnd())
                     continue;
-                fill(q, columns, list[*place], nullptr);
+                fill(q, columns, list[*place], nullptr, &texts);
                 placed[size_t(*place)] = true;
             }
             qsizetype kept = 0;
@@ -406,6 +427,19 @@ public:
     }
 
 private:
+    // A larger list grows from there as it is read.
+    static constexpr qint64 kMostReservedRows = 1 << 20;
+
+    // Room for rows elements in one block (large pages where the kernel has
+    // them); a list that has the room already keeps its block.
+    static void reserveRows(QList<R> &list, qint64 rows)
+    {
+        if (rows <= list.capacity())
+            return;
+        list.reserve(qsizetype(rows));
+        LargePages::adviseCapacity(list);
+    }
+
     QString selectList(const QStringList &only) const
     {
         QStringList columns;
@@ -454,8 +488,10 @@ private:
         return columns;
     }
 
-    // files == nullptr: file fields stay as they are (list reads).
-    void fill(const SqlQuery &q, const QList<int> &columns, R &record, QStringList *files) const
+    // files == nullptr: file fields stay as they are (list reads); texts:
+    // the list read's shared strings.
+    void fill(const SqlQuery &q, const QList<int> &columns, R &record, QStringList *files,
+              SharedTexts *texts = nullptr) const
     {
         for (qsizetype i = 0; i < m_map.fields.size(); ++i) {
             const int c = columns.at(i);
@@ -464,7 +500,7 @@ private:
             const FieldBinding<R> &f = m_map.fields.at(i);
             if (auto m = std::get_if<QString R::*>(&f.member)) {
                 if (f.fileEnding.isEmpty())
-                    record.**m = q.text(c);
+                    record.**m = texts ? texts->text(q, c) : q.text(c);
                 else if (files)
                     record.**m = writeTempFile(q.blob(c), f.fileEnding, *files);
             } else if (auto m = std::get_if<TDateTime R::*>(&f.member)) {

@@ -139,6 +139,12 @@ QString SqlQuery::text(int column) const
     return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
 }
 
+QByteArrayView SqlQuery::textBytes(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(data, data ? sqlite3_column_bytes(m_stmt, column) : 0);
+}
+
 qint64 SqlQuery::integer(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);

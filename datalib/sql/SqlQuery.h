@@ -41,6 +41,8 @@ public:
 
     bool isNull(int column) const;
     QString text(int column) const;
+    // The text's UTF-8 bytes, valid until the next step; a NULL has no data.
+    QByteArrayView textBytes(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     QByteArray blob(int column) const;

@@ -242,6 +242,55 @@ TEST_F(RecordStoreTest, ListReadFillsOnlyTheNamedColumns)
         << "pinyin order";
 }
 
+// A long list: columns that repeat a few values on most rows and columns whose
+// every row differs, with empty and missing values among them, read back as
+// stored, in row order, with or without the room made first.
+TEST_F(RecordStoreTest, LongListReadGivesEveryRowAsStored)
+{
+    constexpr int kRows = 1500;
+    const QStringList environments{QStringLiteral("办公室"), QStringLiteral("家里"), QStringLiteral("路上")};
+    QString err;
+    dm.BeginTrans();
+    for (int i = 0; i < kRows; ++i) {
+        TAwait a = sampleAwait();
+        a.AwaitID = QStringLiteral("id%1").arg(i, 4, 10, QLatin1Char('0'));
+        a.Title = QStringLiteral("事项%1").arg(i);
+        a.Environment = environments.at(i % 3);
+        a.Energy = i % 2 ? QStringLiteral("高") : QString();
+        // Distinct for the first 400 rows, then one value on all the rest.
+        a.LabelTag = i < 400 ? QStringLiteral("标签%1").arg(i) : QStringLiteral("同一标签");
+        ASSERT_TRUE(awaits.insertOrUpdate(a, err)) << qPrintable(err);
+    }
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE Await SET LinkmanName = NULL WHERE rowid % 5 = 0")));
+    ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE Await SET LinkmanName = '' WHERE rowid % 5 = 1")));
+    dm.CommitTrans();
+
+    const QString sql = awaits.selectSql(QString(), {QStringLiteral("AwaitID"), QStringLiteral("ProjectName"),
+                                                     QStringLiteral("Environment"), QStringLiteral("Energy"),
+                                                     QStringLiteral("LabelTag"), QStringLiteral("Title"),
+                                                     QStringLiteral("LinkmanName")})
+        + QStringLiteral(" ORDER BY t.AwaitID");
+    for (const bool bounded : {false, true}) {
+        SCOPED_TRACE(bounded ? "room made from the table's rows" : "grown as read");
+        TDynAwait list;
+        awaits.readList(sql, {}, list, bounded ? awaits.rowBoundSql() : QString());
+        ASSERT_EQ(list.size(), kRows);
+        for (int i = 0; i < kRows; ++i) {
+            const TAwait &a = list.at(i);
+            ASSERT_EQ(a.AwaitID, QStringLiteral("id%1").arg(i, 4, 10, QLatin1Char('0')));
+            EXPECT_EQ(a.Title, QStringLiteral("事项%1").arg(i));
+            EXPECT_EQ(a.ProjectName, QStringLiteral("项目甲"));
+            EXPECT_EQ(a.Environment, environments.at(i % 3));
+            EXPECT_EQ(a.Energy, i % 2 ? QStringLiteral("高") : QString());
+            EXPECT_EQ(a.LabelTag, i < 400 ? QStringLiteral("标签%1").arg(i) : QStringLiteral("同一标签"));
+            EXPECT_EQ(a.LinkmanName, (i + 1) % 5 < 2 ? QString() : QStringLiteral("张三\r\n李四\r\n")) << i;
+        }
+        // Each row's strings stand on their own: changing one changes no other.
+        list[1].Environment += QStringLiteral("！");
+        EXPECT_EQ(list.at(4).Environment, QStringLiteral("家里"));
+    }
+}
+
 TEST_F(RecordStoreTest, FailingListReadReportsThenThrows)
 {
     TDynAwait list{TAwait{}};

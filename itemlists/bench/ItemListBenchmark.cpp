@@ -1,12 +1,17 @@
 // Opening the to-do list and the task list on an account of 100,000 to-do
 // items and as many tasks: from the view's creation until its rows are on
-// the screen, beside the data read alone.
+// the screen, beside the data read alone; and the first open of each of them
+// and of the next-actions view in a new process, as a user meets it, with the
+// process's peak memory.
 #include "BenchAccount.h"
+#include "FreshProcess.h"
+#include "TFmJovToday.h"
 #include "TFmAwait.h"
 #include "TFmTask.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include "DataGrid.h"
@@ -30,13 +35,18 @@ TDM &account()
     return dm;
 }
 
-template <class View>
-void showRows(View *view)
+void showRows(QWidget *view, DataGrid *grid)
 {
     view->resize(1200, 800);
     view->show();
     QCoreApplication::processEvents();
-    view->grid()->treeView()->viewport()->repaint();
+    grid->treeView()->viewport()->repaint();
+}
+
+template <class View>
+void showRows(View *view)
+{
+    showRows(view, view->grid());
 }
 
 void BM_ReadAwaits(benchmark::State &state)
@@ -91,6 +101,50 @@ void BM_OpenTaskView(benchmark::State &state)
 }
 BENCHMARK(BM_OpenTaskView)->Unit(benchmark::kMillisecond);
 
+// ---- the first open in a new process ----
+
+TDM &openForFirstOpen(const QStringList &args)
+{
+    TDM &dm = TDM::instance();
+    if (args.isEmpty() || !dm.OpenDataFolder(args.first()))
+        qFatal("cannot open the account");
+    return dm;
+}
+
+void defineFirstOpens()
+{
+    FreshProcess::define("AwaitView", [](const QStringList &args) {
+        TDM &dm = openForFirstOpen(args);
+        const qint64 start = FreshProcess::nowNs();
+        auto *view = TFmMDIChildBase::Create<TFmAwait>(dm);
+        view->Reload();
+        showRows(view);
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("TaskView", [](const QStringList &args) {
+        TDM &dm = openForFirstOpen(args);
+        const qint64 start = FreshProcess::nowNs();
+        auto *view = TFmMDIChildBase::Create<TFmTask>(dm, false);
+        view->ApplyReview(ReviewPeriod::All);
+        showRows(view);
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("NextActionsView", [](const QStringList &args) {
+        TDM &dm = openForFirstOpen(args);
+        const qint64 start = FreshProcess::nowNs();
+        auto *view = TFmMDIChildBase::Create<TFmJovToday>(dm);
+        view->ResetAndReload();
+        showRows(view, view->cgrdTask());
+        return FreshProcess::secondsSince(start);
+    });
+}
+
+void BM_FirstOpen(benchmark::State &state, const char *view)
+{
+    static BenchAccount generated(kItems);
+    FreshProcess::runFresh(state, view, {generated.folder()});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,6 +153,18 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("LUMARO_HOME", home.path().toLocal8Bit());
     QApplication app(argc, argv);
+    defineFirstOpens();
+    if (FreshProcess::runIfAsked(argc, argv)) {
+        TDM::instance().CloseDatabase();
+        return 0;
+    }
+    for (const char *view : {"AwaitView", "TaskView", "NextActionsView"}) {
+        benchmark::RegisterBenchmark((std::string("BM_FirstOpen/") + view).c_str(), BM_FirstOpen, view)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     TDM::instance().CloseDatabase();

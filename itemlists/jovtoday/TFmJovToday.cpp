@@ -61,6 +61,33 @@ const QString LinkmanName = QStringLiteral("ColLinkmanName");
 const QString DeLine = QStringLiteral("ColDeLine");
 } // namespace Col
 
+// Where buildGrid puts each column: a row is written by position, not by
+// looking up each name again for each of its cells.
+namespace At {
+enum : int {
+    ID,
+    ProjectID,
+    JovType,
+    DegreeLevel,
+    Status,
+    TypeString,
+    DegreeLevelString,
+    Title,
+    Content,
+    ProjectName,
+    StatusString,
+    Environment,
+    Energy,
+    LabelTag,
+    CompletePercent,
+    BeginDT,
+    IntendDT,
+    EndDT,
+    LinkmanName,
+    DeLine,
+};
+} // namespace At
+
 QVariant dateValue(TDateTime value)
 {
     return value > 0 ? QVariant(value) : QVariant(DateTimeUtils::kNoDate);
@@ -69,6 +96,8 @@ QVariant dateValue(TDateTime value)
 // Each name of the CRLF list followed by two blanks, on one line.
 QString linkmanText(const QString &names)
 {
+    if (names.isEmpty())
+        return QString();
     QString text;
     for (const QString &name : names.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         text += name + QStringLiteral("  ");
@@ -112,26 +141,27 @@ int writeRow(GridModel *model, const RowValues &v, int row)
     const TDateTime now = Clock::nowDateTime();
     // To-do items have no status; their deadline counts as status 255.
     const int deadlineStatus = v.status < 0 ? 255 : v.status;
-    model->setValue(row, Col::ID, v.id);
-    model->setValue(row, Col::ProjectID, v.projectId);
-    model->setValue(row, Col::JovType, v.jovType);
-    model->setValue(row, Col::DegreeLevel, v.degreeLevel);
-    model->setValue(row, Col::Status, v.status);
-    model->setValue(row, Col::TypeString, GetJovTypeText(v.jovType));
-    model->setValue(row, Col::DegreeLevelString, GetDegreeLevelText(v.degreeLevel));
-    model->setValue(row, Col::Title, v.title);
-    model->setValue(row, Col::Content, v.content);
-    model->setValue(row, Col::ProjectName, v.projectName);
-    model->setValue(row, Col::StatusString, v.status < 0 ? QString() : GetStatusText(v.status));
-    model->setValue(row, Col::Environment, v.environment);
-    model->setValue(row, Col::Energy, v.energy);
-    model->setValue(row, Col::LabelTag, v.labelTag);
-    model->setValue(row, Col::CompletePercent, v.completePercent);
-    model->setValue(row, Col::BeginDT, dateValue(v.beginDT));
-    model->setValue(row, Col::IntendDT, v.hasIntend ? dateValue(v.intendDT) : QVariant(DateTimeUtils::kNoDate));
-    model->setValue(row, Col::EndDT, dateValue(v.endDT));
-    model->setValue(row, Col::LinkmanName, linkmanText(v.linkmanName));
-    model->setValue(row, Col::DeLine, JovTodayRules::DeadlineText(v.endDT, deadlineStatus, now));
+    Q_ASSERT(model->columnIndex(Col::DeLine) == At::DeLine && model->columnIndex(Col::ID) == At::ID);
+    model->setValue(row, At::ID, v.id);
+    model->setValue(row, At::ProjectID, v.projectId);
+    model->setValue(row, At::JovType, v.jovType);
+    model->setValue(row, At::DegreeLevel, v.degreeLevel);
+    model->setValue(row, At::Status, v.status);
+    model->setValue(row, At::TypeString, GetJovTypeText(v.jovType));
+    model->setValue(row, At::DegreeLevelString, GetDegreeLevelText(v.degreeLevel));
+    model->setValue(row, At::Title, v.title);
+    model->setValue(row, At::Content, v.content);
+    model->setValue(row, At::ProjectName, v.projectName);
+    model->setValue(row, At::StatusString, v.status < 0 ? QString() : GetStatusText(v.status));
+    model->setValue(row, At::Environment, v.environment);
+    model->setValue(row, At::Energy, v.energy);
+    model->setValue(row, At::LabelTag, v.labelTag);
+    model->setValue(row, At::CompletePercent, v.completePercent);
+    model->setValue(row, At::BeginDT, dateValue(v.beginDT));
+    model->setValue(row, At::IntendDT, v.hasIntend ? dateValue(v.intendDT) : QVariant(DateTimeUtils::kNoDate));
+    model->setValue(row, At::EndDT, dateValue(v.endDT));
+    model->setValue(row, At::LinkmanName, linkmanText(v.linkmanName));
+    model->setValue(row, At::DeLine, JovTodayRules::DeadlineText(v.endDT, deadlineStatus, now));
     return row;
 }
 

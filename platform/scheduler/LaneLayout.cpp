@@ -16,16 +16,12 @@ struct Span
 
 } // namespace
 
-QList<LaneLayout::Placement> LaneLayout::arrange(const QList<Item> &items, const QDateTime &from,
-                                                 const QDateTime &to)
+QList<LaneLayout::Placement> LaneLayout::arrange(const QList<Item> &items, qint64 rangeStart, qint64 rangeEnd)
 {
-    const qint64 rangeStart = from.toMSecsSinceEpoch();
-    const qint64 rangeEnd = to.toMSecsSinceEpoch();
     std::vector<Span> spans;
-    spans.reserve(items.size());
     for (int i = 0; i < items.size(); ++i) {
-        const qint64 start = items.at(i).start.toMSecsSinceEpoch();
-        const qint64 finish = std::max(items.at(i).finish.toMSecsSinceEpoch(), start + 60 * 1000);
+        const qint64 start = items.at(i).start;
+        const qint64 finish = std::max(items.at(i).finish, start + 60 * 1000);
         if (start < rangeEnd && finish > rangeStart)
             spans.push_back({std::max(start, rangeStart), std::min(finish, rangeEnd), i});
     }

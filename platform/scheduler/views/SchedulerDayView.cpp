@@ -113,13 +113,14 @@ void SchedulerDayView::rebuild()
     const QDateTime to = dayStart(m_days.last().addDays(1));
     const QList<SchedulerEvent> events = m_control->model()->eventsIn(from, to);
 
-    // Each event's wall-clock times are read once: converting a local time is
-    // dear, and a week may show thousands of events.
+    // Each event's wall-clock times and instants are read once: converting a
+    // local time is dear, and a week may show thousands of events.
     struct Shown
     {
         const SchedulerEvent *event;
         QDateTime start;
         QDateTime finish;
+        LaneLayout::Item instants;
     };
     QList<Shown> timed;
     QList<std::tuple<const SchedulerEvent *, int, int, int>> allDay; // event, first column, last column, line
@@ -127,7 +128,7 @@ void SchedulerDayView::rebuild()
     for (const SchedulerEvent &e : events) {
         const auto [start, finish] = wallTimes(e);
         if (!showsAllDay(e, start, finish)) {
-            timed.append({&e, start, finish});
+            timed.append({&e, start, finish, LaneLayout::Item(start, finish)});
             continue;
         }
         const QDate lastDay = finish.time() == QTime(0, 0) ? finish.date().addDays(-1) : finish.date();
@@ -177,7 +178,7 @@ void SchedulerDayView::rebuild()
             const Shown &t = timed.at(i);
             if (t.start.date() <= day && (t.finish.date() > day || (t.finish.date() == day && t.finish.time() > QTime(0, 0)))) {
                 ofDay.append(i);
-                items.append({t.start, t.finish});
+                items.append(t.instants);
             }
         }
         for (const LaneLayout::Placement &p : LaneLayout::arrange(items, from, to)) {
