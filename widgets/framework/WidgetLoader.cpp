@@ -8,11 +8,13 @@
 
 namespace {
 
-// Loaders by library file; never unloaded, as widgets of a library may live until the end.
+// Loaders by library file; never unloaded, as widgets of a library may live
+// until the end. The table itself lives on past the end of main, so that the
+// loaders stay reachable while the process ends.
 QHash<QString, QPluginLoader *> &loaders()
 {
-    static QHash<QString, QPluginLoader *> all;
-    return all;
+    static auto *all = new QHash<QString, QPluginLoader *>;
+    return *all;
 }
 
 IWidgetLibrary *fail(QString *error, const QString &why)
