@@ -162,6 +162,9 @@ bool GCalendarFeedReader::readEntry(const QByteArray &document, Entry &entry, QS
             entry.endTime = a.value(QStringLiteral("endTime")).toString();
         } else if (isIn(r, kGData, "where") && entry.where.isEmpty()) {
             entry.where = a.value(QStringLiteral("valueString")).toString();
+        } else if (isIn(r, kGData, "recurrence") && entry.recurrence.isEmpty()) {
+            entry.recurrence = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            --depth;
         }
     }
     if (readerFailed(r, error))

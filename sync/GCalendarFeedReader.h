@@ -23,6 +23,9 @@ public:
         QString where;
         QString editLink;
         QString authorEmail;
+        // The iCalendar rule text of a recurring event; such an event has
+        // no time of its own.
+        QString recurrence;
     };
 
     // Every <entry> of a feed (or the document itself when it is one entry),
