@@ -114,6 +114,9 @@ void TSysSet::load()
     const QString bakPath = ini.readString(kSection, key("AutoBakPath"));
     m_AutoBakPath =
         bakPath.isEmpty() ? defaultAutoBakPath() : withTrailingSlash(AppFolders::resolveStoredPath(bakPath));
+    const QString outLookFolder = ini.readString(kSection, key("OutLookFolder"));
+    m_OutLookFolder = outLookFolder.isEmpty() ? AppFolders::homePath(QStringLiteral("OutLook")) + QLatin1Char('/')
+                                              : withTrailingSlash(AppFolders::resolveStoredPath(outLookFolder));
     m_AutoBakInterval = ini.readInteger(kSection, key("AutoBakInterval"), 60);
     m_AutoBakFileCount = ini.readInteger(kSection, key("AutoBakFileCount"), 5);
     m_RemindClickHide = ini.readBool(kSection, key("RemindClickHide"), false);
@@ -279,6 +282,15 @@ bool TSysSet::SetAutoBakPath(const QString &value)
     QString stored = AppFolders::toStoredPath(path);
     stored = stored == QStringLiteral("$(Jov)") ? QString::fromLatin1(AppFolders::kHomeMacro) : withTrailingSlash(stored);
     return written(file().writeString(kSection, key("AutoBakPath"), stored));
+}
+
+bool TSysSet::SetOutLookFolder(const QString &value)
+{
+    const QString path = withTrailingSlash(value);
+    if (m_OutLookFolder == path)
+        return true;
+    m_OutLookFolder = path;
+    return written(file().writeString(kSection, key("OutLookFolder"), AppFolders::toStoredPath(path)));
 }
 
 QString TSysSet::FieldCaption(int row) const

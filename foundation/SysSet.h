@@ -73,6 +73,9 @@ public:
     // path cannot be found on this system (a Windows drive path).
     QString AutoBakPath() const { return m_AutoBakPath; }
     int AutoBakInterval() const { return m_AutoBakInterval; }
+    // The folder of iCalendar and vCard files that the Outlook synchronisation
+    // reads and writes, with a trailing "/"; "OutLook" in the home folder by default.
+    QString OutLookFolder() const { return m_OutLookFolder; }
     int AutoBakFileCount() const { return m_AutoBakFileCount; }
     bool RemindClickHide() const { return m_RemindClickHide; }
     bool OutTimeIntendDT() const { return m_OutTimeIntendDT; }
@@ -135,6 +138,7 @@ public:
     bool SetEmailUserName(const QString &value);
     bool SetEmailPassword(const QString &value);
     bool SetAutoBakPath(const QString &value);
+    bool SetOutLookFolder(const QString &value);
     bool SetAutoBakInterval(int value);
     bool SetAutoBakFileCount(int value);
     bool SetRemindClickHide(bool value);
@@ -206,6 +210,7 @@ private:
     QString m_EmailUserName;
     QString m_EmailPassword;
     QString m_AutoBakPath;
+    QString m_OutLookFolder;
     int m_AutoBakInterval = 60;
     int m_AutoBakFileCount = 5;
     bool m_RemindClickHide = false;

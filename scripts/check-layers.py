@@ -4,7 +4,8 @@
 Layers, lowest first; a file may include headers of its own layer or a lower one:
   foundation → platform → datalib → sync, mobile → the suite's widgets
   (foundation/gui: dialogs over the data library, the grid and the web
-  calendar; platform/scheduler/forms: the scheduler's dialogs on them)
+  calendar; sync/dialogs: the synchronisation dialogs;
+  platform/scheduler/forms: the scheduler's dialogs on them)
   → shared item screens → modules → programs.
 Module folders sit side by side: one module never includes another; they
 meet only in the shared item screens or through a registry there.
@@ -24,6 +25,9 @@ LAYERS = {
     'datalib': 2,
     'sync': 3, 'mobile': 3,
     'foundation/gui': 4, 'platform/scheduler/forms': 4,
+    # The synchronisation dialogs (and their tests) are suite widgets over the
+    # sync runs, as the settings dialog is over the web calendar client.
+    'sync/dialogs': 4, 'sync/tests': 4,
     'itemscreens': 5, 'login': 5,
     'calendar': 6, 'contacts': 6, 'itemlists': 6,
     'console': 7, 'sidebar': 7, 'restreminder': 7, 'updater': 7, 'widgets': 7, 'tools': 7,

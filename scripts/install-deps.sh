@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-noto-color-emoji dbus dbus-x11 xvfb xauth
   # what the main window starts: finished exports in their program, the calculator
   xdg-utils galculator
-  python3-docx python3-openpyxl
+  python3-docx python3-openpyxl python3-vobject
 )
 
 missing=()

@@ -18,7 +18,13 @@
 #include "TFmDocShow.h"
 #include "TFmEditPassword.h"
 #include "TFmMDIChildBase.h"
+#include "TFmGCalendarSyncDown.h"
+#include "TFmGCalendarSyncUp.h"
 #include "TFmOperatotMain.h"
+#include "TFmOutLookLinkmanSyncDown.h"
+#include "TFmOutLookLinkmanSyncUp.h"
+#include "TFmOutLookSyncDown.h"
+#include "TFmOutLookSyncUp.h"
 #include "TFmSysSet.h"
 #include "TFmTimeOutTask.h"
 #include "WaitCursor.h"
@@ -197,6 +203,14 @@ MainCommands::Services MainCommands::Services::standard(IDataInterface &data, TF
         hotKey->unregisterKey();
         hotKey->registerKey(virtualKey);
     };
+    services.syncDialogs = {
+        {QStringLiteral("actOutLookSyncDownLinkman"), [](QWidget *owner) { return ExecuteOutLookLinkmanSyncDown(owner); }},
+        {QStringLiteral("actOutLookSyncUpLinkman"), [](QWidget *owner) { return ExecuteOutLookLinkmanSyncUp(owner); }},
+        {QStringLiteral("actOutLookSyncDown"), [](QWidget *owner) { return ExecuteOutLookSyncDown(owner); }},
+        {QStringLiteral("actOutLookSyncUp"), [](QWidget *owner) { return ExecuteOutLookSyncUp(owner); }},
+        {QStringLiteral("actGCalendarSyncDown"), [](QWidget *owner) { return ExecuteGCalendarSyncDown(owner); }},
+        {QStringLiteral("actGCalendarSyncUp"), [](QWidget *owner) { return ExecuteGCalendarSyncUp(owner); }},
+    };
     services.helpFolder = AppFolders::sharePath(QStringLiteral("Help"));
     services.calculator = findCalculator();
     services.updater = AppFolders::programFolder() + QStringLiteral("/Reltane");
@@ -324,8 +338,11 @@ void MainCommands::buildDataTab()
         // Export before import, as the bar reads.
         exchange->insertAction(exchange->actions().value(0), out);
     }
-    for (const SyncCommand &sync : kSyncCommands)
-        addCommand(QLatin1String(sync.bar), sync.name, QString::fromUtf8(sync.caption), "globe", nullptr);
+    for (const SyncCommand &sync : kSyncCommands) {
+        QAction *command =
+            addCommand(QLatin1String(sync.bar), sync.name, QString::fromUtf8(sync.caption), "globe", nullptr);
+        connect(command, &QAction::triggered, this, [this, name = QLatin1String(sync.name)] { RunSyncDialog(name); });
+    }
 }
 
 void MainCommands::buildHelpTab()
@@ -400,8 +417,12 @@ void MainCommands::SyncNavigationCommands()
 
 void MainCommands::syncAvailability()
 {
-    for (const SyncCommand &sync : kSyncCommands)
-        disable(sync.name, kSyncMissing);
+    for (const SyncCommand &sync : kSyncCommands) {
+        if (!m_services.syncDialogs.contains(QLatin1String(sync.name)))
+            disable(sync.name, kSyncMissing);
+        else if (QAction *command = action(QLatin1String(sync.name)))
+            command->setEnabled(true);
+    }
     // The updater is started by the program once it is there; its command
     // waits for its dialog.
     disable("actUpdate", kUpdaterMissing);
@@ -495,6 +516,15 @@ void MainCommands::RestoreData()
     }
     LumaroApplication::messages().info(&m_window, done ? QStringLiteral("还原数据成功，请重新启动程序")
                                                        : QStringLiteral("还原数据出错，下列信息供参考：%1").arg(error));
+}
+
+void MainCommands::RunSyncDialog(const QString &command)
+{
+    const auto dialog = m_services.syncDialogs.value(command);
+    if (!dialog || !dialog(&m_window))
+        return;
+    if (TFmMDIChildBase *view = m_window.activeView())
+        view->RefreshData();
 }
 
 void MainCommands::SysSet()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -41,6 +42,9 @@ public:
         std::function<void(int virtualKey)> registerHotKey;
         // The recommended-documents window.
         std::function<void(QWidget *owner, bool atStart)> showRecommendedDocs;
+        // The synchronisation dialogs by the name of their command: true on OK.
+        // A sync command without one stays disabled.
+        QHash<QString, std::function<bool(QWidget *owner)>> syncDialogs;
         // Where the help pages, the calculator and the updater are; the
         // demonstration page. An empty one disables its command.
         QString helpFolder;
@@ -73,6 +77,8 @@ public:
     void BackupData();
     void RestoreData();
     void OutSyncData();
+    // Opens the sync dialog of the command; the active view reloads after OK.
+    void RunSyncDialog(const QString &command);
     void SysSet();
     void EditPassword();
     void TimeOutTask();

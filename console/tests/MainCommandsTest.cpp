@@ -117,6 +117,12 @@ protected:
         services.showRecommendedDocs = [this](QWidget *owner, bool atStart) {
             log << QStringLiteral("docs %1 %2").arg(int(owner == window.get())).arg(int(atStart));
         };
+        for (const char *name : {"actOutLookSyncDownLinkman", "actOutLookSyncUpLinkman", "actOutLookSyncDown",
+                                 "actOutLookSyncUp", "actGCalendarSyncDown", "actGCalendarSyncUp"})
+            services.syncDialogs.insert(QLatin1String(name), [this, name](QWidget *) {
+                log << QStringLiteral("sync ") + QLatin1String(name);
+                return true;
+            });
         window->commands()->setServices(services);
     }
 
@@ -184,12 +190,12 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         {"actNotePaperTypeInfomation", QStringLiteral("help 1 %1/Jov高效的五个步骤/组织.htm").arg(guide)},
         {"actCalc", QStringLiteral("start /usr/bin/galculator")},
         {"actOperatorDemo", QStringLiteral("open https://demo.example/lumaro")},
-        {"actOutLookSyncDownLinkman", QStringLiteral("同步功能尚未提供")},
-        {"actOutLookSyncUpLinkman", QStringLiteral("同步功能尚未提供")},
-        {"actOutLookSyncDown", QStringLiteral("同步功能尚未提供")},
-        {"actOutLookSyncUp", QStringLiteral("同步功能尚未提供")},
-        {"actGCalendarSyncDown", QStringLiteral("同步功能尚未提供")},
-        {"actGCalendarSyncUp", QStringLiteral("同步功能尚未提供")},
+        {"actOutLookSyncDownLinkman", QStringLiteral("sync actOutLookSyncDownLinkman")},
+        {"actOutLookSyncUpLinkman", QStringLiteral("sync actOutLookSyncUpLinkman")},
+        {"actOutLookSyncDown", QStringLiteral("sync actOutLookSyncDown")},
+        {"actOutLookSyncUp", QStringLiteral("sync actOutLookSyncUp")},
+        {"actGCalendarSyncDown", QStringLiteral("sync actGCalendarSyncDown")},
+        {"actGCalendarSyncUp", QStringLiteral("sync actGCalendarSyncUp")},
         {"actWindowsMobileSyncDownContacts", QStringLiteral("同步功能尚未提供")},
         {"actWindowsMobileSyncUpContact", QStringLiteral("同步功能尚未提供")},
         {"actWindowsMobileSyncDownTask", QStringLiteral("同步功能尚未提供")},
@@ -268,6 +274,18 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
 
 // A name typed without an ending gets ".zip", any other ending stays; the
 // outcome is the data library's, in the box the command shows.
+// The program's own services open the four Outlook dialogs and the two
+// calendar service dialogs; the device commands wait for theirs.
+TEST_F(MainCommandsTest, TheProgramOpensTheOutLookAndCalendarServiceDialogs)
+{
+    CommandData data;
+    makeWindow(data);
+    QStringList names = MainCommands::Services::standard(data, *window).syncDialogs.keys();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"actGCalendarSyncDown", "actGCalendarSyncUp", "actOutLookSyncDown",
+                                  "actOutLookSyncDownLinkman", "actOutLookSyncUp", "actOutLookSyncUpLinkman"}));
+}
+
 TEST_F(MainCommandsTest, BackupNamesAndBoxes)
 {
     struct FailingData : CommandData

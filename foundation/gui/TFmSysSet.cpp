@@ -206,6 +206,27 @@ void TFmSysSet::buildPages()
     calendarLayout->addStretch(1);
     pgcPageBar->addTab(calendar, QStringLiteral("谷歌日历"));
 
+    // The folder the Outlook synchronisation keeps its item files in.
+    auto *outLookPage = new QWidget;
+    auto *outLookLayout = new QVBoxLayout(outLookPage);
+    auto *outLook = new QGroupBox(QStringLiteral("OutLook同步"));
+    auto *outLookForm = new QFormLayout(outLook);
+    edtOutLookFolder = named(new QLineEdit, "edtOutLookFolder");
+    auto *outLookBrowse = named(new QToolButton, "btnOutLookFolder");
+    outLookBrowse->setText(QStringLiteral("..."));
+    auto *outLookRow = new QHBoxLayout;
+    outLookRow->addWidget(edtOutLookFolder, 1);
+    outLookRow->addWidget(outLookBrowse);
+    outLookForm->addRow(QStringLiteral("同步文件夹"), outLookRow);
+    connect(outLookBrowse, &QToolButton::clicked, this, &TFmSysSet::btnOutLookFolderClick);
+    outLookLayout->addWidget(outLook);
+    auto *outLookNote = new QLabel(
+        QStringLiteral("文件夹中每个便笺、日程、任务和人脉各存为一个日历文件(.ics)或名片文件(.vcf)，其他日历和通讯录程序也能读取。"));
+    outLookNote->setWordWrap(true);
+    outLookLayout->addWidget(outLookNote);
+    outLookLayout->addStretch(1);
+    pgcPageBar->addTab(outLookPage, QStringLiteral("OutLook同步"));
+
     // 邮件提醒
     auto *mail = new QWidget;
     auto *mailLayout = new QVBoxLayout(mail);
@@ -393,6 +414,7 @@ void TFmSysSet::LoadSettings()
     chkRemPassword->setChecked(GetRememberPassword());
     chkShowOperatorEnterPassword->setChecked(s.ShowOperatorEnterPassword());
     btnAutoBakPath->setText(s.AutoBakPath());
+    edtOutLookFolder->setText(s.OutLookFolder());
     edtAutoBakInterval->setValue(s.AutoBakInterval());
     edtAutoBakFileCount->setValue(s.AutoBakFileCount());
     pgcPageBar->setCurrentIndex(0);
@@ -473,6 +495,8 @@ bool TFmSysSet::SaveSettings()
             ok &= s.SetEmailPassword(edtEmailPassword->text());
         }
         ok &= s.SetAutoBakPath(btnAutoBakPath->text().trimmed());
+        if (!edtOutLookFolder->text().trimmed().isEmpty())
+            ok &= s.SetOutLookFolder(edtOutLookFolder->text().trimmed());
         ok &= s.SetAutoBakInterval(edtAutoBakInterval->value());
         ok &= s.SetAutoBakFileCount(edtAutoBakFileCount->value());
         ok &= s.SetRemindClickHide(chkRemindClick->isChecked());
@@ -594,6 +618,13 @@ void TFmSysSet::btnAutoBakPathClick()
     QString path = btnAutoBakPath->text();
     if (SelectFolder(path, QStringLiteral("选择路径")))
         btnAutoBakPath->setText(path);
+}
+
+void TFmSysSet::btnOutLookFolderClick()
+{
+    QString path = edtOutLookFolder->text();
+    if (SelectFolder(path, QStringLiteral("选择路径")))
+        edtOutLookFolder->setText(path);
 }
 
 bool ExecuteSysSet(QWidget *owner)

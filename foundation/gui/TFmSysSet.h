@@ -74,6 +74,7 @@ public:
     void btnTestLoginClick();
     void btnSendTestMailClick();
     void btnAutoBakPathClick();
+    void btnOutLookFolderClick();
     // The new encryption password is held until OK stores it.
     void btnEditEncryptClick();
 
@@ -135,6 +136,7 @@ private:
     QCheckBox *chkRemPassword;
     QCheckBox *chkShowOperatorEnterPassword;
     QLineEdit *btnAutoBakPath;
+    QLineEdit *edtOutLookFolder;
     QSpinBox *edtAutoBakInterval;
     QSpinBox *edtAutoBakFileCount;
     QPushButton *btnOk;

@@ -140,6 +140,17 @@ TEST(SysSet, AutoBakPathIsStoredWithTheHomeMacro)
     EXPECT_EQ(TSysSet(nullptr).AutoBakPath(), AppFolders::homePath(QStringLiteral("AutoBak")) + QLatin1Char('/'));
 }
 
+TEST(SysSet, OutLookFolderDefaultsToTheHomeFolderAndIsStoredWithTheHomeMacro)
+{
+    EXPECT_EQ(TSysSet(nullptr).OutLookFolder(), AppFolders::homePath(QStringLiteral("OutLook")) + QLatin1Char('/'));
+    TSysSet settings(nullptr);
+    settings.BeginUpdate();
+    EXPECT_TRUE(settings.SetOutLookFolder(AppFolders::homePath(QStringLiteral("同步/日历"))));
+    settings.EndUpdate();
+    EXPECT_EQ(stored(QStringLiteral("OutLookFolder")), QStringLiteral("$(Jov)\\同步/日历"));
+    EXPECT_EQ(TSysSet(nullptr).OutLookFolder(), AppFolders::homePath(QStringLiteral("同步/日历")) + QLatin1Char('/'));
+}
+
 TEST(SysSet, UnreadableNumbersFallBackToDefaults)
 {
     IniFile ini(TSysSet::FileName());

@@ -1,4 +1,5 @@
 #include "schema/AccountSchema.h"
+#include "AppFolders.h"
 #include "ColorDropButton.h"
 #include "DEncrypt.h"
 #include "account/DataFolders.h"
@@ -255,6 +256,19 @@ TEST_F(SysSetDialog, AutoBackupIntervalGoesThroughTheDialogUnchanged)
         shown.LoadSettings();
         EXPECT_EQ(control<QSpinBox>(shown, "edtAutoBakInterval")->value(), interval);
     }
+}
+
+TEST_F(SysSetDialog, TheOutLookFolderIsChosenInTheDialog)
+{
+    TSysSet settings(nullptr);
+    TFmSysSet dialog(settings, &dm);
+    dialog.LoadSettings();
+    auto *folder = control<QLineEdit>(dialog, "edtOutLookFolder");
+    EXPECT_EQ(folder->text(), AppFolders::homePath(QStringLiteral("OutLook")) + QLatin1Char('/'));
+    folder->setText(QStringLiteral("/tmp/日历文件"));
+    dialog.btnOkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(TSysSet(nullptr).OutLookFolder(), QStringLiteral("/tmp/日历文件/"));
 }
 
 // Neither a failed check nor Cancel stores anything, the login options included.

@@ -1,0 +1,67 @@
+#include "OutLookLinkmanSyncUp.h"
+
+#include "DataInterface.h"
+#include "OutLookContactFields.h"
+#include "OutLookLinkmanSyncDown.h"
+
+#include <cmath>
+#include <stdexcept>
+
+QString OutLookLinkmanSyncUp::summary() const
+{
+    return OutLookLinkmanSyncSummary(m_counts);
+}
+
+void OutLookLinkmanSyncUp::runPasses()
+{
+    TDynLinkman linkmen;
+    m_data.GetLinkmans(linkmen, QString(), 1, true);
+    const auto index = entryIndex(OutLookFolderKind::Contacts, OutLookItemKind::Contact);
+    reportOverall(0);
+    const int n = int(linkmen.size());
+    for (int k = 1; k <= n; ++k) {
+        passStep(k, n);
+        reportOverall(int(std::lround(100.0 * k / n)));
+        contactStep(linkmen.at(k - 1), index);
+    }
+    reportOverall(100);
+}
+
+void OutLookLinkmanSyncUp::contactStep(const TLinkman &linkman, const QHash<QString, OutLookItemPtr> &index)
+{
+    QString error;
+    QString entryId;
+    OutLookItemPtr target;
+    bool isNew = false;
+    QString staleEntry;
+    if (m_data.GetOutLookEntryID(linkman.LinkmanID, JovType::kLinkman, entryId)) {
+        target = index.value(entryId.toUpper());
+        if (!target && !m_options.recreate) {
+            // Unmapped now, so that the next run makes it anew.
+            if (!m_data.DeleteSyncOutLook(entryId, error))
+                throw std::runtime_error(error.toStdString());
+            return;
+        }
+        if (!target)
+            staleEntry = entryId;
+    }
+    if (!target) {
+        target = m_session.CreateItem(OutLookItemKind::Contact);
+        isNew = true;
+    }
+
+    // A value the store refuses skips the contact, which is counted as failed.
+    bool written = target->set(OutLookProp::Categories, lines(linkman.TypeName).join(QLatin1Char(',')));
+    for (const OutLookContactField &f : OutLookContactFields())
+        written = written && target->set(f.prop, linkman.*f.field);
+    for (const OutLookContactDate &d : OutLookContactDates())
+        if (linkman.*d.field > 0)
+            written = written && target->set(d.prop, toOutLook(linkman.*d.field));
+    if (!written || !target->Save(error)) {
+        ++m_counts.failed;
+        return;
+    }
+    if (isNew)
+        keepMapRow(linkman.LinkmanID, JovType::kLinkman, target->EntryID(), staleEntry);
+    ++(isNew ? m_counts.newLinkmen : m_counts.updatedLinkmen);
+}

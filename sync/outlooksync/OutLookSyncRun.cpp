@@ -1,0 +1,177 @@
+#include "OutLookSyncRun.h"
+
+#include "Clock.h"
+#include "DataInterface.h"
+#include "wqjTools.h"
+
+#include <QFile>
+
+#include "DataTransaction.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+OutLookSyncRun::OutLookSyncRun(IDataInterface &data, OutLookSession &session, const OutLookSyncOptions &options)
+    : m_data(data)
+    , m_session(session)
+    , m_options(options)
+{
+}
+
+OutLookSyncRun::~OutLookSyncRun()
+{
+    dropItemFiles();
+}
+
+bool OutLookSyncRun::run(QString &error)
+{
+    error.clear();
+    m_counts = OutLookSyncCounts{};
+    try {
+        runPasses();
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        if (error.isEmpty())
+            error = QStringLiteral("未知错误");
+    }
+    dropItemFiles();
+    return error.isEmpty();
+}
+
+void OutLookSyncRun::reportOverall(int value)
+{
+    if (m_progress)
+        m_progress(value, -1);
+}
+
+void OutLookSyncRun::reportPass(int value)
+{
+    if (m_progress)
+        m_progress(-1, value);
+}
+
+void OutLookSyncRun::passStep(int k, int n)
+{
+    dropItemFiles();
+    reportPass(n > 0 ? int(std::ceil(100.0 * k / n)) : 100);
+}
+
+TDateTime OutLookSyncRun::rangeBegin() const
+{
+    return DateTimeUtils::fromDate(m_options.begin);
+}
+
+TDateTime OutLookSyncRun::rangeEnd() const
+{
+    // The end day counts whole.
+    return DateTimeUtils::fromDate(m_options.end.addDays(1));
+}
+
+TDateTime OutLookSyncRun::periodEnd() const
+{
+    return DateTimeUtils::endOfDay(DateTimeUtils::fromDate(m_options.end));
+}
+
+bool OutLookSyncRun::inRange(const QDateTime &when) const
+{
+    if (m_options.all)
+        return true;
+    const TDateTime t = DateTimeUtils::fromQDateTime(when);
+    return t >= rangeBegin() && t < rangeEnd();
+}
+
+bool OutLookSyncRun::overlapsRange(TDateTime begin, TDateTime end) const
+{
+    if (m_options.all)
+        return true;
+    // An item without begin began before any range; one without end is open.
+    const bool beganByEnd = DateTimeUtils::isNoDate(begin) || begin < rangeEnd();
+    const TDateTime last = DateTimeUtils::isNoDate(end) ? begin : end;
+    const bool endsInOrAfter = DateTimeUtils::isNoDate(last) || last >= rangeBegin();
+    return beganByEnd && endsInOrAfter;
+}
+
+QString OutLookSyncRun::richTextFile(const QString &text)
+{
+    const QString name = GetUniqueTempFileName(QStringLiteral(".rtf"));
+    if (name.isEmpty())
+        return name;
+    WriteTextToFile(text, name, false);
+    m_itemFiles.append(name);
+    return name;
+}
+
+void OutLookSyncRun::dropFile(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        m_itemFiles.append(fileName);
+}
+
+void OutLookSyncRun::dropItemFiles()
+{
+    for (const QString &name : std::as_const(m_itemFiles))
+        QFile::remove(name);
+    m_itemFiles.clear();
+}
+
+void OutLookSyncRun::keepMapRow(const QString &itemId, qint8 itemType, const QString &entryId,
+                                const QString &staleEntry)
+{
+    QString error;
+    DataTransaction transaction(m_data);
+    if (!staleEntry.isEmpty() && !m_data.DeleteSyncOutLook(staleEntry, error))
+        throw std::runtime_error(error.toStdString());
+    TSyncOutLook map;
+    m_data.InitSyncOutLook(map);
+    map.JovID = itemId;
+    map.JovType = itemType;
+    map.EntryID = entryId;
+    if (!m_data.SaveSyncOutLook(map, error))
+        throw std::runtime_error(error.toStdString());
+    transaction.commit();
+}
+
+QHash<QString, OutLookItemPtr> OutLookSyncRun::entryIndex(OutLookFolderKind folder, OutLookItemKind kind)
+{
+    QHash<QString, OutLookItemPtr> index;
+    const int n = m_session.Count(folder);
+    for (int i = 1; i <= n; ++i) {
+        OutLookItemPtr item = m_session.Item(folder, i);
+        if (item && item->kind() == kind && !index.contains(item->EntryID().toUpper()))
+            index.insert(item->EntryID().toUpper(), item);
+    }
+    return index;
+}
+
+QDateTime OutLookSyncRun::toOutLook(TDateTime value)
+{
+    return DateTimeUtils::isNoDate(value) ? OutLookItem::noDate() : DateTimeUtils::toQDateTime(value);
+}
+
+TDateTime OutLookSyncRun::fromOutLook(const QDateTime &value)
+{
+    // The store's unset date lies in 4501; anything a century ahead counts as unset.
+    if (OutLookItem::isNoDate(value) || value.date() >= Clock::today().addYears(100))
+        return DateTimeUtils::kNoDate;
+    return DateTimeUtils::fromQDateTime(value);
+}
+
+QStringList OutLookSyncRun::lines(const QString &text)
+{
+    QStringList result;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString value = QString(line).remove(QLatin1Char('\r'));
+        if (!value.isEmpty())
+            result.append(value);
+    }
+    return result;
+}
+
+QString OutLookSyncRun::joinLines(const QStringList &values)
+{
+    QString text;
+    for (const QString &v : values)
+        text += v + QStringLiteral("\r\n");
+    return text;
+}

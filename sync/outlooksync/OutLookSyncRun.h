@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DateTimeUtils.h"
+#include "OutLookSession.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class IDataInterface;
+
+struct OutLookSyncOptions
+{
+    // Unless all, only items of the days from begin to end, both included.
+    bool all = true;
+    QDate begin;
+    QDate end;
+    // A mapped item whose counterpart was deleted is made again.
+    bool recreate = false;
+};
+
+// The counters of a run: items made and items updated by kind, and items
+// whose save failed on either side (those are never counted as done).
+struct OutLookSyncCounts
+{
+    int newNotes = 0;
+    int updatedNotes = 0;
+    int newCalendars = 0;
+    int updatedCalendars = 0;
+    int newTasks = 0;
+    int updatedTasks = 0;
+    int newLinkmen = 0;
+    int updatedLinkmen = 0;
+    int failed = 0;
+};
+
+// Overall and per-pass progress, 0-100; -1 leaves a bar as it is. Called
+// between items, never while a transaction of the account is open, so that a
+// dialog may let pending events run.
+using OutLookProgress = std::function<void(int overall, int pass)>;
+
+// One synchronisation run between the open account and an item store. Every
+// item is one transaction of its own: its local writes and its map row are
+// committed as soon as the item is done on both sides, so that a run that
+// stops half-way leaves nothing to be made twice by the next one.
+class OutLookSyncRun
+{
+public:
+    OutLookSyncRun(IDataInterface &data, OutLookSession &session, const OutLookSyncOptions &options);
+    virtual ~OutLookSyncRun();
+
+    void setProgress(const OutLookProgress &progress) { m_progress = progress; }
+    // Runs every pass; false, with the reason, when the run had to stop (the
+    // items done before stay done).
+    bool run(QString &error);
+    const OutLookSyncCounts &counts() const { return m_counts; }
+    virtual QString summary() const = 0;
+
+protected:
+    virtual void runPasses() = 0;
+
+    void reportOverall(int value);
+    void reportPass(int value);
+    // Before the k-th of n items of a pass.
+    void passStep(int k, int n);
+
+    // Whether an instant, or a span, falls on the chosen days; true with all.
+    bool inRange(const QDateTime &when) const;
+    bool overlapsRange(TDateTime begin, TDateTime end) const;
+    TDateTime rangeBegin() const;
+    // The first instant after the range.
+    TDateTime rangeEnd() const;
+    // The last second of the range's end day, as the data interface's periods end.
+    TDateTime periodEnd() const;
+
+    // A temporary ".rtf" file holding text, removed when the item is done.
+    QString richTextFile(const QString &text);
+    // Removes a temporary file the data interface handed out.
+    void dropFile(const QString &fileName);
+    void dropItemFiles();
+
+    // Maps a newly saved outside item to its local item at once, in a
+    // transaction of its own, dropping the row of a mapped entry that was gone.
+    void keepMapRow(const QString &itemId, qint8 itemType, const QString &entryId, const QString &staleEntry);
+
+    // The items of one kind in a folder, by upper-case entry id.
+    QHash<QString, OutLookItemPtr> entryIndex(OutLookFolderKind folder, OutLookItemKind kind);
+
+    static QDateTime toOutLook(TDateTime value);
+    static TDateTime fromOutLook(const QDateTime &value);
+    static QStringList lines(const QString &text);
+    static QString joinLines(const QStringList &values);
+
+    IDataInterface &m_data;
+    OutLookSession &m_session;
+    OutLookSyncOptions m_options;
+    OutLookSyncCounts m_counts;
+
+private:
+    OutLookProgress m_progress;
+    QStringList m_itemFiles;
+};
