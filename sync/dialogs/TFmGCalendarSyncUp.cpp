@@ -31,6 +31,15 @@ TFmGCalendarSyncUp::TFmGCalendarSyncUp(QWidget *parentWindow)
         main->insertWidget(main->indexOf(grp2), grpKinds);
 }
 
+bool TFmGCalendarSyncUp::Run(QString &message)
+{
+    // The kinds are fixed while a run goes on, like the other options.
+    grpKinds->setEnabled(false);
+    const bool ok = TFmGCalendarSyncBase::Run(message);
+    grpKinds->setEnabled(true);
+    return ok;
+}
+
 void TFmGCalendarSyncUp::fillOptions(GCalendarSyncOptions &options) const
 {
     options.workTasks = chkWorkLog->isChecked();

@@ -19,6 +19,7 @@ public:
     QCheckBox *chkCalendar = nullptr;
 
 protected:
+    bool Run(QString &message) override;
     void fillOptions(GCalendarSyncOptions &options) const override;
 };
 

@@ -12,7 +12,7 @@
 
 const QString GCalendarSyncFixture::kUser = QStringLiteral("me@example.com");
 const QString GCalendarSyncFixture::kPassword = QStringLiteral("p&ss 密码");
-const QString GCalendarSyncFixture::kWork = QStringLiteral("work@example.com");
+const QString GCalendarSyncFixture::kWork = QStringLiteral("家庭 日历@group.example.com");
 
 void GCalendarSyncFixture::SetUp()
 {

@@ -12,7 +12,7 @@
 
 // A new empty account on the process's data module, the calendar service on
 // 127.0.0.1 with the account "me@example.com" (calendars "me@example.com" and
-// "work@example.com"), the client pointed at it, and the time zone of Beijing.
+// "家庭 日历@group.example.com"), the client pointed at it, and the time zone of Beijing.
 class GCalendarSyncFixture : public ::testing::Test
 {
 protected:

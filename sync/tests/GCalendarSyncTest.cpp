@@ -69,7 +69,7 @@ TEST_F(GCalendarSyncDownTest, NewEventsBecomeCalendarItemsWithTheirTimes)
         EXPECT_EQ(text(item.EndDT), e.end) << e.title.toStdString();
         EXPECT_EQ(item.ProjectID, kSyncProject);
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync WHERE JovType = 5 AND UserID = 'work@example.com'")), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync WHERE JovType = 5 AND UserID = '家庭 日历@group.example.com'")), 2);
     EXPECT_TRUE(errors.isEmpty());
 }
 
