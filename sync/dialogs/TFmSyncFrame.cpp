@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "WaitCursor.h"
+#include "wqjGuiTools.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,6 +71,7 @@ TFmSyncFrame::TFmSyncFrame(const Layout &layout, QWidget *parentWindow)
     connect(btnOk, &QPushButton::clicked, this, &TFmSyncFrame::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFmSyncFrame::btnCancelClick);
     main->addWidget(grp2);
+    grp2->installEventFilter(this);
 
     grp3 = new QGroupBox;
     grp3->setObjectName(QStringLiteral("grp3"));
@@ -202,4 +205,12 @@ void TFmSyncFrame::reject()
     // Escape and the window's close button alike wait for the run.
     if (!m_running)
         TFmModal::reject();
+}
+
+bool TFmSyncFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grp2 && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        return StartWindowDrag(this);
+    return TFmModal::eventFilter(watched, event);
 }

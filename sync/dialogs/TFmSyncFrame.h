@@ -73,6 +73,8 @@ protected:
     void reportProgress(int overall, int pass);
 
     void closeEvent(QCloseEvent *event) override;
+    // The button group drags the window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     void reject() override;

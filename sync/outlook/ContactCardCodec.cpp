@@ -8,6 +8,10 @@ namespace {
 
 using P = OutLookProp;
 
+// When the item was made, local time; vCard has no property of its own for it.
+const char kCreated[] = "X-LUMARO-CREATED";
+const char kTimeFormat[] = "yyyyMMdd'T'HHmmss";
+
 // Single-valued text properties.
 struct TextSlot
 {
@@ -99,6 +103,8 @@ QByteArray ContactCardCodec::write(const OutLookItem &item)
     VCardDocument card;
     card.add(QStringLiteral("VERSION"), QStringLiteral("4.0"));
     card.add(QStringLiteral("UID"), entryUri(item.EntryID()));
+    if (item.has(P::CreationTime))
+        card.add(QLatin1String(kCreated), item.dateTime(P::CreationTime).toString(QLatin1String(kTimeFormat)));
     if (item.kind() == OutLookItemKind::DistList) {
         card.add(QStringLiteral("KIND"), QStringLiteral("group"));
         card.add(QStringLiteral("FN"), item.text(P::Subject));
@@ -109,20 +115,22 @@ QByteArray ContactCardCodec::write(const OutLookItem &item)
     // FN is required; N as well for older readers.
     card.add(QStringLiteral("FN"), item.text(P::FullName));
     card.addComponents(QStringLiteral("N"), {{item.text(P::LastName)}, {item.text(P::FirstName)}, {}, {}, {}});
+    // Empty values are left out: a reader shows no empty lines.
+    const auto filled = [&item](P prop) { return !item.text(prop).isEmpty(); };
     for (const TextSlot &s : kTexts)
-        if (s.prop != P::FullName && item.has(s.prop))
+        if (s.prop != P::FullName && filled(s.prop))
             card.add(QLatin1String(s.name), item.text(s.prop));
-    if (item.has(P::CompanyName) || item.has(P::Department))
+    if (filled(P::CompanyName) || filled(P::Department))
         card.addComponents(QStringLiteral("ORG"), {{item.text(P::CompanyName)}, {item.text(P::Department)}});
     for (const TypedSlot &s : kTyped)
-        if (item.has(s.prop))
+        if (filled(s.prop))
             card.add(QLatin1String(s.name), item.text(s.prop), {{QStringLiteral("TYPE"), QLatin1String(s.type)}});
     for (const AddressSlot &a : kAddresses) {
-        if (!item.has(a.whole) && !item.has(a.street) && !item.has(a.city) && !item.has(a.state)
-            && !item.has(a.postalCode) && !item.has(a.country))
+        if (!filled(a.whole) && !filled(a.street) && !filled(a.city) && !filled(a.state) && !filled(a.postalCode)
+            && !filled(a.country))
             continue;
         QList<std::pair<QString, QString>> params{{QStringLiteral("TYPE"), QLatin1String(a.type)}};
-        if (item.has(a.whole))
+        if (filled(a.whole))
             params.append({QStringLiteral("LABEL"), item.text(a.whole)});
         card.addComponents(QStringLiteral("ADR"),
                            {{}, {}, {item.text(a.street)}, {item.text(a.city)}, {item.text(a.state)},
@@ -148,6 +156,8 @@ bool ContactCardCodec::read(const QByteArray &text, const QString &entryId, OutL
     const bool group = kind && kind->text().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0;
     item = OutLookItem(group ? OutLookItemKind::DistList : OutLookItemKind::Contact, nullptr);
     item.assignEntryID(entryId);
+    if (const VCardProperty *created = card.first(QLatin1String(kCreated)))
+        item.setStored(P::CreationTime, QDateTime::fromString(created->text(), QLatin1String(kTimeFormat)));
     if (group) {
         if (const VCardProperty *fn = card.first(QStringLiteral("FN")))
             item.setStored(P::Subject, fn->text());

@@ -6,13 +6,37 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 const OutLookFolderKind kFolders[] = {OutLookFolderKind::Notes, OutLookFolderKind::Calendar, OutLookFolderKind::Tasks,
                                       OutLookFolderKind::Contacts};
+
+// Writes a hidden file beside the target and renames it over the target, so
+// that a reader sees the old file or the new one, never a part of it. (No
+// flush to the disk each time: ten thousand of those would take minutes.)
+bool replaceFile(const QString &path, const QByteArray &bytes, QString &error)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QTemporaryFile file(QFileInfo(path).path() + QStringLiteral("/.XXXXXX.part"));
+    file.setAutoRemove(true);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
 
 bool isCard(OutLookItemKind kind)
 {
@@ -138,23 +162,17 @@ bool FolderOutLookStore::saveItem(OutLookItem &item, QString &error)
             return false;
         }
     }
+    if (item.EntryID().isEmpty())
+        stampCreation(item);
     const QString entryId = item.EntryID().isEmpty()
                                 ? QUuid::createUuid().toString(QUuid::Id128).toUpper()
                                 : item.EntryID().toUpper();
     OutLookItem stored = item;
     stored.assignEntryID(entryId);
     const QString path = filePath(kind, entryId, item.kind());
-    QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    if (!replaceFile(path, isCard(item.kind()) ? ContactCardCodec::write(stored) : ICalendarItemCodec::write(stored),
+                     error))
         return false;
-    }
-    file.write(isCard(item.kind()) ? ContactCardCodec::write(stored) : ICalendarItemCodec::write(stored));
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
     item.assignEntryID(entryId);
     Folder &folder = load(kind);
     if (index >= 0) {

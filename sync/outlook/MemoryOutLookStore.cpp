@@ -57,6 +57,7 @@ bool MemoryOutLookStore::saveItem(OutLookItem &item, QString &error)
         return false;
     }
     if (item.EntryID().isEmpty()) {
+        stampCreation(item);
         item.assignEntryID(newEntryID());
         m_folders[folderOf(item.kind())].append(std::make_shared<OutLookItem>(item));
         return true;

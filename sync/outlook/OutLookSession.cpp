@@ -1,5 +1,7 @@
 #include "OutLookSession.h"
 
+#include "Clock.h"
+
 OutLookSession::~OutLookSession() = default;
 
 OutLookItemKind OutLookSession::DefaultItemType(OutLookFolderKind folder)
@@ -41,4 +43,10 @@ OutLookItemPtr OutLookSession::CreateItem(OutLookItemKind kind)
 bool OutLookSession::checkWrite(const OutLookItem &, OutLookProp, QString &)
 {
     return true;
+}
+
+void OutLookSession::stampCreation(OutLookItem &item)
+{
+    if (!item.has(OutLookProp::CreationTime))
+        item.setStored(OutLookProp::CreationTime, Clock::now().addMSecs(-(Clock::now().time().msec())));
 }

@@ -30,4 +30,8 @@ public:
     virtual bool saveItem(OutLookItem &item, QString &error) = 0;
 
     static OutLookFolderKind folderOf(OutLookItemKind kind);
+
+protected:
+    // What every store does to an item saved the first time: it is created now.
+    static void stampCreation(OutLookItem &item);
 };

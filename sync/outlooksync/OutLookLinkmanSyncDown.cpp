@@ -33,8 +33,7 @@ void OutLookLinkmanSyncDown::runPasses()
 void OutLookLinkmanSyncDown::contactsPass(int n)
 {
     for (int k = 1; k <= n; ++k) {
-        passStep(k, n);
-        reportOverall(int(std::lround(100.0 * k / n)));
+        passStep(k, n, true);
         const OutLookItemPtr item = m_session.Item(OutLookFolderKind::Contacts, k);
         if (item && item->kind() == OutLookItemKind::Contact)
             contactStep(*item);
@@ -43,6 +42,7 @@ void OutLookLinkmanSyncDown::contactsPass(int n)
 
 void OutLookLinkmanSyncDown::contactStep(const OutLookItem &item)
 {
+    beginItem();
     DataTransaction transaction(m_data);
     TLinkman linkman;
     bool isNew = false;
@@ -118,6 +118,7 @@ void OutLookLinkmanSyncDown::listStep(const OutLookItem &item)
 {
     // Members are looked up among the contacts of this run only: a member
     // that is no contact of the folder makes no map row and no contact.
+    beginItem();
     DataTransaction transaction(m_data);
     TLinkmanType group;
     if (!m_data.GetOutLookLinkmanType(group, item.text(OutLookProp::Subject)))

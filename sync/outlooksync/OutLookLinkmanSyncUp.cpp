@@ -20,8 +20,7 @@ void OutLookLinkmanSyncUp::runPasses()
     reportOverall(0);
     const int n = int(linkmen.size());
     for (int k = 1; k <= n; ++k) {
-        passStep(k, n);
-        reportOverall(int(std::lround(100.0 * k / n)));
+        passStep(k, n, true);
         contactStep(linkmen.at(k - 1), index);
     }
     reportOverall(100);

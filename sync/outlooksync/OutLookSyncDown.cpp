@@ -61,6 +61,7 @@ void OutLookSyncDown::notesPass()
             continue;
         if (!inRange(item->dateTime(OutLookProp::CreationTime)))
             continue;
+        beginItem();
         DataTransaction transaction(m_data);
         TNotePaper note;
         bool isNew = false;
@@ -93,6 +94,7 @@ void OutLookSyncDown::calendarPass()
         TDateTime end = fromOutLook(item->dateTime(OutLookProp::End));
         if (!overlapsRange(begin, end))
             continue;
+        beginItem();
         DataTransaction transaction(m_data);
         TCalendar calendar;
         bool isNew = false;
@@ -143,6 +145,7 @@ void OutLookSyncDown::tasksPass()
         const TDateTime end = fromOutLook(item->dateTime(OutLookProp::DueDate));
         if (!overlapsRange(begin, end))
             continue;
+        beginItem();
         DataTransaction transaction(m_data);
         TTask task;
         bool isNew = false;

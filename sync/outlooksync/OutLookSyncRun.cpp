@@ -12,6 +12,10 @@
 #include <exception>
 #include <stdexcept>
 
+namespace {
+constexpr qint64 kBatchMSecs = 250;
+} // namespace
+
 OutLookSyncRun::OutLookSyncRun(IDataInterface &data, OutLookSession &session, const OutLookSyncOptions &options)
     : m_data(data)
     , m_session(session)
@@ -35,26 +39,60 @@ bool OutLookSyncRun::run(QString &error)
         if (error.isEmpty())
             error = QStringLiteral("未知错误");
     }
+    // What was done stays done, also when the run stopped half-way.
+    try {
+        commitBatch(true);
+    } catch (const std::exception &e) {
+        if (error.isEmpty())
+            error = QString::fromUtf8(e.what());
+    }
     dropItemFiles();
     return error.isEmpty();
 }
 
+void OutLookSyncRun::beginItem()
+{
+    if (m_batchOpen)
+        return;
+    m_data.BeginTrans();
+    m_batchOpen = true;
+    m_batchStarted = QDateTime::currentMSecsSinceEpoch();
+}
+
+bool OutLookSyncRun::commitBatch(bool always)
+{
+    if (!m_batchOpen)
+        return true;
+    if (!always && QDateTime::currentMSecsSinceEpoch() - m_batchStarted < kBatchMSecs)
+        return false;
+    m_batchOpen = false;
+    try {
+        m_data.CommitTrans();
+    } catch (...) {
+        try {
+            m_data.RollbackTrans();
+        } catch (...) {
+        }
+        throw;
+    }
+    return true;
+}
+
 void OutLookSyncRun::reportOverall(int value)
 {
+    // Between passes the batch is committed, so that the dialog may repaint.
+    commitBatch(true);
     if (m_progress)
         m_progress(value, -1);
 }
 
-void OutLookSyncRun::reportPass(int value)
-{
-    if (m_progress)
-        m_progress(-1, value);
-}
 
-void OutLookSyncRun::passStep(int k, int n)
+void OutLookSyncRun::passStep(int k, int n, bool withOverall)
 {
     dropItemFiles();
-    reportPass(n > 0 ? int(std::ceil(100.0 * k / n)) : 100);
+    const int pass = n > 0 ? int(std::ceil(100.0 * k / n)) : 100;
+    if (commitBatch(false) && m_progress)
+        m_progress(withOverall ? int(std::lround(100.0 * k / n)) : -1, pass);
 }
 
 TDateTime OutLookSyncRun::rangeBegin() const
@@ -119,6 +157,7 @@ void OutLookSyncRun::keepMapRow(const QString &itemId, qint8 itemType, const QSt
                                 const QString &staleEntry)
 {
     QString error;
+    beginItem();
     DataTransaction transaction(m_data);
     if (!staleEntry.isEmpty() && !m_data.DeleteSyncOutLook(staleEntry, error))
         throw std::runtime_error(error.toStdString());

@@ -43,9 +43,12 @@ struct OutLookSyncCounts
 using OutLookProgress = std::function<void(int overall, int pass)>;
 
 // One synchronisation run between the open account and an item store. Every
-// item is one transaction of its own: its local writes and its map row are
-// committed as soon as the item is done on both sides, so that a run that
-// stops half-way leaves nothing to be made twice by the next one.
+// item is a nested transaction of its own inside a short batch that is
+// committed every quarter second, at the end of the run and when the run
+// stops on an error: a map row is kept together with the outside write it
+// stands for, so that a run that stops half-way leaves nothing to be made
+// twice by the next one. Progress is reported only between batches, with no
+// transaction open.
 class OutLookSyncRun
 {
 public:
@@ -62,10 +65,12 @@ public:
 protected:
     virtual void runPasses() = 0;
 
+    // Opens the batch when none is; the item's own transaction nests in it.
+    void beginItem();
     void reportOverall(int value);
-    void reportPass(int value);
-    // Before the k-th of n items of a pass.
-    void passStep(int k, int n);
+    // Before the k-th of n items of a pass; withOverall: the overall bar
+    // follows the pass (one-pass runs).
+    void passStep(int k, int n, bool withOverall = false);
 
     // Whether an instant, or a span, falls on the chosen days; true with all.
     bool inRange(const QDateTime &when) const;
@@ -100,6 +105,11 @@ protected:
     OutLookSyncCounts m_counts;
 
 private:
+    // Commits the batch when it is old enough (or always); true when none is open afterwards.
+    bool commitBatch(bool always);
+
     OutLookProgress m_progress;
+    bool m_batchOpen = false;
+    qint64 m_batchStarted = 0;
     QStringList m_itemFiles;
 };

@@ -8,6 +8,8 @@
 #include "wqjTools.h"
 
 #include <QDir>
+
+#include <stdexcept>
 #include <QFile>
 
 namespace {
@@ -233,6 +235,34 @@ TEST_F(OutLookSyncTest, AllDayEventsBothWays)
                                  "出差 05-06 00:00 05-08 00:00 全天", "半天 06-04 09:00 06-04 12:00 -"}));
 }
 
+TEST_F(OutLookSyncTest, ARecurringCalendarItemTakesItsRuleAlongBothWays)
+{
+    TCalendar pattern;
+    dm.InitCalendar(pattern);
+    pattern.Title = QStringLiteral("晨会");
+    pattern.BeginDT = local(2024, 5, 6, 8, 30);
+    pattern.EndDT = local(2024, 5, 6, 9, 0);
+    pattern.EventType = 1;
+    pattern.RecurrenceInfo = "RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE:20240513T083000";
+    QString error;
+    ASSERT_TRUE(dm.SaveCalendar(pattern, error)) << error.toStdString();
+    runSync<OutLookSyncUp>();
+    ASSERT_EQ(store.Count(OutLookFolderKind::Calendar), 1);
+    EXPECT_EQ(store.Item(OutLookFolderKind::Calendar, 1)->text(OutLookProp::Recurrence),
+              QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE:20240513T083000"));
+
+    // Changed outside, the rule comes back with the item.
+    OutLookItemPtr item = store.Item(OutLookFolderKind::Calendar, 1);
+    item->set(OutLookProp::Recurrence, QStringLiteral("RRULE:FREQ=DAILY;COUNT=3"));
+    ASSERT_TRUE(item->Save(error));
+    runSync<OutLookSyncDown>();
+    TCalendar back;
+    dm.GetCalendar(back, pattern.CalendarID);
+    QFile::remove(back.FormatContent);
+    EXPECT_EQ(back.EventType, 1);
+    EXPECT_EQ(back.RecurrenceInfo, QByteArray("RRULE:FREQ=DAILY;COUNT=3"));
+}
+
 TEST_F(OutLookSyncTest, UpWritesEachKind)
 {
     const QString zhangId = putContact(QStringLiteral("张三"));
@@ -328,6 +358,45 @@ TEST_F(OutLookSyncTest, SaveFailingOnTheThirdItemThenACleanRerunMakesNoDuplicate
     TDynTask tasks;
     dm.GetTasks(tasks, QString(), false, 0, 0, false, true);
     EXPECT_EQ(tasks.size(), 5);
+}
+
+// A store that breaks off with an error on the n-th save.
+class BreakingStore : public MemoryOutLookStore
+{
+public:
+    bool saveItem(OutLookItem &item, QString &error) override
+    {
+        if (++saves == breakAt)
+            throw std::runtime_error("存储连接中断");
+        return MemoryOutLookStore::saveItem(item, error);
+    }
+    int saves = 0;
+    int breakAt = 0;
+};
+
+TEST_F(OutLookSyncTest, ARunThatStopsHalfWayKeepsItsMapRowsSoTheNextMakesNoDuplicates)
+{
+    for (int i = 1; i <= 5; ++i)
+        addNote(QStringLiteral("便笺%1").arg(i), QString());
+    BreakingStore breaking;
+    breaking.breakAt = 3;
+    {
+        OutLookSyncUp run(dm, breaking, {});
+        QString error;
+        EXPECT_FALSE(run.run(error));
+        EXPECT_EQ(error, QStringLiteral("存储连接中断"));
+    }
+    EXPECT_FALSE(dm.InTransaction());
+    EXPECT_EQ(breaking.Count(OutLookFolderKind::Notes), 2);
+    EXPECT_EQ(mapRows(JovType::kNotePaper), 2);
+
+    breaking.breakAt = 0;
+    OutLookSyncUp again(dm, breaking, {});
+    QString error;
+    ASSERT_TRUE(again.run(error));
+    EXPECT_EQ(again.counts().newNotes, 3);
+    EXPECT_EQ(again.counts().updatedNotes, 2);
+    EXPECT_EQ(breaking.Count(OutLookFolderKind::Notes), 5);
 }
 
 TEST_F(OutLookSyncTest, ForeignItemsInAFolderArePassedOver)
