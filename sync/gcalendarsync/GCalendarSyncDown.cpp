@@ -3,6 +3,7 @@
 #include "DataInterface.h"
 #include "GCalendarClient.h"
 #include "GCalendarFeedReader.h"
+#include "GCalendarRecurrence.h"
 
 #include <cmath>
 
@@ -21,14 +22,31 @@ TDateTime eventTime(const QString &text)
 }
 
 template <typename Item>
-void takeFields(Item &item, const GCalendarFeedReader::Entry &entry, const QString &formatContent)
+void takeFields(Item &item, const GCalendarFeedReader::Entry &entry, const GCalendarSyncDown::Times &times,
+                const QString &formatContent)
 {
     item.Title = entry.title;
     item.Content = entry.content;
     item.Environment = entry.where;
-    item.BeginDT = eventTime(entry.startTime);
-    item.EndDT = eventTime(entry.endTime);
+    item.BeginDT = times.begin;
+    item.EndDT = times.end;
     item.FormatContent = formatContent;
+}
+
+// A calendar item takes the event's rule. An item of our own keeps its rule
+// when the event has none: the upload sends a series as its first occurrence,
+// and that must not cost the series its rule on the way back. An occurrence
+// split off a series (EventType above 1) keeps what it is.
+void takeRule(TCalendar &item, const GCalendarSyncDown::Times &times, bool isNew)
+{
+    if (!isNew && (item.EventType > 1 || times.rule.isEmpty()))
+        return;
+    item.EventType = times.rule.isEmpty() ? 0 : 1;
+    item.RecurrenceInfo = times.rule.toUtf8();
+}
+
+void takeRule(TTask &, const GCalendarSyncDown::Times &, bool)
+{
 }
 
 template <typename Item>
@@ -100,8 +118,12 @@ void GCalendarSyncDown::handleEntry(const QString &entryText, const QString &cal
     QString error;
     if (!GCalendarFeedReader::readEntry(entryText, entry, error) || entry.uid.isEmpty())
         return;
-    if (!entry.recurrence.isEmpty()) {
-        notice(QStringLiteral("“%1”是重复日程，没有同步到本地").arg(entry.title));
+    Times times;
+    if (entry.recurrence.isEmpty()) {
+        times.begin = eventTime(entry.startTime);
+        times.end = eventTime(entry.endTime);
+    } else if (!GCalendarRecurrence::read(entry.recurrence, times.begin, times.end, times.rule)) {
+        notice(QStringLiteral("“%1”是重复日程，它的重复规则无法读出，没有同步到本地").arg(entry.title));
         return;
     }
 
@@ -109,11 +131,13 @@ void GCalendarSyncDown::handleEntry(const QString &entryText, const QString &cal
     qint8 itemType = -1;
     const bool mapped = m_data.GetGCalendarItem(entry.uid, itemId, itemType);
     const QString formatContent = richTextFile(entry.content);
-    if (mapped && (itemType == 3 || itemType == 4)) {
-        if (updateMapped<TaskKind>(entry, itemId, itemType, formatContent))
+    if (mapped && (itemType == 3 || itemType == 4) && !times.rule.isEmpty()) {
+        notice(QStringLiteral("“%1”是重复日程，对应的本地任务不能重复，没有更新").arg(entry.title));
+    } else if (mapped && (itemType == 3 || itemType == 4)) {
+        if (updateMapped<TaskKind>(entry, times, itemId, itemType, formatContent))
             ++m_counts.updatedTasks;
     } else if (mapped && itemType == 5) {
-        if (updateMapped<CalendarKind>(entry, itemId, itemType, formatContent))
+        if (updateMapped<CalendarKind>(entry, times, itemId, itemType, formatContent))
             ++m_counts.updatedCalendars;
     } else if (!mapped) {
         inTransaction([&] {
@@ -127,7 +151,8 @@ void GCalendarSyncDown::handleEntry(const QString &entryText, const QString &cal
             map.UserID = calendarId;
             if (!m_data.SaveSyncGCalendar(map, error))
                 fail(error);
-            takeFields(calendar, entry, formatContent);
+            takeFields(calendar, entry, times, formatContent);
+            takeRule(calendar, times, true);
             fileUnderSyncProject(calendar);
             if (!m_data.SaveCalendar(calendar, error))
                 fail(error);
@@ -138,15 +163,16 @@ void GCalendarSyncDown::handleEntry(const QString &entryText, const QString &cal
 }
 
 template <typename Kind>
-bool GCalendarSyncDown::updateMapped(const GCalendarFeedReader::Entry &entry, const QString &itemId, qint8 itemType,
-                                     const QString &formatContent)
+bool GCalendarSyncDown::updateMapped(const GCalendarFeedReader::Entry &entry, const Times &times, const QString &itemId,
+                                     qint8 itemType, const QString &formatContent)
 {
     bool done = false;
     inTransaction([&] {
         QString error;
         typename Kind::Item item;
         Kind::get(m_data, item, itemId);
-        if (Kind::id(item).isEmpty()) {
+        const bool isNew = Kind::id(item).isEmpty();
+        if (isNew) {
             // Deleted here: the event comes back only when asked for, as a
             // new item of the same kind that takes over the old map row.
             if (!m_options.recreate)
@@ -159,7 +185,8 @@ bool GCalendarSyncDown::updateMapped(const GCalendarFeedReader::Entry &entry, co
             if (!m_data.SaveSyncGCalendar(map, error))
                 fail(error);
         }
-        takeFields(item, entry, formatContent);
+        takeFields(item, entry, times, formatContent);
+        takeRule(item, times, isNew);
         if (!Kind::save(m_data, item, error))
             fail(error);
         done = true;

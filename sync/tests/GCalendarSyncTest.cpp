@@ -164,19 +164,44 @@ TEST_F(GCalendarSyncDownTest, ItemsDeletedHereComeBackOnlyWhenAskedFor)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync")), 2);
 }
 
-TEST_F(GCalendarSyncDownTest, RecurringEventsAreNamedNotBroughtWithoutDates)
+TEST_F(GCalendarSyncDownTest, RecurringEventsComeWithTheirRuleOrAreNamed)
 {
     Event weekly = event(QStringLiteral("每周例会"));
     weekly.recurrence = QStringLiteral("DTSTART;TZID=Asia/Shanghai:20090302T090000\nDTEND;TZID=Asia/Shanghai:20090302T100000\n"
-                                       "RRULE:FREQ=WEEKLY;BYDAY=MO");
-    server->addEvent(kUser, weekly);
-    server->addEvent(kUser, event(QStringLiteral("单次"), QStringLiteral("2009-03-01")));
+                                       "RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE;TZID=Asia/Shanghai:20090309T090000");
+    const QString weeklyUid = server->addEvent(kUser, weekly);
+    Event broken = event(QStringLiteral("读不出的规则"));
+    broken.recurrence = QStringLiteral("RRULE:FREQ=DAILY");
+    server->addEvent(kUser, broken);
     GCalendarSyncCounts counts;
     QString summary;
     ASSERT_TRUE(down(options(), counts, summary));
     EXPECT_EQ(summary, QStringLiteral("Google日历数据同步完成，新增0任务，更新0任务，新增1日程，更新0日程\n"
-                                      "“每周例会”是重复日程，没有同步到本地"));
+                                      "“读不出的规则”是重复日程，它的重复规则无法读出，没有同步到本地"));
+    const TCalendar item = calendarOf(weeklyUid);
+    EXPECT_EQ(text(item.BeginDT), QStringLiteral("2009-03-02T09:00:00"));
+    EXPECT_EQ(text(item.EndDT), QStringLiteral("2009-03-02T10:00:00"));
+    EXPECT_EQ(item.EventType, 1);
+    EXPECT_EQ(QString::fromUtf8(item.RecurrenceInfo),
+              QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO\r\nEXDATE;TZID=Asia/Shanghai:20090309T090000"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Calendar")), 1);
+
+    // A series of ours went up as its first occurrence; it comes back with its rule.
+    TCalendar series;
+    dm.InitCalendar(series);
+    series.Title = QStringLiteral("每日晨跑");
+    series.BeginDT = at(2009, 3, 1, 6, 30);
+    series.EndDT = at(2009, 3, 1, 7, 0);
+    series.EventType = 1;
+    series.RecurrenceInfo = "RRULE:FREQ=DAILY";
+    QString error;
+    ASSERT_TRUE(dm.SaveCalendar(series, error));
+    ASSERT_TRUE(up(options(), counts, summary));
+    ASSERT_TRUE(down(options(), counts, summary));
+    TCalendar back;
+    dm.GetCalendar(back, series.CalendarID);
+    EXPECT_EQ(back.EventType, 1);
+    EXPECT_EQ(QString::fromUtf8(back.RecurrenceInfo), QStringLiteral("RRULE:FREQ=DAILY"));
 }
 
 TEST_F(GCalendarSyncDownTest, ARefusedLoginChangesNothing)
