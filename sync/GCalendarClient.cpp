@@ -288,9 +288,11 @@ bool ParseGCalendarEntry(const QString &entryText, QString &uid, QString &title,
 }
 
 bool GetGCalendarEntry(const QString &uid, const QString &calendarId, const QString &token, QString &entryText,
-                       QString *error)
+                       QString *error, bool *gone)
 {
     entryText.clear();
+    if (gone)
+        *gone = false;
     HttpResponse response;
     QString failure;
     if (!calendarRequest("GET", GCalendarEndpoints::current().event(calendarId, uid), token, true, QByteArray(),
@@ -299,6 +301,8 @@ bool GetGCalendarEntry(const QString &uid, const QString &calendarId, const QStr
         return false;
     }
     entryText = QString::fromUtf8(response.body);
+    if (gone)
+        *gone = response.status == 404 || response.status == 410;
     if (response.status != 200)
         setError(error, statusText(response));
     return response.status == 200;

@@ -48,8 +48,10 @@ bool ParseGCalendarEntry(const QString &entryText, QString &uid, QString &title,
                          TDateTime &endTime, QString &where, QString &content);
 
 // One event; entryText receives the answer in any case (empty when none came).
+// gone, when given, tells whether the service said the event is no more
+// (404 or 410), as against a failure to reach it.
 bool GetGCalendarEntry(const QString &uid, const QString &calendarId, const QString &token, QString &entryText,
-                       QString *error = nullptr);
+                       QString *error = nullptr, bool *gone = nullptr);
 
 // The href of the entry's edit link, empty when it has none.
 QString GetGCalendarEditLink(const QString &entryText);

@@ -2,6 +2,7 @@
 
 #include "GCalendarXml.h"
 
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -162,6 +163,9 @@ bool GCalendarFeedReader::readEntry(const QByteArray &document, Entry &entry, QS
             entry.endTime = a.value(QStringLiteral("endTime")).toString();
         } else if (isIn(r, kGData, "where") && entry.where.isEmpty()) {
             entry.where = a.value(QStringLiteral("valueString")).toString();
+        } else if (isIn(r, kGData, "recurrence") && entry.recurrence.isEmpty()) {
+            entry.recurrence = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            --depth;
         }
     }
     if (readerFailed(r, error))
@@ -175,7 +179,7 @@ bool GCalendarFeedReader::readEntry(const QByteArray &document, Entry &entry, QS
 
 QString GCalendarFeedReader::calendarId(const QString &entryId)
 {
-    QString id = entryId.mid(entryId.lastIndexOf(QLatin1Char('/')) + 1);
-    id.replace(QStringLiteral("%40"), QStringLiteral("@"), Qt::CaseInsensitive);
-    return id;
+    // The part is percent-encoded as a whole ("%40" for "@", UTF-8 bytes for
+    // other characters); requests encode the id again.
+    return QUrl::fromPercentEncoding(entryId.mid(entryId.lastIndexOf(QLatin1Char('/')) + 1).toUtf8());
 }

@@ -23,6 +23,9 @@ public:
         QString where;
         QString editLink;
         QString authorEmail;
+        // The iCalendar rule text of a recurring event; such an event has
+        // no time of its own.
+        QString recurrence;
     };
 
     // Every <entry> of a feed (or the document itself when it is one entry),
@@ -33,8 +36,8 @@ public:
     static bool readEntry(const QString &entryText, Entry &entry, QString &error);
     static bool readEntry(const QByteArray &document, Entry &entry, QString &error);
 
-    // The calendar id within a calendar entry's id: its last path part with
-    // "%40" read as "@".
+    // The calendar id within a calendar entry's id: its last path part,
+    // percent-decoded ("%40" is "@").
     static QString calendarId(const QString &entryId);
 
     // The start of a message for a document that is no Atom XML.

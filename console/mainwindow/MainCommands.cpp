@@ -18,6 +18,8 @@
 #include "TFmDocShow.h"
 #include "TFmEditPassword.h"
 #include "TFmMDIChildBase.h"
+#include "TFmGCalendarSyncDown.h"
+#include "TFmGCalendarSyncUp.h"
 #include "TFmOperatotMain.h"
 #include "TFmOutLookLinkmanSyncDown.h"
 #include "TFmOutLookLinkmanSyncUp.h"
@@ -223,6 +225,8 @@ MainCommands::Services MainCommands::Services::standard(IDataInterface &data, TF
         {QStringLiteral("actOutLookSyncUpLinkman"), [](QWidget *owner) { return ExecuteOutLookLinkmanSyncUp(owner); }},
         {QStringLiteral("actOutLookSyncDown"), [](QWidget *owner) { return ExecuteOutLookSyncDown(owner); }},
         {QStringLiteral("actOutLookSyncUp"), [](QWidget *owner) { return ExecuteOutLookSyncUp(owner); }},
+        {QStringLiteral("actGCalendarSyncDown"), [](QWidget *owner) { return ExecuteGCalendarSyncDown(owner); }},
+        {QStringLiteral("actGCalendarSyncUp"), [](QWidget *owner) { return ExecuteGCalendarSyncUp(owner); }},
         {QStringLiteral("actWindowsMobileSyncDownContacts"),
          [](QWidget *owner) { return ExecuteWindowsMobileSyncDownContacts(owner); }},
         {QStringLiteral("actWindowsMobileSyncUpContact"),

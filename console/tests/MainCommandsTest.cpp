@@ -120,8 +120,8 @@ protected:
         };
         for (const char *name :
              {"actOutLookSyncDownLinkman", "actOutLookSyncUpLinkman", "actOutLookSyncDown", "actOutLookSyncUp",
-              "actWindowsMobileSyncDownContacts", "actWindowsMobileSyncUpContact", "actWindowsMobileSyncDownTask",
-              "actWindowsMobileSyncUpTask"})
+              "actGCalendarSyncDown", "actGCalendarSyncUp", "actWindowsMobileSyncDownContacts",
+              "actWindowsMobileSyncUpContact", "actWindowsMobileSyncDownTask", "actWindowsMobileSyncUpTask"})
             services.syncDialogs.insert(QLatin1String(name), [this, name](QWidget *) {
                 log << QStringLiteral("sync ") + QLatin1String(name);
                 return true;
@@ -204,8 +204,8 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
         {"actOutLookSyncUpLinkman", QStringLiteral("sync actOutLookSyncUpLinkman")},
         {"actOutLookSyncDown", QStringLiteral("sync actOutLookSyncDown")},
         {"actOutLookSyncUp", QStringLiteral("sync actOutLookSyncUp")},
-        {"actGCalendarSyncDown", QStringLiteral("同步功能尚未提供")},
-        {"actGCalendarSyncUp", QStringLiteral("同步功能尚未提供")},
+        {"actGCalendarSyncDown", QStringLiteral("sync actGCalendarSyncDown")},
+        {"actGCalendarSyncUp", QStringLiteral("sync actGCalendarSyncUp")},
         {"actWindowsMobileSyncDownContacts", QStringLiteral("sync actWindowsMobileSyncDownContacts")},
         {"actWindowsMobileSyncUpContact", QStringLiteral("sync actWindowsMobileSyncUpContact")},
         {"actWindowsMobileSyncDownTask", QStringLiteral("sync actWindowsMobileSyncDownTask")},
@@ -286,18 +286,18 @@ TEST_F(MainCommandsTest, EveryAccountDataAndHelpCommandReachesItsTargetOrSaysWhy
 
 // A name typed without an ending gets ".zip", any other ending stays; the
 // outcome is the data library's, in the box the command shows.
-// The program's own services open the four Outlook and the four Windows
-// Mobile dialogs; the calendar service commands wait for theirs.
-TEST_F(MainCommandsTest, TheProgramOpensTheOutLookAndMobileDialogs)
+// The program's own services open the four Outlook dialogs, the two calendar
+// service dialogs and the four Windows Mobile dialogs.
+TEST_F(MainCommandsTest, TheProgramOpensEverySynchronisationDialog)
 {
     CommandData data;
     makeWindow(data);
     QStringList names = MainCommands::Services::standard(data, *window).syncDialogs.keys();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"actOutLookSyncDown", "actOutLookSyncDownLinkman", "actOutLookSyncUp",
-                                  "actOutLookSyncUpLinkman", "actWindowsMobileSyncDownContacts",
-                                  "actWindowsMobileSyncDownTask", "actWindowsMobileSyncUpContact",
-                                  "actWindowsMobileSyncUpTask"}));
+    EXPECT_EQ(names, (QStringList{"actGCalendarSyncDown", "actGCalendarSyncUp", "actOutLookSyncDown",
+                                  "actOutLookSyncDownLinkman", "actOutLookSyncUp", "actOutLookSyncUpLinkman",
+                                  "actWindowsMobileSyncDownContacts", "actWindowsMobileSyncDownTask",
+                                  "actWindowsMobileSyncUpContact", "actWindowsMobileSyncUpTask"}));
 }
 
 TEST_F(MainCommandsTest, BackupNamesAndBoxes)
