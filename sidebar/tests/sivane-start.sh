@@ -26,8 +26,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   fail() { echo "$1"; kill $sidebar $wm $other 2>/dev/null; exit 1; }
   # The sample account has no password: the user presses Enter in the login.
   login=$(timeout 60 xdotool search --sync --name "^登录$" | head -1) || fail "the sidebar showed no login"
-  xdotool windowactivate --sync "$login" key Return
-  "$peer" wait TFmOperatotMain 60 || fail "the main program did not come up"
+  # On a busy machine the window manager may not manage windows yet when the
+  # login shows: press again until the login is taken and the main window is up.
+  up=0
+  for i in $(seq 1 30); do
+    timeout 5 xdotool windowactivate --sync "$login" key Return 2>/dev/null || true
+    if "$peer" wait TFmOperatotMain 2 2>/dev/null; then up=1; break; fi
+  done
+  [ $up = 1 ] || fail "the main program did not come up"
   if xdotool search --name "^登录$" >/dev/null; then fail "the main program asked for the login again"; fi
 
   # A third program holding a copy of the sidebar lock file.
