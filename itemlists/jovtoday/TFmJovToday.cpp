@@ -15,6 +15,7 @@
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "PublicFunc.h"
+#include "TFmItemList.h"
 #include "TFmJovFind.h"
 #include "TFmTimeRound.h"
 #include "TIM.h"
@@ -98,6 +99,9 @@ QString linkmanText(const QString &names)
 {
     if (names.isEmpty())
         return QString();
+    // Most rows name one contact: no list to split.
+    if (!names.contains(QStringLiteral("\r\n")))
+        return names + QStringLiteral("  ");
     QString text;
     for (const QString &name : names.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         text += name + QStringLiteral("  ");
@@ -134,34 +138,41 @@ RowValues commonValues(const Record &r)
     return v;
 }
 
-int writeRow(GridModel *model, const RowValues &v, int row)
+// A new row goes into the grid in one step with all its cells; an existing
+// row has its cells set one by one.
+int writeRow(GridModel *model, const RowValues &v, int row, TDateTime now)
 {
-    if (row < 0)
-        row = model->appendRecord();
-    const TDateTime now = Clock::nowDateTime();
     // To-do items have no status; their deadline counts as status 255.
     const int deadlineStatus = v.status < 0 ? 255 : v.status;
     Q_ASSERT(model->columnIndex(Col::DeLine) == At::DeLine && model->columnIndex(Col::ID) == At::ID);
-    model->setValue(row, At::ID, v.id);
-    model->setValue(row, At::ProjectID, v.projectId);
-    model->setValue(row, At::JovType, v.jovType);
-    model->setValue(row, At::DegreeLevel, v.degreeLevel);
-    model->setValue(row, At::Status, v.status);
-    model->setValue(row, At::TypeString, GetJovTypeText(v.jovType));
-    model->setValue(row, At::DegreeLevelString, GetDegreeLevelText(v.degreeLevel));
-    model->setValue(row, At::Title, v.title);
-    model->setValue(row, At::Content, v.content);
-    model->setValue(row, At::ProjectName, v.projectName);
-    model->setValue(row, At::StatusString, v.status < 0 ? QString() : GetStatusText(v.status));
-    model->setValue(row, At::Environment, v.environment);
-    model->setValue(row, At::Energy, v.energy);
-    model->setValue(row, At::LabelTag, v.labelTag);
-    model->setValue(row, At::CompletePercent, v.completePercent);
-    model->setValue(row, At::BeginDT, dateValue(v.beginDT));
-    model->setValue(row, At::IntendDT, v.hasIntend ? dateValue(v.intendDT) : QVariant(DateTimeUtils::kNoDate));
-    model->setValue(row, At::EndDT, dateValue(v.endDT));
-    model->setValue(row, At::LinkmanName, linkmanText(v.linkmanName));
-    model->setValue(row, At::DeLine, JovTodayRules::DeadlineText(v.endDT, deadlineStatus, now));
+    // The cells in column order (At).
+    QList<QVariant> cells;
+    cells.reserve(At::DeLine + 1);
+    cells.emplaceBack(v.id);
+    cells.emplaceBack(v.projectId);
+    cells.emplaceBack(v.jovType);
+    cells.emplaceBack(v.degreeLevel);
+    cells.emplaceBack(v.status);
+    cells.emplaceBack(TFmItemList::codeText<GetJovTypeText>(v.jovType));
+    cells.emplaceBack(TFmItemList::codeText<GetDegreeLevelText>(v.degreeLevel));
+    cells.emplaceBack(v.title);
+    cells.emplaceBack(v.content);
+    cells.emplaceBack(v.projectName);
+    cells.emplaceBack(v.status < 0 ? QString() : TFmItemList::codeText<GetStatusText>(v.status));
+    cells.emplaceBack(v.environment);
+    cells.emplaceBack(v.energy);
+    cells.emplaceBack(v.labelTag);
+    cells.emplaceBack(v.completePercent);
+    cells.emplaceBack(dateValue(v.beginDT));
+    cells.emplaceBack(v.hasIntend ? dateValue(v.intendDT) : QVariant(DateTimeUtils::kNoDate));
+    cells.emplaceBack(dateValue(v.endDT));
+    cells.emplaceBack(linkmanText(v.linkmanName));
+    cells.emplaceBack(JovTodayRules::DeadlineText(v.endDT, deadlineStatus, now));
+    Q_ASSERT(cells.size() == At::DeLine + 1);
+    if (row < 0)
+        return model->appendRecord(std::move(cells));
+    for (int c = 0; c < cells.size(); ++c)
+        model->setValue(row, c, cells[c]);
     return row;
 }
 
@@ -348,15 +359,15 @@ bool TFmJovToday::eventFilter(QObject *watched, QEvent *event)
 
 // ---- filling ----------------------------------------------------------------------------
 
-int TFmJovToday::fillAwait(const TAwait &await, int row)
+int TFmJovToday::fillAwait(const TAwait &await, int row, TDateTime now)
 {
     RowValues v = commonValues(await);
     v.id = await.AwaitID;
     v.jovType = JovType::kAwait;
-    return writeRow(m_grid->model(), v, row);
+    return writeRow(m_grid->model(), v, row, now);
 }
 
-int TFmJovToday::fillTask(const TTask &task, int row)
+int TFmJovToday::fillTask(const TTask &task, int row, TDateTime now)
 {
     RowValues v = commonValues(task);
     v.id = task.TaskID;
@@ -365,10 +376,10 @@ int TFmJovToday::fillTask(const TTask &task, int row)
     v.completePercent = task.CompletePercent;
     v.intendDT = task.IntendDT;
     v.hasIntend = true;
-    return writeRow(m_grid->model(), v, row);
+    return writeRow(m_grid->model(), v, row, now);
 }
 
-int TFmJovToday::fillCalendar(const TCalendar &calendar, int row)
+int TFmJovToday::fillCalendar(const TCalendar &calendar, int row, TDateTime now)
 {
     RowValues v = commonValues(calendar);
     v.id = calendar.CalendarID;
@@ -377,7 +388,7 @@ int TFmJovToday::fillCalendar(const TCalendar &calendar, int row)
     v.completePercent = calendar.CompletePercent;
     v.intendDT = calendar.IntendDT;
     v.hasIntend = true;
-    return writeRow(m_grid->model(), v, row);
+    return writeRow(m_grid->model(), v, row, now);
 }
 
 void TFmJovToday::expandAll()
@@ -396,14 +407,19 @@ void TFmJovToday::replaceRows(const ItemReader &read)
     model->beginUpdate();
     model->clear();
     model->reserve(int(awaits.size() + delegated.size() + work.size() + calendars.size()));
+    const TDateTime now = Clock::nowDateTime();
+    // Each list goes as soon as its rows are in the grid, which shares its texts.
     for (const TAwait &a : std::as_const(awaits))
-        fillAwait(a, -1);
-    for (const TDynTask *tasks : {&delegated, &work}) {
-        for (const TTask &t : *tasks)
-            fillTask(t, -1);
+        fillAwait(a, -1, now);
+    awaits = {};
+    for (TDynTask *tasks : {&delegated, &work}) {
+        for (const TTask &t : std::as_const(*tasks))
+            fillTask(t, -1, now);
+        *tasks = {};
     }
     for (const TCalendar &c : std::as_const(calendars))
-        fillCalendar(c, -1);
+        fillCalendar(c, -1, now);
+    calendars = {};
     model->endUpdate();
     expandAll();
 }

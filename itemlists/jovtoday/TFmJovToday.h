@@ -2,6 +2,7 @@
 
 #include "TFmMDIChildBase.h"
 
+#include "Clock.h"
 #include "DateTimeUtils.h"
 #include "GridModel.h"
 #include "RowCommands.h"
@@ -107,9 +108,10 @@ public:
     void setFindDialog(FindDialog dialog) { m_findDialog = std::move(dialog); }
 
     // Row filling: the record's values into row (a new row when -1); the row.
-    int fillAwait(const TAwait &await, int row);
-    int fillTask(const TTask &task, int row);
-    int fillCalendar(const TCalendar &calendar, int row);
+    // now: the time the deadline column counts from (one for a whole fill).
+    int fillAwait(const TAwait &await, int row, TDateTime now = Clock::nowDateTime());
+    int fillTask(const TTask &task, int row, TDateTime now = Clock::nowDateTime());
+    int fillCalendar(const TCalendar &calendar, int row, TDateTime now = Clock::nowDateTime());
 
     DataGrid *cgrdTask() const { return m_grid; }
     QLineEdit *btnSearch() const { return m_search; }

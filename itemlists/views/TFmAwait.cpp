@@ -146,37 +146,53 @@ ItemDragMime::Row TFmAwait::dragRowOf(int record) const
     return {JovType::kAwait, awaitIdOf(record)};
 }
 
+namespace {
+
+// The cells of a to-do item's row, each through set(column, value).
+template <class Set>
+void writeAwaitCells(const TAwait &await, Set set)
+{
+    set(kIdAt, await.AwaitID);
+    set(kProjectIdAt, await.ProjectID);
+    set(kDegreeLevelAt, int(await.DegreeLevel));
+    set(kDegreeLevelStringAt, TFmItemList::codeText<GetDegreeLevelText>(await.DegreeLevel));
+    set(kTitleAt, await.Title);
+    set(kContentAt, await.Content);
+    set(kProjectNameAt, await.ProjectName);
+    set(kEnvironmentAt, await.Environment);
+    set(kEnergyAt, await.Energy);
+    set(kLabelTagAt, await.LabelTag);
+    set(kCompletePercentAt, 0);
+    set(kBeginDTAt, dateValue(await.BeginDT));
+    set(kEndDTAt, dateValue(await.EndDT));
+    set(kLinkmanNameAt, TFmItemList::linkmanLine(await.LinkmanName));
+}
+
+} // namespace
+
 void TFmAwait::LoadAwaits(const QString &projectId)
 {
     TDynAwait awaits;
     m_data.GetAwaits(awaits, projectId);
-    replaceRows<TAwait>(awaits, &WriteAwaitRow);
+    replaceRows<TAwait>(awaits, &AwaitCells);
 }
 
 void TFmAwait::ShowFound(const TJovFind &find)
 {
     TDynAwait awaits;
     m_data.SearchAwaits(awaits, find);
-    replaceRows<TAwait>(awaits, &WriteAwaitRow);
+    replaceRows<TAwait>(awaits, &AwaitCells);
 }
 
 void TFmAwait::WriteAwaitRow(GridModel *model, int record, const TAwait &await)
 {
     Q_ASSERT(model->columnIndex(kColLinkmanName) == kLinkmanNameAt);
-    model->setValue(record, kIdAt, await.AwaitID);
-    model->setValue(record, kProjectIdAt, await.ProjectID);
-    model->setValue(record, kDegreeLevelAt, int(await.DegreeLevel));
-    model->setValue(record, kDegreeLevelStringAt, codeText<GetDegreeLevelText>(await.DegreeLevel));
-    model->setValue(record, kTitleAt, await.Title);
-    model->setValue(record, kContentAt, await.Content);
-    model->setValue(record, kProjectNameAt, await.ProjectName);
-    model->setValue(record, kEnvironmentAt, await.Environment);
-    model->setValue(record, kEnergyAt, await.Energy);
-    model->setValue(record, kLabelTagAt, await.LabelTag);
-    model->setValue(record, kCompletePercentAt, 0);
-    model->setValue(record, kBeginDTAt, dateValue(await.BeginDT));
-    model->setValue(record, kEndDTAt, dateValue(await.EndDT));
-    model->setValue(record, kLinkmanNameAt, linkmanLine(await.LinkmanName));
+    writeAwaitCells(await, [model, record](int column, const QVariant &value) { model->setValue(record, column, value); });
+}
+
+void TFmAwait::AwaitCells(QList<QVariant> &row, const TAwait &await)
+{
+    writeAwaitCells(await, [&row](int column, const QVariant &value) { row[column] = value; });
 }
 
 QString TFmAwait::awaitIdOf(int record) const

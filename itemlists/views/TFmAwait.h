@@ -45,6 +45,8 @@ public:
 
     QString awaitIdOf(int record) const;
     static void WriteAwaitRow(GridModel *model, int record, const TAwait &await);
+    // The item's values into the cells of a new row.
+    static void AwaitCells(QList<QVariant> &row, const TAwait &await);
 
 protected:
     void LoadView() override;

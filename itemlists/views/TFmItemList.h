@@ -122,16 +122,22 @@ protected:
     virtual ItemDragMime::Row dragRowOf(int record) const = 0;
     virtual void saveExtraLayout(GridLayoutStore &store) const;
 
-    // Replaces every row by one per item, then opens every group.
+    // Replaces every row by one per item, then opens every group. cells
+    // writes an item's values into its row's cells (in column order); each
+    // row goes into the grid in one step.
     template <class Item>
-    void replaceRows(const QList<Item> &items, void (*write)(GridModel *model, int record, const Item &item))
+    void replaceRows(const QList<Item> &items, void (*cells)(QList<QVariant> &row, const Item &item))
     {
         GridModel *grid = model();
         grid->beginUpdate();
         grid->clear();
         grid->reserve(int(items.size()));
-        for (const Item &item : items)
-            write(grid, grid->appendRecord(), item);
+        const int columns = grid->levelColumnCount();
+        for (const Item &item : items) {
+            QList<QVariant> row(columns);
+            cells(row, item);
+            grid->appendRecord(std::move(row));
+        }
         grid->endUpdate();
         m_grid->expandAllGroups();
     }

@@ -290,14 +290,14 @@ void TFmTask::LoadTasks(const QString &projectId, bool byPeriod, TDateTime start
 {
     TDynTask tasks;
     m_data.GetTopTasks(tasks, projectId, m_delegated, startDate, endDate, byPeriod, all);
-    replaceRows<TTask>(tasks, &WriteTaskRow);
+    replaceRows<TTask>(tasks, &TaskCells);
 }
 
 void TFmTask::ShowFound(const TJovFind &find)
 {
     TDynTask tasks;
     m_data.SearchTasks(tasks, m_delegated, find);
-    replaceRows<TTask>(tasks, &WriteTaskRow);
+    replaceRows<TTask>(tasks, &TaskCells);
 }
 
 void TFmTask::WriteTaskRow(GridModel *model, int record, const TTask &task)
@@ -305,6 +305,12 @@ void TFmTask::WriteTaskRow(GridModel *model, int record, const TTask &task)
     Q_ASSERT(model->columnIndex(kColGetSub) == kGetSubAt);
     writeTaskCells(task, [model, record](int column, const QVariant &value) { model->setValue(record, column, value); });
     model->setValue(record, kTypeStringAt, codeText<GetJovTypeText>(jovTypeOfTask(task)));
+}
+
+void TFmTask::TaskCells(QList<QVariant> &row, const TTask &task)
+{
+    writeTaskCells(task, [&row](int column, const QVariant &value) { row[column] = value; });
+    row[kTypeStringAt] = codeText<GetJovTypeText>(jovTypeOfTask(task));
 }
 
 void TFmTask::WriteSubTaskRow(GridModel *model, int record, int detail, const TTask &task)

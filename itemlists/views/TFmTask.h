@@ -69,6 +69,8 @@ public:
     QString taskIdOf(const GridRowRef &row) const;
     int jovTypeOf(const GridRowRef &row) const;
     static void WriteTaskRow(GridModel *model, int record, const TTask &task);
+    // The task's values into the cells of a new row.
+    static void TaskCells(QList<QVariant> &row, const TTask &task);
     static void WriteSubTaskRow(GridModel *model, int record, int detail, const TTask &task);
 
     // The period dialog of 特定时间.

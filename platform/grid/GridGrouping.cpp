@@ -38,6 +38,9 @@ GridGrouping::GridGrouping()
 
 void GridGrouping::invalidate(int column)
 {
+    // Rows being filled after a clear find nothing to forget: no lookups.
+    if (m_rankCache.isEmpty())
+        return;
     if (column < 0) {
         m_rankCache.clear();
         return;

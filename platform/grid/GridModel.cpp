@@ -400,7 +400,8 @@ void GridModel::setValue(int record, int column, const QVariant &value)
     m_records.setValue(record, column, value);
     m_grouping.invalidate(column);
     m_dataChanged = true;
-    if (m_columns[column].groupIndex >= 0 || m_columns[column].sortOrder != GridSortOrder::None)
+    const GridColumn &col = std::as_const(m_columns)[column];
+    if (col.groupIndex >= 0 || col.sortOrder != GridSortOrder::None)
         markStructure();
     else
         markValues();

@@ -3,6 +3,7 @@
 #include "LargePages.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 const QVariant kEmpty;
@@ -36,10 +37,11 @@ int GridRecordStore::append()
 int GridRecordStore::append(QList<QVariant> &&values)
 {
     const size_t first = m_values.size();
-    m_values.resize(first + size_t(m_columns));
     const qsizetype n = std::min<qsizetype>(values.size(), m_columns);
-    for (qsizetype c = 0; c < n; ++c)
-        m_values[first + size_t(c)] = std::move(values[c]);
+    // Moved in, not made empty first and then assigned.
+    m_values.insert(m_values.end(), std::make_move_iterator(values.begin()),
+                    std::make_move_iterator(values.begin() + n));
+    m_values.resize(first + size_t(m_columns));
     m_ids.push_back(m_nextId++);
     return count() - 1;
 }
