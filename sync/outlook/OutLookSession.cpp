@@ -47,6 +47,9 @@ bool OutLookSession::checkWrite(const OutLookItem &, OutLookProp, QString &)
 
 void OutLookSession::stampCreation(OutLookItem &item)
 {
-    if (!item.has(OutLookProp::CreationTime))
-        item.setStored(OutLookProp::CreationTime, Clock::now().addMSecs(-(Clock::now().time().msec())));
+    if (!item.has(OutLookProp::CreationTime)) {
+        // Whole seconds, as the store's files keep them; the clock is read once.
+        const QDateTime now = Clock::now();
+        item.setStored(OutLookProp::CreationTime, now.addMSecs(-now.time().msec()));
+    }
 }
