@@ -2,9 +2,7 @@
 
 #include "DataInterface.h"
 #include "GCalendarClient.h"
-#include "wqjTools.h"
 
-#include <QFile>
 
 #include <cmath>
 #include <exception>
@@ -83,19 +81,12 @@ TDateTime GCalendarSyncRun::periodEnd() const
 
 QString GCalendarSyncRun::richTextFile(const QString &text)
 {
-    const QString name = GetUniqueTempFileName(QStringLiteral(".rtf"));
-    if (name.isEmpty())
-        return name;
-    WriteTextToFile(text, name, false);
-    m_itemFiles.append(name);
-    return name;
+    return m_itemFiles.withText(text, QStringLiteral(".rtf"));
 }
 
 void GCalendarSyncRun::dropItemFiles()
 {
-    for (const QString &name : std::as_const(m_itemFiles))
-        QFile::remove(name);
-    m_itemFiles.clear();
+    m_itemFiles.removeAll();
 }
 
 void GCalendarSyncRun::inTransaction(const std::function<bool()> &work)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTimeUtils.h"
+#include "TempFileList.h"
 
 #include <QDate>
 #include <QString>
@@ -95,5 +96,5 @@ private:
     GCalendarProgress m_progress;
     QString m_token;
     QStringList m_notices;
-    QStringList m_itemFiles;
+    TempFileList m_itemFiles;
 };

@@ -2,9 +2,7 @@
 
 #include "Clock.h"
 #include "DataInterface.h"
-#include "wqjTools.h"
 
-#include <QFile>
 
 #include "DataTransaction.h"
 
@@ -132,25 +130,17 @@ bool OutLookSyncRun::overlapsRange(TDateTime begin, TDateTime end) const
 
 QString OutLookSyncRun::richTextFile(const QString &text)
 {
-    const QString name = GetUniqueTempFileName(QStringLiteral(".rtf"));
-    if (name.isEmpty())
-        return name;
-    WriteTextToFile(text, name, false);
-    m_itemFiles.append(name);
-    return name;
+    return m_itemFiles.withText(text, QStringLiteral(".rtf"));
 }
 
 void OutLookSyncRun::dropFile(const QString &fileName)
 {
-    if (!fileName.isEmpty())
-        m_itemFiles.append(fileName);
+    m_itemFiles.adopt(fileName);
 }
 
 void OutLookSyncRun::dropItemFiles()
 {
-    for (const QString &name : std::as_const(m_itemFiles))
-        QFile::remove(name);
-    m_itemFiles.clear();
+    m_itemFiles.removeAll();
 }
 
 void OutLookSyncRun::keepMapRow(const QString &itemId, qint8 itemType, const QString &entryId,

@@ -2,6 +2,7 @@
 
 #include "DateTimeUtils.h"
 #include "OutLookSession.h"
+#include "TempFileList.h"
 
 #include <QDate>
 #include <QHash>
@@ -111,5 +112,5 @@ private:
     OutLookProgress m_progress;
     bool m_batchOpen = false;
     qint64 m_batchStarted = 0;
-    QStringList m_itemFiles;
+    TempFileList m_itemFiles;
 };
