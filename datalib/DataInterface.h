@@ -275,6 +275,19 @@ struct TCalendar
 using TDynCalendar = QList<TCalendar>;
 Q_DECLARE_TYPEINFO(TCalendar, Q_RELOCATABLE_TYPE);
 
+// Where a long list read in pages has got to: each page goes on after the
+// last row of the one before, in the order the rows lie in their table, so a
+// caller can show the first rows while the rest are still to be read. Rows
+// added after the first page was read are not read (whoever adds a row
+// shows it), so no row comes twice.
+struct ListPage
+{
+    qint64 after = 0;  // the last row read; 0 before the first page
+    qint64 last = -1;  // the table's last row when the first page was read
+    int size = 4096;   // how many rows a page holds at most
+    bool done = false; // the last page has been read
+};
+
 struct TJovFind
 {
     QString Text;
@@ -924,6 +937,9 @@ public:
     // has the error). Delete: the item's reminder, the row, its attachments.
 
     virtual void GetAwaits(TDynAwait &list, const QString &projectId) = 0;
+    // The next page of GetAwaits' rows (replacing the list). Unless a data
+    // interface reads in pages, its first page is the whole list.
+    virtual void GetAwaitsPage(TDynAwait &list, const QString &projectId, ListPage &page);
     virtual void GetAwait(TAwait &await, const QString &awaitId) = 0;
     virtual void GetAwaitsByLinkman(TDynAwait &list, const QString &linkmanId) = 0;
     // The status of find is not used: to-do items have none.
@@ -952,6 +968,12 @@ public:
     // began before any period); else the open tasks.
     virtual void GetTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
                           TDateTime endDate, bool byPeriod, bool all) = 0;
+    // The next page of the tasks of both kinds (IsConsign tells them apart)
+    // that GetTasks lists, in one pass over the table (replacing the list).
+    // Unless a data interface reads in pages, its first page is the whole
+    // list: the delegated tasks, then the own ones.
+    virtual void GetTasksPage(TDynTask &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
+                              bool byPeriod, bool all, ListPage &page);
     virtual void GetTask(TTask &task, const QString &taskId) = 0;
     virtual void GetTasksByLinkman(TDynTask &list, const QString &linkmanId, bool isConsign) = 0;
     // As GetTasks, top-level tasks only, and the period by the end date alone.
@@ -987,6 +1009,11 @@ public:
     // are saved as no date.
     virtual void GetCalendars(TDynCalendar &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
                               bool byPeriod, bool all, bool withPatterns) = 0;
+    // The next page of GetCalendars' rows without patterns (replacing the
+    // list). Unless a data interface reads in pages, its first page is the
+    // whole list.
+    virtual void GetCalendarsPage(TDynCalendar &list, const QString &projectId, TDateTime startDate,
+                                  TDateTime endDate, bool byPeriod, bool all, ListPage &page);
     virtual void GetCalendar(TCalendar &calendar, const QString &calendarId) = 0;
     virtual void GetCalendarsByLinkman(TDynCalendar &list, const QString &linkmanId) = 0;
     virtual void SearchCalendars(TDynCalendar &list, const TJovFind &find) = 0;

@@ -61,6 +61,7 @@ public:
 
     // To-do items (TDMAwaits.cpp)
     void GetAwaits(TDynAwait &list, const QString &projectId) override;
+    void GetAwaitsPage(TDynAwait &list, const QString &projectId, ListPage &page) override;
     void GetAwait(TAwait &await, const QString &awaitId) override;
     void GetAwaitsByLinkman(TDynAwait &list, const QString &linkmanId) override;
     void SearchAwaits(TDynAwait &list, const TJovFind &find) override;
@@ -75,6 +76,8 @@ public:
     // Tasks (TDMTasks.cpp)
     void GetTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate, TDateTime endDate,
                   bool byPeriod, bool all) override;
+    void GetTasksPage(TDynTask &list, const QString &projectId, TDateTime startDate, TDateTime endDate, bool byPeriod,
+                      bool all, ListPage &page) override;
     void GetTask(TTask &task, const QString &taskId) override;
     void GetTasksByLinkman(TDynTask &list, const QString &linkmanId, bool isConsign) override;
     void GetTopTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
@@ -96,6 +99,8 @@ public:
     // Calendar items (TDMCalendars.cpp)
     void GetCalendars(TDynCalendar &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
                       bool byPeriod, bool all, bool withPatterns) override;
+    void GetCalendarsPage(TDynCalendar &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
+                          bool byPeriod, bool all, ListPage &page) override;
     void GetCalendar(TCalendar &calendar, const QString &calendarId) override;
     void GetCalendarsByLinkman(TDynCalendar &list, const QString &linkmanId) override;
     void SearchCalendars(TDynCalendar &list, const TJovFind &find) override;

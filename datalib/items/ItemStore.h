@@ -25,6 +25,12 @@ public:
         this->readList(this->selectSql(filter.sql(), columns), filter.params(), list, this->rowBoundSql());
     }
 
+    // The same rows a page at a time (RecordStore::readPage).
+    void readItemsPage(const ItemFilter &filter, const QStringList &columns, QList<R> &list, ListPage &page) const
+    {
+        this->readPage(filter.sql(), filter.params(), columns, list, page);
+    }
+
     bool save(const R &record, const QString &id, QString &errMsg) const
     {
         bool inserted = false;

@@ -54,6 +54,11 @@ void TDM::GetAwaits(TDynAwait &list, const QString &projectId)
     awaits(*this).readItems(ItemFilter::live().inProjectTree(projectId), kListColumns, list);
 }
 
+void TDM::GetAwaitsPage(TDynAwait &list, const QString &projectId, ListPage &page)
+{
+    awaits(*this).readItemsPage(ItemFilter::live().inProjectTree(projectId), kListColumns, list, page);
+}
+
 void TDM::GetAwait(TAwait &await, const QString &awaitId)
 {
     awaits(*this).readById(awaitId, await);

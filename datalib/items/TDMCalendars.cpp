@@ -69,17 +69,33 @@ const ItemStore<TCalendar> &calendars(TDM &dm)
     return store;
 }
 
-} // namespace
-
-void TDM::GetCalendars(TDynCalendar &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
-                       bool byPeriod, bool all, bool withPatterns)
+// The calendar items the lists show: unless all, by period or open; the
+// recurrence patterns only withPatterns.
+ItemFilter listedCalendars(const QString &projectId, TDateTime startDate, TDateTime endDate, bool byPeriod, bool all,
+                           bool withPatterns)
 {
     ItemFilter filter =
         ItemFilter::live().inProjectTree(projectId).inPeriodOrOpen(all, byPeriod, startDate, endDate, true);
     // An empty EventType is no pattern either, yet it is left out with them.
     if (!withPatterns)
         filter.add(QStringLiteral("t.EventType <> 1"));
-    calendars(*this).readItems(filter, kListColumns, list);
+    return filter;
+}
+
+} // namespace
+
+void TDM::GetCalendars(TDynCalendar &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
+                       bool byPeriod, bool all, bool withPatterns)
+{
+    calendars(*this).readItems(listedCalendars(projectId, startDate, endDate, byPeriod, all, withPatterns),
+                               kListColumns, list);
+}
+
+void TDM::GetCalendarsPage(TDynCalendar &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
+                           bool byPeriod, bool all, ListPage &page)
+{
+    calendars(*this).readItemsPage(listedCalendars(projectId, startDate, endDate, byPeriod, all, false),
+                                   kListColumns, list, page);
 }
 
 void TDM::GetCalendar(TCalendar &calendar, const QString &calendarId)

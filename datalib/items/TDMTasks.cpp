@@ -65,14 +65,28 @@ ItemFilter liveOfKind(bool isConsign)
     return ItemFilter::live().add(QStringLiteral("t.IsConsign = ?"), {isConsign});
 }
 
+// The tasks the lists show, from those of base: unless all, by period or open.
+ItemFilter listedTasks(ItemFilter base, const QString &projectId, TDateTime startDate, TDateTime endDate,
+                       bool byPeriod, bool all)
+{
+    base.inProjectTree(projectId).inPeriodOrOpen(all, byPeriod, startDate, endDate, true);
+    return base;
+}
+
 } // namespace
 
 void TDM::GetTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate, TDateTime endDate,
                    bool byPeriod, bool all)
 {
-    const ItemFilter filter =
-        liveOfKind(isConsign).inProjectTree(projectId).inPeriodOrOpen(all, byPeriod, startDate, endDate, true);
-    tasks(*this).readItems(filter, kListColumns, list);
+    tasks(*this).readItems(listedTasks(liveOfKind(isConsign), projectId, startDate, endDate, byPeriod, all),
+                           kListColumns, list);
+}
+
+void TDM::GetTasksPage(TDynTask &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
+                       bool byPeriod, bool all, ListPage &page)
+{
+    tasks(*this).readItemsPage(listedTasks(ItemFilter::live(), projectId, startDate, endDate, byPeriod, all),
+                               kListColumns, list, page);
 }
 
 void TDM::GetTask(TTask &task, const QString &taskId)

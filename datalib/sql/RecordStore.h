@@ -245,6 +245,45 @@ public:
         }
     }
 
+    // The next page of the rows of selectSql(where, only): those after
+    // page.after in the table's order, at most page.size of them, replacing
+    // the list; page.after moves on to the last row read, and page.done tells
+    // that no row is left. A page is a statement of its own: nothing stays
+    // open between pages.
+    void readPage(const QString &where, const QVariantList &params, const QStringList &only, QList<R> &list,
+                  ListPage &page) const
+    {
+        list.clear();
+        if (page.done)
+            return;
+        const int size = std::max(page.size, 1);
+        try {
+            if (page.last < 0) {
+                SqlQuery bound(m_dm.connection(), rowBoundSql());
+                page.last = bound.next() ? bound.integer(0) : 0;
+            }
+            const QString range = QStringLiteral("t.rowid > ? AND t.rowid <= ?");
+            SqlQuery q(m_dm.connection(),
+                       QStringLiteral("SELECT t.rowid, ") + selectList(only)
+                           + fromWhere(where.isEmpty() ? range : QStringLiteral("(") + where + QStringLiteral(") AND ") + range)
+                           + QStringLiteral(" ORDER BY t.rowid LIMIT ?"));
+            q.bindAll(QVariantList(params) << page.after << page.last << size);
+            list.reserve(size);
+            const QList<int> columns = columnsOf(q);
+            SharedTexts texts(q.columnCount());
+            while (q.next()) {
+                page.after = q.integer(0);
+                fill(q, columns, list.emplaceBack(), nullptr, &texts);
+            }
+            page.done = list.size() < size || page.after >= page.last;
+        } catch (const DatabaseError &e) {
+            list.clear();
+            page.done = true;
+            m_dm.reportError(e);
+            throw;
+        }
+    }
+
     // List read in the ZH order of one text column (ties in row order): the
     // same list as readList over selectSql(where, only) with "ORDER BY t.column
     // COLLATE ZH", for long lists. The database would sort the whole wide rows

@@ -205,6 +205,55 @@ TEST_P(ItemListTest, SpecialTextsRoundTripThroughSaveAndSearch)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// A long list read a page at a time gives the rows of the whole read, each
+// once; a row added after the first page is left to whoever added it.
+TEST_P(ItemListTest, PagesGiveTheWholeListOnceAndNoRowAddedAfterTheFirst)
+{
+    const Family family = GetParam();
+    for (const char *title : {"一", "二", "三", "四", "五"})
+        save(family, {.title = QString::fromUtf8(title), .projectId = kProjectA});
+    save(family, {.title = QStringLiteral("b"), .projectId = kProjectB});
+    setRecycled(family, save(family, {.title = QStringLiteral("recycled"), .projectId = kProjectA}), true);
+    // Tasks are read in pages of both kinds at once.
+    const bool tasks = family == Family::Task || family == Family::ConsignTask;
+    if (tasks)
+        save(family == Family::Task ? Family::ConsignTask : Family::Task,
+             {.title = QStringLiteral("other kind"), .projectId = kProjectA});
+
+    for (const int size : {1, 2, 5, 6, 100}) {
+        QStringList expected = byProject(family, kProjectA);
+        if (tasks)
+            expected = sorted(expected << QStringLiteral("other kind"));
+        ListPage page;
+        page.size = size;
+        QStringList read;
+        int pages = 0;
+        while (!page.done && pages < 20) {
+            QStringList titlesOfPage;
+            if (family == Family::Await) {
+                TDynAwait list;
+                dm.GetAwaitsPage(list, kProjectA, page);
+                titlesOfPage = titles(list);
+            } else if (tasks) {
+                TDynTask list;
+                dm.GetTasksPage(list, kProjectA, 0, 0, false, true, page);
+                titlesOfPage = titles(list);
+            } else {
+                TDynCalendar list;
+                dm.GetCalendarsPage(list, kProjectA, 0, 0, false, true, page);
+                titlesOfPage = titles(list);
+            }
+            EXPECT_LE(titlesOfPage.size(), size);
+            read << titlesOfPage;
+            if (pages++ == 0)
+                save(family, {.title = QStringLiteral("added"), .projectId = kProjectA});
+        }
+        std::sort(read.begin(), read.end());
+        EXPECT_EQ(read, expected) << "page size " << size;
+        EXPECT_TRUE(page.done);
+    }
+}
+
 // --- Tasks: period, status, top-level and kind --------------------------------
 
 class TaskListTest : public ItemFixture

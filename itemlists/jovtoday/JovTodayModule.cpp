@@ -144,8 +144,11 @@ JovTodayModule::JovTodayModule(IDataInterface &data, const ToolBarOf &barOf, QOb
         if (menu)
             menu->addAction(action);
         connect(action, &QAction::triggered, this, [this, run = command.run] {
-            if (TFmJovToday *v = view())
+            if (TFmJovToday *v = view()) {
+                // Exports and prints take every row.
+                v->finishLoading();
                 run(*v);
+            }
         });
     }
     m_grouping = addDropDown(viewBar, this, QStringLiteral("分组"), "chart", kGroupings, int(std::size(kGroupings)));

@@ -22,6 +22,7 @@
 #include "WaitCursor.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,6 +39,12 @@ namespace {
 const QString kForm = QStringLiteral("FmJovToday");
 // How long typing has to pause before the search runs.
 constexpr int kTypingPause = 400;
+// Rows read at start-up before the window shows them (more than a screen),
+// and then in each slice of the reading that follows (each well under a
+// tenth of a second).
+constexpr int kFirstScreenRows = 200;
+constexpr int kSliceRows = 8192;
+constexpr int kLargestSliceRows = 65536;
 
 namespace Col {
 const QString ID = QStringLiteral("ColID");
@@ -189,7 +196,15 @@ TFmJovToday::TFmJovToday(IDataInterface &data, QWidget *parent)
     , m_searchTimer(new QTimer(this))
     , m_rows(m_grid, data, this)
     , m_findDialog(ExecuteJovFind)
+    , m_loadTimer(new QTimer(this))
 {
+    m_loadTimer->setSingleShot(true);
+    m_loadTimer->setInterval(0);
+    // Each slice at least doubles the rows, up to the largest slice: the grid
+    // orders every row after each slice, so few slices cost least.
+    connect(m_loadTimer, &QTimer::timeout, this, [this] {
+        loadPages(std::clamp(m_grid->model()->recordCount(), kSliceRows, kLargestSliceRows));
+    });
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("下一步行动清单"));
     buildSearch();
@@ -208,6 +223,24 @@ TFmJovToday::TFmJovToday(IDataInterface &data, QWidget *parent)
 }
 
 TFmJovToday::~TFmJovToday() = default;
+
+// What is still to be read: the to-do items (unless a period is reviewed),
+// the tasks of both kinds, then the calendar items, each a page at a time.
+struct TFmJovToday::Loading
+{
+    enum Stage { Awaits, Tasks, Calendars, Done };
+    QString projectId;
+    bool byPeriod = false;
+    TDateTime startDate = 0, endDate = 0;
+    bool all = false;
+    TDateTime now = 0; // what the deadline column counts from
+    Stage stage = Awaits;
+    ListPage page;
+    // Kept from page to page, so that each page reuses the room of the last.
+    TDynAwait awaits;
+    TDynTask tasks;
+    TDynCalendar calendars;
+};
 
 void TFmJovToday::buildGrid()
 {
@@ -301,7 +334,12 @@ void TFmJovToday::buildGrid()
             style.textColor = ColorDropButton::toQColor(s.colour);
         style.strikeOut = s.strikeOut;
     });
-    connect(m_grid, &DataGrid::recordCountChanged, this, &TFmJovToday::SendRecordCount);
+    // While rows are still being read the count would be short: it is told
+    // once they are all in.
+    connect(m_grid, &DataGrid::recordCountChanged, this, [this](int count) {
+        if (!m_loading)
+            SendRecordCount(count);
+    });
     connect(m_grid, &DataGrid::rowDoubleClicked, this, [this](const GridRowRef &row) {
         if (row.isData())
             btnEditClick();
@@ -398,6 +436,7 @@ void TFmJovToday::expandAll()
 
 void TFmJovToday::replaceRows(const ItemReader &read)
 {
+    stopLoading();
     TDynAwait awaits;
     TDynTask delegated;
     TDynTask work;
@@ -426,13 +465,108 @@ void TFmJovToday::replaceRows(const ItemReader &read)
 
 void TFmJovToday::LoadItems(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all)
 {
-    replaceRows([&](TDynAwait &awaits, TDynTask &delegated, TDynTask &work, TDynCalendar &calendars) {
-        if (!byPeriod)
-            m_data.GetAwaits(awaits, projectId);
-        m_data.GetTasks(delegated, projectId, true, startDate, endDate, byPeriod, all);
-        m_data.GetTasks(work, projectId, false, startDate, endDate, byPeriod, all);
-        m_data.GetCalendars(calendars, projectId, startDate, endDate, byPeriod, all, false);
-    });
+    startLoading(projectId, byPeriod, startDate, endDate, all, m_loadInSlices);
+}
+
+void TFmJovToday::startLoading(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate,
+                               bool all, bool inSlices)
+{
+    stopLoading();
+    auto loading = std::make_unique<Loading>();
+    loading->projectId = projectId;
+    loading->byPeriod = byPeriod;
+    loading->startDate = startDate;
+    loading->endDate = endDate;
+    loading->all = all;
+    loading->now = Clock::nowDateTime();
+    loading->stage = byPeriod ? Loading::Tasks : Loading::Awaits;
+    m_loading = std::move(loading);
+    GridModel *model = m_grid->model();
+    model->beginUpdate();
+    model->clear();
+    model->endUpdate();
+    if (inSlices) {
+        // A small first page: the first screen shows as soon as it is read.
+        m_loading->page.size = kFirstScreenRows;
+        loadPages(kFirstScreenRows);
+    } else {
+        finishLoading();
+    }
+}
+
+void TFmJovToday::loadPages(int rows)
+{
+    if (!m_loading)
+        return;
+    Loading &l = *m_loading;
+    GridModel *model = m_grid->model();
+    const int wanted = model->recordCount() + rows;
+    model->beginUpdate();
+    try {
+        while (l.stage != Loading::Done && model->recordCount() < wanted) {
+            const int before = model->recordCount();
+            const bool firstPage = l.page.last < 0;
+            // After a list's first page the grid makes room, in one step, for
+            // as many rows as the list's table may still give.
+            const auto fill = [&](const auto &list, auto fillRow) {
+                if (firstPage)
+                    model->reserve(before + int(list.size())
+                                   + int(std::clamp<qint64>(l.page.last - l.page.after, 0, 1 << 22)));
+                for (const auto &record : list)
+                    (this->*fillRow)(record, -1, l.now);
+            };
+            if (l.stage == Loading::Awaits) {
+                m_data.GetAwaitsPage(l.awaits, l.projectId, l.page);
+                fill(l.awaits, &TFmJovToday::fillAwait);
+            } else if (l.stage == Loading::Tasks) {
+                m_data.GetTasksPage(l.tasks, l.projectId, l.startDate, l.endDate, l.byPeriod, l.all, l.page);
+                fill(l.tasks, &TFmJovToday::fillTask);
+            } else {
+                m_data.GetCalendarsPage(l.calendars, l.projectId, l.startDate, l.endDate, l.byPeriod, l.all,
+                                        l.page);
+                fill(l.calendars, &TFmJovToday::fillCalendar);
+            }
+            // A page without rows ends its list, whatever it says.
+            if (l.page.done || model->recordCount() == before) {
+                l.stage = Loading::Stage(l.stage + 1);
+                l.page = ListPage();
+                l.awaits = {};
+                if (l.stage == Loading::Calendars)
+                    l.tasks = {};
+            }
+            l.page.size = std::max(l.page.size, kSliceRows / 2);
+        }
+    } catch (const DatabaseError &) {
+        // The data layer has told the user; what was read stays.
+        l.stage = Loading::Done;
+    }
+    // The grid's own count is held back until every row is in.
+    model->endUpdate();
+    expandAll();
+    if (l.stage == Loading::Done) {
+        m_loading.reset();
+        sendRecordCount();
+    } else {
+        m_loadTimer->start();
+    }
+}
+
+void TFmJovToday::finishLoading()
+{
+    m_loadTimer->stop();
+    while (m_loading)
+        loadPages(std::numeric_limits<int>::max() / 2);
+}
+
+void TFmJovToday::stopLoading()
+{
+    m_loadTimer->stop();
+    m_loading.reset();
+}
+
+void TFmJovToday::sendRecordCount()
+{
+    SendRecordCount(m_grid->model()->recordCount());
 }
 
 void TFmJovToday::ShowReview(int kind)
@@ -615,7 +749,9 @@ void TFmJovToday::LoadView()
     model->beginUpdate();
     LoadLayout();
     model->endUpdate();
+    m_loadInSlices = true;
     ResetAndReload();
+    m_loadInSlices = false;
 }
 
 void TFmJovToday::closeEvent(QCloseEvent *event)

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class DataGrid;
 class IDataInterface;
@@ -42,6 +43,12 @@ public:
     void SetGrouping(int kind);
     int grouping() const { return m_view; }
     void LoadItems(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all);
+    // At start-up the rows are read a page at a time: the first screen shows
+    // at once and the rest follow while the window stays free; the record
+    // count is told once every row is in. finishLoading reads the rest at
+    // once (commands that act on the rows call it first).
+    bool isLoading() const { return m_loading != nullptr; }
+    void finishLoading();
     void SearchItems(const QString &keyword);
     void ResetSearch();
     void ResetAndReload();
@@ -140,6 +147,15 @@ private:
     using ItemReader = std::function<void(QList<TAwait> &awaits, QList<TTask> &delegated, QList<TTask> &work,
                                           QList<TCalendar> &calendars)>;
     void replaceRows(const ItemReader &read);
+    struct Loading;
+    // Clears the grid and reads the first page; unless inSlices, every page.
+    void startLoading(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all,
+                      bool inSlices);
+    // Reads pages until at least rows more are in or none is left; then, when
+    // every row is in, tells the record count.
+    void loadPages(int rows);
+    void stopLoading();
+    void sendRecordCount();
     int fillRecord(const TAwait &await, int row) { return fillAwait(await, row); }
     int fillRecord(const TTask &task, int row) { return fillTask(task, row); }
     int fillRecord(const TCalendar &calendar, int row) { return fillCalendar(calendar, row); }
@@ -170,4 +186,8 @@ private:
     int m_view = 0;
     int m_review = 1;
     bool m_settingText = false;
+    std::unique_ptr<Loading> m_loading;
+    QTimer *m_loadTimer;
+    // LoadView reads in slices; other loads read every page at once.
+    bool m_loadInSlices = false;
 };

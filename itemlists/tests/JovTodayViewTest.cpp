@@ -71,6 +71,46 @@ public:
     }
 };
 
+// 450 to-do items read in pages as the data library reads them, one task
+// and one event.
+class PagedData : public DataInterfaceStub
+{
+public:
+    static constexpr int kAwaits = 450;
+    QList<int> pageSizes;
+
+    void GetAwaitsPage(TDynAwait &list, const QString &, ListPage &page) override
+    {
+        list.clear();
+        pageSizes << page.size;
+        for (qint64 row = page.after + 1; row <= kAwaits && list.size() < page.size; ++row) {
+            TAwait a;
+            a.AwaitID = QStringLiteral("a%1").arg(row);
+            a.Title = QStringLiteral("待办%1").arg(row);
+            list << a;
+            page.after = row;
+        }
+        page.done = page.after >= kAwaits;
+    }
+    void GetTasksPage(TDynTask &list, const QString &, TDateTime, TDateTime, bool, bool, ListPage &page) override
+    {
+        TTask t;
+        t.TaskID = QStringLiteral("t1");
+        t.Title = QStringLiteral("写报告");
+        list = {t};
+        page.done = true;
+    }
+    void GetCalendarsPage(TDynCalendar &list, const QString &, TDateTime, TDateTime, bool, bool,
+                          ListPage &page) override
+    {
+        TCalendar c;
+        c.CalendarID = QStringLiteral("c1");
+        c.Title = QStringLiteral("开会");
+        list = {c};
+        page.done = true;
+    }
+};
+
 class JovTodayViewTest : public ConsoleTest
 {
 protected:
@@ -134,6 +174,47 @@ TEST_F(JovTodayViewTest, ReviewsGatherTheKindsOfTheSelectedProject)
     EXPECT_EQ(column("ColLinkmanName").first(), QStringLiteral("张三  李四  "));
     EXPECT_TRUE(column("ColStatusString").first().isEmpty());
     EXPECT_EQ(host.calls.last(), QStringLiteral("count 4"));
+}
+
+// At start-up the first screen of rows shows before the rest is read; the
+// rest follows in slices through the message loop, and the record count is
+// told once, when every row is in. A command first reads what is left.
+TEST_F(JovTodayViewTest, AtStartUpTheFirstRowsShowFirstAndTheCountWhenAllAreIn)
+{
+    PagedData paged;
+    TFmJovToday start(paged);
+    const GridModel *model = start.cgrdTask()->model();
+    const auto counts = [&] { return host.calls.filter(QStringLiteral("count")); };
+
+    start.PostLoadView();
+    QCoreApplication::sendPostedEvents(&start, 0);
+    EXPECT_TRUE(start.isLoading());
+    EXPECT_GE(model->recordCount(), 20);
+    EXPECT_LT(model->recordCount(), PagedData::kAwaits);
+    EXPECT_TRUE(counts().isEmpty());
+    for (int turns = 0; start.isLoading() && turns < 100; ++turns)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(start.isLoading());
+    EXPECT_EQ(model->recordCount(), PagedData::kAwaits + 2);
+    EXPECT_EQ(counts(), QStringList{"count 452"});
+    EXPECT_GT(paged.pageSizes.size(), 1);
+
+    // Again, with a command before the rest is read.
+    host.calls.clear();
+    start.PostLoadView();
+    QCoreApplication::sendPostedEvents(&start, 0);
+    ASSERT_TRUE(start.isLoading());
+    start.finishLoading();
+    EXPECT_FALSE(start.isLoading());
+    EXPECT_EQ(model->recordCount(), PagedData::kAwaits + 2);
+    EXPECT_EQ(counts(), QStringList{"count 452"});
+
+    // Other loads read every page at once.
+    host.calls.clear();
+    start.ShowReview(1);
+    EXPECT_FALSE(start.isLoading());
+    EXPECT_EQ(model->recordCount(), PagedData::kAwaits + 2);
+    EXPECT_EQ(counts(), QStringList{"count 452"});
 }
 
 TEST_F(JovTodayViewTest, ACancelledRangeKeepsTheRowsButTheReview)
