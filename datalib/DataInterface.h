@@ -286,6 +286,9 @@ struct ListPage
     qint64 last = -1;  // the table's last row when the first page was read
     int size = 4096;   // how many rows a page holds at most
     bool done = false; // the last page has been read
+    // Fields of the list the caller does not show (by their names in the
+    // record, e.g. "Content"): they are not read and stay empty.
+    QStringList without;
 };
 
 struct TJovFind

@@ -25,10 +25,17 @@ public:
         this->readList(this->selectSql(filter.sql(), columns), filter.params(), list, this->rowBoundSql());
     }
 
-    // The same rows a page at a time (RecordStore::readPage).
+    // The same rows a page at a time (RecordStore::readPage), without the
+    // columns the page leaves out.
     void readItemsPage(const ItemFilter &filter, const QStringList &columns, QList<R> &list, ListPage &page) const
     {
-        this->readPage(filter.sql(), filter.params(), columns, list, page);
+        QStringList read = columns;
+        for (const QString &field : page.without) {
+            // The key is always read.
+            if (field.compare(columns.value(0), Qt::CaseInsensitive) != 0)
+                read.removeAll(field);
+        }
+        this->readPage(filter.sql(), filter.params(), read, list, page);
     }
 
     bool save(const R &record, const QString &id, QString &errMsg) const

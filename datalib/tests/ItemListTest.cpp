@@ -252,6 +252,34 @@ TEST_P(ItemListTest, PagesGiveTheWholeListOnceAndNoRowAddedAfterTheFirst)
         EXPECT_EQ(read, expected) << "page size " << size;
         EXPECT_TRUE(page.done);
     }
+
+    // Fields the caller leaves out stay empty; the key is always read.
+    save(family, {.title = QStringLiteral("内容"), .content = QStringLiteral("正文"), .projectId = kProjectB});
+    ListPage page;
+    page.without = {QStringLiteral("Content"), QStringLiteral("Title"), QStringLiteral("AwaitID"),
+                    QStringLiteral("TaskID"), QStringLiteral("CalendarID")};
+    const auto check = [&](const auto &list, auto id) {
+        ASSERT_EQ(list.size(), 2);
+        for (const auto &r : list) {
+            EXPECT_TRUE(r.Content.isEmpty());
+            EXPECT_TRUE(r.Title.isEmpty());
+            EXPECT_FALSE((r.*id).isEmpty());
+            EXPECT_EQ(r.ProjectID, kProjectB);
+        }
+    };
+    if (family == Family::Await) {
+        TDynAwait list;
+        dm.GetAwaitsPage(list, kProjectB, page);
+        check(list, &TAwait::AwaitID);
+    } else if (tasks) {
+        TDynTask list;
+        dm.GetTasksPage(list, kProjectB, 0, 0, false, true, page);
+        check(list, &TTask::TaskID);
+    } else {
+        TDynCalendar list;
+        dm.GetCalendarsPage(list, kProjectB, 0, 0, false, true, page);
+        check(list, &TCalendar::CalendarID);
+    }
 }
 
 // --- Tasks: period, status, top-level and kind --------------------------------

@@ -137,6 +137,22 @@ void defineFirstOpens()
         showRows(view, view->cgrdTask());
         return FreshProcess::secondsSince(start);
     });
+    // Opened as the main window opens it: the first screen of rows, and then
+    // every row, read in slices through the message loop.
+    for (const bool allRows : {false, true}) {
+        FreshProcess::define(allRows ? "NextActionsView/AllRowsAsOpened" : "NextActionsView/FirstScreenAsOpened",
+                             [allRows](const QStringList &args) {
+            TDM &dm = openForFirstOpen(args);
+            const qint64 start = FreshProcess::nowNs();
+            auto *view = TFmMDIChildBase::Create<TFmJovToday>(dm);
+            view->PostLoadView();
+            QCoreApplication::sendPostedEvents(view, 0);
+            showRows(view, view->cgrdTask());
+            while (allRows && view->isLoading())
+                QCoreApplication::processEvents();
+            return FreshProcess::secondsSince(start);
+        });
+    }
 }
 
 void BM_FirstOpen(benchmark::State &state, const char *view)
@@ -158,7 +174,8 @@ int main(int argc, char **argv)
         TDM::instance().CloseDatabase();
         return 0;
     }
-    for (const char *view : {"AwaitView", "TaskView", "NextActionsView"}) {
+    for (const char *view : {"AwaitView", "TaskView", "NextActionsView", "NextActionsView/FirstScreenAsOpened",
+                             "NextActionsView/AllRowsAsOpened"}) {
         benchmark::RegisterBenchmark((std::string("BM_FirstOpen/") + view).c_str(), BM_FirstOpen, view)
             ->UseManualTime()
             ->Iterations(1)

@@ -340,6 +340,12 @@ void TFmJovToday::buildGrid()
         if (!m_loading)
             SendRecordCount(count);
     });
+    // Shown from the column chooser, the content column gets its texts.
+    connect(m_grid->model(), &GridModel::columnStateChanged, this, [this] {
+        if (m_contentLeftOut && contentShown())
+            LoadItems(m_loadedFor.projectId, m_loadedFor.byPeriod, m_loadedFor.startDate, m_loadedFor.endDate,
+                      m_loadedFor.all);
+    });
     connect(m_grid, &DataGrid::rowDoubleClicked, this, [this](const GridRowRef &row) {
         if (row.isData())
             btnEditClick();
@@ -429,6 +435,13 @@ int TFmJovToday::fillCalendar(const TCalendar &calendar, int row, TDateTime now)
     return writeRow(m_grid->model(), v, row, now);
 }
 
+bool TFmJovToday::contentShown() const
+{
+    const GridModel *model = m_grid->model();
+    const GridColumn &content = model->columns().at(model->columnIndex(Col::Content));
+    return content.visible || content.groupIndex >= 0 || content.sortOrder != GridSortOrder::None;
+}
+
 void TFmJovToday::expandAll()
 {
     m_grid->expandAllGroups();
@@ -437,6 +450,7 @@ void TFmJovToday::expandAll()
 void TFmJovToday::replaceRows(const ItemReader &read)
 {
     stopLoading();
+    m_contentLeftOut = false;
     TDynAwait awaits;
     TDynTask delegated;
     TDynTask work;
@@ -472,6 +486,10 @@ void TFmJovToday::startLoading(const QString &projectId, bool byPeriod, TDateTim
                                bool all, bool inSlices)
 {
     stopLoading();
+    m_loadedFor = {projectId, byPeriod, startDate, endDate, all};
+    // The rows leave out what no column shows: the contacts' ids, and the
+    // content while its column is hidden.
+    m_contentLeftOut = !contentShown();
     auto loading = std::make_unique<Loading>();
     loading->projectId = projectId;
     loading->byPeriod = byPeriod;
@@ -480,6 +498,9 @@ void TFmJovToday::startLoading(const QString &projectId, bool byPeriod, TDateTim
     loading->all = all;
     loading->now = Clock::nowDateTime();
     loading->stage = byPeriod ? Loading::Tasks : Loading::Awaits;
+    loading->page.without = {QStringLiteral("LinkmanID")};
+    if (m_contentLeftOut)
+        loading->page.without << QStringLiteral("Content");
     m_loading = std::move(loading);
     GridModel *model = m_grid->model();
     model->beginUpdate();
@@ -529,7 +550,7 @@ void TFmJovToday::loadPages(int rows)
             // A page without rows ends its list, whatever it says.
             if (l.page.done || model->recordCount() == before) {
                 l.stage = Loading::Stage(l.stage + 1);
-                l.page = ListPage();
+                l.page = ListPage{.without = l.page.without};
                 l.awaits = {};
                 if (l.stage == Loading::Calendars)
                     l.tasks = {};

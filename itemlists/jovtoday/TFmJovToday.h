@@ -155,6 +155,8 @@ private:
     // every row is in, tells the record count.
     void loadPages(int rows);
     void stopLoading();
+    // Whether the content column shows, groups or sorts the rows.
+    bool contentShown() const;
     void sendRecordCount();
     int fillRecord(const TAwait &await, int row) { return fillAwait(await, row); }
     int fillRecord(const TTask &task, int row) { return fillTask(task, row); }
@@ -190,4 +192,14 @@ private:
     QTimer *m_loadTimer;
     // LoadView reads in slices; other loads read every page at once.
     bool m_loadInSlices = false;
+    // What the rows were last loaded for; whether the hidden content column
+    // was left out of that read (it is read again once the column shows).
+    struct LoadedFor
+    {
+        QString projectId;
+        bool byPeriod = false;
+        TDateTime startDate = 0, endDate = 0;
+        bool all = false;
+    } m_loadedFor;
+    bool m_contentLeftOut = false;
 };

@@ -78,11 +78,13 @@ class PagedData : public DataInterfaceStub
 public:
     static constexpr int kAwaits = 450;
     QList<int> pageSizes;
+    QStringList without;
 
     void GetAwaitsPage(TDynAwait &list, const QString &, ListPage &page) override
     {
         list.clear();
         pageSizes << page.size;
+        without = page.without;
         for (qint64 row = page.after + 1; row <= kAwaits && list.size() < page.size; ++row) {
             TAwait a;
             a.AwaitID = QStringLiteral("a%1").arg(row);
@@ -215,6 +217,14 @@ TEST_F(JovTodayViewTest, AtStartUpTheFirstRowsShowFirstAndTheCountWhenAllAreIn)
     EXPECT_FALSE(start.isLoading());
     EXPECT_EQ(model->recordCount(), PagedData::kAwaits + 2);
     EXPECT_EQ(counts(), QStringList{"count 452"});
+
+    // The hidden content column is not read until it shows.
+    EXPECT_TRUE(paged.without.contains(QStringLiteral("Content")));
+    paged.without.clear();
+    start.cgrdTask()->model()->setColumnVisible(model->columnIndex(QStringLiteral("ColContent")), true);
+    EXPECT_FALSE(paged.without.isEmpty());
+    EXPECT_FALSE(paged.without.contains(QStringLiteral("Content")));
+    EXPECT_EQ(model->recordCount(), PagedData::kAwaits + 2);
 }
 
 TEST_F(JovTodayViewTest, ACancelledRangeKeepsTheRowsButTheReview)
