@@ -296,10 +296,11 @@ public:
     // The records of readListSorted (without sortColumn: in row order),
     // handed one at a time in that order to each, for lists too long to hold
     // as records: the rows are read once, as they lie, and each waits for its
-    // turn as just the fields it does not have empty. begin gets first how
-    // many will come. The record handed is the same object each time, with
-    // its fields changed. A failing select goes to the handler and is then
-    // thrown to the caller as DatabaseError.
+    // turn as just the fields it does not have empty. sortColumn is a text
+    // column among those read. begin gets first how many will come. The
+    // record handed is the same object each time, with its fields changed.
+    // A failing select goes to the handler and is then thrown to the caller
+    // as DatabaseError, before any record is handed.
     void readEachSorted(const QString &where, const QVariantList &params, const QStringList &only,
                         const QString &sortColumn, const std::function<void(qsizetype count)> &begin,
                         const std::function<void(const R &record)> &each) const
