@@ -144,33 +144,31 @@ QList<QVariant> LinkmanColumns::cells(const TLinkman &linkman)
 {
     // Made once: every row of a list shares the caption of its sex.
     static const QString kSexTexts[] = {SexCaptions[0], SexCaptions[1], SexCaptions[2]};
-    const auto text = [](QList<QVariant> &cells, const QString &value) {
-        if (value.isEmpty())
-            cells.emplaceBack();
-        else
-            cells.emplaceBack(value);
+    // Every cell starts empty; most of a contact's fields are, and only the
+    // others make a value.
+    QList<QVariant> cells(1 + qsizetype(std::size(kColumns)));
+    QVariant *cell = cells.data();
+    const auto text = [&cell](const QString &value) {
+        if (!value.isEmpty())
+            *cell = QVariant(value);
     };
-    QList<QVariant> cells;
-    cells.reserve(1 + int(std::size(kColumns)));
-    // Each cell made in its place, never copied from a temporary.
-    cells.emplaceBack(linkman.LinkmanID);
+    text(linkman.LinkmanID);
     for (const ColumnInfo &info : kColumns) {
+        ++cell;
         switch (info.special) {
         case Special::None:
-            text(cells, linkman.*info.field);
+            text(linkman.*info.field);
             break;
         case Special::Sex:
-            text(cells, linkman.Sex < std::size(kSexTexts) ? kSexTexts[linkman.Sex] : SexCaptions[linkman.Sex]);
+            text(linkman.Sex < std::size(kSexTexts) ? kSexTexts[linkman.Sex] : SexCaptions[linkman.Sex]);
             break;
         case Special::Star:
-            cells.emplaceBack(int(linkman.Star));
+            *cell = QVariant(int(linkman.Star));
             break;
         case Special::Date:
         case Special::DateTime:
             if (linkman.*info.date > 0)
-                cells.emplaceBack(linkman.*info.date);
-            else
-                cells.emplaceBack();
+                *cell = QVariant(linkman.*info.date);
             break;
         }
     }
