@@ -16,6 +16,8 @@ struct ColumnInfo
     QString TLinkman::*field;
     Special special = Special::None;
     TDateTime TLinkman::*date = nullptr;
+    // The field shown when it is not the name after "Col".
+    const char *fieldName = nullptr;
 };
 
 // Grid order; the first seventeen after the key and the three record dates start visible.
@@ -24,11 +26,11 @@ const ColumnInfo kColumns[] = {
     {"ColDisplayName", "显示", &TLinkman::DisplayName},
     {"ColCompanyName", "单位", &TLinkman::CompanyName},
     {"ColDepartName", "部门", &TLinkman::DepartName},
-    {"ColStar", "星级", nullptr, Special::Star},
+    {"ColStar", "星级", nullptr, Special::Star, nullptr, "Star"},
     {"ColHeadShip", "职务", &TLinkman::HeadShip},
     {"ColDegree", "学位", &TLinkman::Degree},
     {"ColTechnicalPost", "职称", &TLinkman::TechnicalPost},
-    {"ColSex", "性别", nullptr, Special::Sex},
+    {"ColSex", "性别", nullptr, Special::Sex, nullptr, "Sex"},
     {"ColFolk", "民族", &TLinkman::Folk},
     {"ColLabelTag", "标签", &TLinkman::LabelTag},
     {"ColPersonEmail", "邮件", &TLinkman::PersonEmail},
@@ -40,14 +42,14 @@ const ColumnInfo kColumns[] = {
     {"ColQQ", "QQ", &TLinkman::QQ},
     {"ColMSN", "MSN", &TLinkman::MSN},
     {"ColSkype", "Skype", &TLinkman::Skype},
-    {"ColInternalName", "网名", &TLinkman::InternetName},
+    {"ColInternalName", "网名", &TLinkman::InternetName, Special::None, nullptr, "InternetName"},
     {"ColPersonWeb", "网站", &TLinkman::PersonWeb},
     {"ColHomeCountry", "家庭地址-国家", &TLinkman::HomeCountry},
     {"ColHomeProvince", "家庭地址-省", &TLinkman::HomeProvince},
     {"ColHomeCity", "家庭地址-市", &TLinkman::HomeCity},
     {"ColHomeCounty", "家庭地址-县", &TLinkman::HomeCounty},
     {"ColHomeAddress", "家庭地址-住址", &TLinkman::HomeAddress},
-    {"ColShengxiao", "生肖", &TLinkman::ShengXiao},
+    {"ColShengxiao", "生肖", &TLinkman::ShengXiao, Special::None, nullptr, "ShengXiao"},
     {"ColBloodType", "血型", &TLinkman::BloodType},
     {"ColConstellation", "星座", &TLinkman::Constellation},
     {"ColNickName", "昵称", &TLinkman::NickName},
@@ -128,25 +130,45 @@ QList<GridColumn> LinkmanColumns::columns()
     return columns;
 }
 
+QString LinkmanColumns::field(int column)
+{
+    if (column == 0)
+        return QStringLiteral("LinkmanID");
+    if (column < 0 || column > int(std::size(kColumns)))
+        return QString();
+    const ColumnInfo &info = kColumns[column - 1];
+    return info.fieldName ? QString::fromLatin1(info.fieldName) : QString::fromLatin1(info.name + 3);
+}
+
 QList<QVariant> LinkmanColumns::cells(const TLinkman &linkman)
 {
-    QList<QVariant> cells;
-    cells.reserve(1 + int(std::size(kColumns)));
-    cells << linkman.LinkmanID;
+    // Made once: every row of a list shares the caption of its sex.
+    static const QString kSexTexts[] = {SexCaptions[0], SexCaptions[1], SexCaptions[2]};
+    // Every cell starts empty; most of a contact's fields are, and only the
+    // others make a value.
+    QList<QVariant> cells(1 + qsizetype(std::size(kColumns)));
+    QVariant *cell = cells.data();
+    const auto text = [&cell](const QString &value) {
+        if (!value.isEmpty())
+            *cell = QVariant(value);
+    };
+    text(linkman.LinkmanID);
     for (const ColumnInfo &info : kColumns) {
+        ++cell;
         switch (info.special) {
         case Special::None:
-            cells << linkman.*info.field;
+            text(linkman.*info.field);
             break;
         case Special::Sex:
-            cells << SexCaptions[linkman.Sex];
+            text(linkman.Sex < std::size(kSexTexts) ? kSexTexts[linkman.Sex] : SexCaptions[linkman.Sex]);
             break;
         case Special::Star:
-            cells << int(linkman.Star);
+            *cell = QVariant(int(linkman.Star));
             break;
         case Special::Date:
         case Special::DateTime:
-            cells << (linkman.*info.date > 0 ? QVariant(linkman.*info.date) : QVariant());
+            if (linkman.*info.date > 0)
+                *cell = QVariant(linkman.*info.date);
             break;
         }
     }

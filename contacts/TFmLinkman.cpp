@@ -24,6 +24,7 @@
 #include "wqjTools.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <QHash>
 #include <QHBoxLayout>
@@ -109,6 +110,7 @@ TFmLinkman::TFmLinkman(IDataInterface &data, TLinkmanTypeEditor *tree, LinkmanVi
         return false;
     });
     connect(m_grid->model(), &GridModel::recordCountChanged, this, &TFmMDIChildBase::SendRecordCount);
+    connect(m_grid->model(), &GridModel::columnStateChanged, this, &TFmLinkman::readMissingFields);
     connect(m_grid, &DataGrid::rowClicked, this, [this](const GridRowRef &row) {
         if (row.kind == GridRowRef::Record)
             ShowLinkmanDetails(row.record);
@@ -308,7 +310,19 @@ void TFmLinkman::endLoad()
     QApplication::restoreOverrideCursor();
 }
 
-void TFmLinkman::loadList(const std::function<void(TDynLinkman &)> &query, QChar letter)
+TFmLinkman::LinkmanQuery TFmLinkman::listQuery(std::function<void(TDynLinkman &)> read)
+{
+    return [read = std::move(read)](const std::function<void(qsizetype)> &begin,
+                                    const std::function<void(const TLinkman &)> &each) {
+        TDynLinkman list;
+        read(list);
+        begin(list.size());
+        for (const TLinkman &linkman : std::as_const(list))
+            each(linkman);
+    };
+}
+
+void TFmLinkman::loadList(const LinkmanQuery &query, QChar letter, const QStringList &fields)
 {
     beginLoad();
     // The cursor comes back and the bracket ends also when the query throws.
@@ -319,23 +333,100 @@ void TFmLinkman::loadList(const std::function<void(TDynLinkman &)> &query, QChar
     } end{this};
     m_listQuery = query;
     m_listLetter = letter;
-    TDynLinkman list;
-    query(list);
-    m_grid->model()->reserve(int(list.size()));
-    for (const TLinkman &linkman : std::as_const(list)) {
-        if (letter.isNull() || LinkmanListRules::matchesLetter(linkman.Name, linkman.DisplayName, letter))
-            SetLinkmanRow(linkman);
+    m_readFields = fields;
+    GridModel *model = m_grid->model();
+    try {
+        query([model](qsizetype count) { model->reserve(int(count)); },
+              [this, letter](const TLinkman &linkman) {
+                  if (letter.isNull() || LinkmanListRules::matchesLetter(linkman.Name, linkman.DisplayName, letter))
+                      SetLinkmanRow(linkman);
+              });
+    } catch (...) {
+        // A read that fails part way leaves no part of the list.
+        model->clear();
+        throw;
     }
 }
 
 void TFmLinkman::LoadLinkmans(const QString &typeId, QChar letter)
 {
-    loadList([this, typeId](TDynLinkman &list) { m_data.GetLinkmans(list, typeId, 1, true); }, letter);
+    // The whole list can be long: its contacts come one at a time into the
+    // grid, never all at once as records, and with just the fields the grid
+    // needs now (a column shown later is read then).
+    loadList(
+        [this, typeId](const std::function<void(qsizetype)> &begin, const std::function<void(const TLinkman &)> &each) {
+            m_data.ForEachLinkman(typeId, 1, true, m_readFields, begin, each);
+        },
+        letter, neededFields());
+}
+
+QStringList TFmLinkman::neededFields() const
+{
+    // The key, the names the letter bar looks at and the addresses the mail
+    // commands take, whether shown or not.
+    QStringList fields{QStringLiteral("LinkmanID"),   QStringLiteral("Name"),         QStringLiteral("DisplayName"),
+                       QStringLiteral("PersonEmail"), QStringLiteral("CompanyEmail"), QStringLiteral("OtherEmail")};
+    const GridModel *model = m_grid->model();
+    for (int c = 0; c < model->levelColumnCount(); ++c) {
+        const GridColumn &column = model->column(c);
+        if (column.visible || column.groupIndex >= 0 || column.sortOrder != GridSortOrder::None)
+            fields << LinkmanColumns::field(c);
+    }
+    fields.removeDuplicates();
+    return fields;
+}
+
+void TFmLinkman::readMissingFields()
+{
+    if (m_readFields.isEmpty() || !m_listQuery || m_fillingColumns)
+        return;
+    GridModel *model = m_grid->model();
+    QStringList fields;
+    QList<int> columns;
+    for (const QString &field : neededFields()) {
+        if (m_readFields.contains(field))
+            continue;
+        fields << field;
+        for (int c = 0; c < model->levelColumnCount(); ++c) {
+            if (LinkmanColumns::field(c) == field)
+                columns << c;
+        }
+    }
+    if (fields.isEmpty())
+        return;
+    WaitCursor wait;
+    QHash<QString, int> rowOfId;
+    for (int row = 0; row < model->recordCount(); ++row)
+        rowOfId.insert(linkmanIdOf(row), row);
+    m_readFields << fields;
+    m_fillingColumns = true;
+    model->beginUpdate();
+    const auto done = qScopeGuard([this, model] {
+        model->endUpdate();
+        m_fillingColumns = false;
+        if (model->isGrouped())
+            m_grid->expandAllGroups();
+    });
+    try {
+        m_listQuery([](qsizetype) {}, [&](const TLinkman &linkman) {
+            const int row = rowOfId.value(linkman.LinkmanID, -1);
+            if (row < 0)
+                return;
+            const QList<QVariant> cells = LinkmanColumns::cells(linkman);
+            for (const int column : std::as_const(columns))
+                model->setValue(row, column, cells[column]);
+        });
+    } catch (const std::exception &) {
+        // The data module has reported the failure; the columns are read
+        // again at the next change.
+        for (const QString &field : std::as_const(fields))
+            m_readFields.removeOne(field);
+    }
 }
 
 void TFmLinkman::QuickSearch(const QString &keyword)
 {
-    loadList([this, keyword](TDynLinkman &list) { m_data.FindLinkmans(list, keyword); });
+    loadList(listQuery([this, keyword](TDynLinkman &list) { m_data.FindLinkmans(list, keyword); }));
     m_searchAction->setVisible(false);
     m_clearAction->setVisible(true);
     m_grid->expandAllGroups();
@@ -346,23 +437,23 @@ void TFmLinkman::FindLinkman()
     TLinkmanFind criteria;
     if (!m_dialogs.find || !m_dialogs.find(criteria, this))
         return;
-    loadList([this, criteria](TDynLinkman &list) { m_data.SearchLinkmans(list, criteria); });
+    loadList(listQuery([this, criteria](TDynLinkman &list) { m_data.SearchLinkmans(list, criteria); }));
 }
 
 void TFmLinkman::FilterByLastConnect(int kind)
 {
     const auto range = LinkmanListRules::lastConnectFilter(kind, DateTimeUtils::fromDate(Clock::today()));
-    loadList([this, range](TDynLinkman &list) {
+    loadList(listQuery([this, range](TDynLinkman &list) {
         m_data.GetLinkmansByLastConnect(list, range.flag, range.fromDate, range.toDate);
-    });
+    }));
 }
 
 void TFmLinkman::FilterByOpenItems(int kind)
 {
     const auto range = LinkmanListRules::openItemsFilter(kind, DateTimeUtils::fromDate(Clock::today()));
-    loadList([this, range](TDynLinkman &list) {
+    loadList(listQuery([this, range](TDynLinkman &list) {
         m_data.GetLinkmansOfItems(list, range.flag, range.fromDate, range.toDate);
-    });
+    }));
 }
 
 void TFmLinkman::SetGroupView(int kind)
@@ -432,8 +523,10 @@ int TFmLinkman::SetLinkmanRow(const TLinkman &linkman, int row)
     QList<QVariant> cells = LinkmanColumns::cells(linkman);
     if (row < 0)
         return model->appendRecord(std::move(cells));
+    // A date that is not set leaves its cell as it stands; an empty text
+    // empties its cell.
     for (int column = 0; column < cells.size(); ++column) {
-        if (cells[column].isValid())
+        if (cells[column].isValid() || !model->column(column).isDateKind())
             model->setValue(row, column, cells[column]);
     }
     return row;
@@ -599,13 +692,17 @@ void TFmLinkman::refreshRows(const QStringList &ids)
         return;
     // The list's own query tells which of the contacts it still holds: one
     // moved out of the category shown (or out of a search's reach) goes.
-    TDynLinkman list;
-    m_listQuery(list);
+    QSet<QString> wanted;
+    for (const QString &id : ids)
+        wanted.insert(id.toLower());
     QHash<QString, TLinkman> listed;
-    for (const TLinkman &linkman : std::as_const(list)) {
-        if (m_listLetter.isNull() || LinkmanListRules::matchesLetter(linkman.Name, linkman.DisplayName, m_listLetter))
-            listed.insert(linkman.LinkmanID.toLower(), linkman);
-    }
+    m_listQuery([](qsizetype) {}, [&](const TLinkman &linkman) {
+        const QString id = linkman.LinkmanID.toLower();
+        if (wanted.contains(id)
+            && (m_listLetter.isNull()
+                || LinkmanListRules::matchesLetter(linkman.Name, linkman.DisplayName, m_listLetter)))
+            listed.insert(id, linkman);
+    });
     const QSet<QString> changed(ids.cbegin(), ids.cend());
     GridModel *model = m_grid->model();
     QList<int> gone;

@@ -86,9 +86,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A list load's query: tells begin how many contacts will come at most,
+    // then hands them one at a time to each.
+    using LinkmanQuery = std::function<void(const std::function<void(qsizetype count)> &begin,
+                                            const std::function<void(const TLinkman &linkman)> &each)>;
+    // The query of a data-interface read that gives its contacts as a list.
+    static LinkmanQuery listQuery(std::function<void(TDynLinkman &)> read);
+
     void buildRowMenu();
-    // The frame of every list load: the rows of the query (those of the letter, when given).
-    void loadList(const std::function<void(TDynLinkman &)> &query, QChar letter = QChar());
+    // The frame of every list load: the rows of the query (those of the
+    // letter, when given); fields: those the query reads, none for all.
+    void loadList(const LinkmanQuery &query, QChar letter = QChar(), const QStringList &fields = {});
+    // The fields of TLinkman the grid needs now: of the columns shown,
+    // grouped or sorted, and those the commands and the letter bar read.
+    QStringList neededFields() const;
+    // Reads the fields the grid needs but the list was loaded without into
+    // their columns (after a column was shown, grouped or sorted).
+    void readMissingFields();
     // Rewrites the rows of the contacts whose category changed, or removes
     // those the list no longer holds.
     void refreshRows(const QStringList &ids);
@@ -119,6 +133,9 @@ private:
     mutable bool m_layoutSaved = false;
     int m_loadDepth = 0;
     // The query and letter of the list shown.
-    std::function<void(TDynLinkman &)> m_listQuery;
+    LinkmanQuery m_listQuery;
     QChar m_listLetter;
+    // The fields the list shown was read with; empty: every list column.
+    QStringList m_readFields;
+    bool m_fillingColumns = false;
 };

@@ -1187,6 +1187,15 @@ public:
     // alone, those filed in it; neither, those in no category. sortOrder 1-4
     // sorts by DisplayName, CompanyName, DepartName or HeadShip (pinyin).
     virtual void GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder, bool withSubgroups) = 0;
+    // The elements of GetLinkmans, handed in the same order one at a time to
+    // each, without a list of them all: begin gets first how many will come.
+    // Only the list columns named in fields (as the fields of TLinkman) are
+    // read, and always LinkmanID and the column of the sort order; every
+    // other field stays empty. No fields: every list column. The record handed is one object whose fields change
+    // from call to call; its empty texts are null strings.
+    virtual void ForEachLinkman(const QString &typeId, quint8 sortOrder, bool withSubgroups,
+                                const QStringList &fields, const std::function<void(qsizetype count)> &begin,
+                                const std::function<void(const TLinkman &linkman)> &each) = 0;
     // One element per id: LinkmanID, DisplayName, Name and Sex of the
     // contacts found (recycled too) first, in name order; then empty ones.
     virtual void GetLinkmanNames(TDynLinkman &list, const QStringList &ids) = 0;

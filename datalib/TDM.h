@@ -161,6 +161,9 @@ public:
     // Contacts (TDMLinkmen.cpp; lists and searches in TDMLinkmanSearch.cpp)
     void GetLinkman(TLinkman &linkman, const QString &linkmanId) override;
     void GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder, bool withSubgroups) override;
+    void ForEachLinkman(const QString &typeId, quint8 sortOrder, bool withSubgroups, const QStringList &fields,
+                        const std::function<void(qsizetype count)> &begin,
+                        const std::function<void(const TLinkman &linkman)> &each) override;
     void GetLinkmanNames(TDynLinkman &list, const QStringList &ids) override;
     bool GetLinkmanByName(TLinkman &linkman, const QString &name) override;
     void GetLinkmansByLastConnect(TDynLinkman &list, bool neverConnected, TDateTime fromDate,

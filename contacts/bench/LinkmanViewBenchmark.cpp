@@ -1,7 +1,8 @@
 // Opening the contacts view over 50,000 contacts in a real account, filed in
 // 20 categories with the root selected: the view is made and the whole list
 // loaded, as the first WM_LOAD_VIEW does. The target is under one second.
-// BM_FirstOpen does the same once in a new process, as a user meets it.
+// BM_FirstOpen does the same once in a new process, as a user meets it; its
+// target is under half a second.
 #include "DataGrid.h"
 #include "EmptyBenchAccount.h"
 #include "FreshProcess.h"

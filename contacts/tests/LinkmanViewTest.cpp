@@ -329,6 +329,101 @@ TEST_F(LinkmanViewTest, GroupingsHideTheirColumnsAndShowThemAgain)
     EXPECT_TRUE(shown("ColStar"));
 }
 
+// The list reads the fields of the columns the grid needs; a column shown,
+// grouped or sorted later gets its cells then, in the rows listed, and the
+// grid then holds what a full read gives.
+TEST_F(LinkmanViewTest, HiddenColumnsGetTheirCellsWhenShownGroupedOrSorted)
+{
+    TLinkman full;
+    dm.InitLinkman(full);
+    full.Name = full.DisplayName = QStringLiteral("张三");
+    full.Sex = LinkmanSex::kFemale;
+    full.Star = 4;
+    full.Birthday = DateTimeUtils::encodeDate(1990, 2, 3);
+    full.ImportDay = DateTimeUtils::encodeDate(2015, 6, 7);
+    full.UpdateDT = DateTimeUtils::encodeDate(2024, 5, 1) + 0.25;
+    full.NextConnectDT = DateTimeUtils::encodeDate(2024, 6, 1) + 0.5;
+    QString error;
+    ASSERT_TRUE(dm.SaveLinkman(full, error)) << error.toStdString();
+    addLinkman(QStringLiteral("李四"));
+    open();
+    // Every text column of the grid gets a value of its own in the stored row.
+    for (int column = 0; column < model()->levelColumnCount(); ++column) {
+        const GridColumn &c = model()->column(column);
+        if (c.kind != GridColumnKind::Text || c.name == QLatin1String("ColLinkmanID") || c.name == QLatin1String("ColSex")
+            || c.name == QLatin1String("ColName") || c.name == QLatin1String("ColDisplayName"))
+            continue;
+        ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("UPDATE Linkman SET %1 = ? WHERE LinkmanID = ?")
+                                            .arg(c.name.mid(3) == QLatin1String("InternalName") ? QStringLiteral("InternetName")
+                                                                                                : c.name.mid(3)),
+                                        QVariantList{QString(c.caption + QStringLiteral("甲")), full.LinkmanID}))
+            << c.name.toStdString();
+    }
+    view->ReloadView();
+    const int zhang = rowOf(QStringLiteral("张三"));
+    const QString hiddenNick = model()->value(zhang, QStringLiteral("ColNickName")).toString();
+    EXPECT_TRUE(hiddenNick.isEmpty()) << "a hidden column is not read with the list";
+
+    model()->setColumnVisible(model()->columnIndex(QStringLiteral("ColNickName")), true);
+    EXPECT_EQ(model()->value(zhang, QStringLiteral("ColNickName")).toString(), QStringLiteral("昵称甲"));
+    EXPECT_TRUE(model()->value(rowOf(QStringLiteral("李四")), QStringLiteral("ColNickName")).toString().isEmpty());
+
+    // Grouped by home province and city, both hidden: the groups show the stored values.
+    view->SetGroupView(9);
+    QStringList groups;
+    for (const int group : model()->grouping().topGroups())
+        groups << model()->groupText(group);
+    groups.sort();
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("家庭地址-省 : "), QStringLiteral("家庭地址-省 : 家庭地址-省甲")}));
+    view->SetGroupView(0);
+
+    // A sort on a hidden column, as a stored layout may bring.
+    model()->setSortOrder(model()->columnIndex(QStringLiteral("ColQQ")), GridSortOrder::Descending);
+    EXPECT_EQ(model()->value(zhang, QStringLiteral("ColQQ")).toString(), QStringLiteral("QQ甲"));
+    model()->setSortOrder(model()->columnIndex(QStringLiteral("ColQQ")), GridSortOrder::None);
+
+    // With every column shown, each cell holds what the contact read whole gives.
+    for (int column = 0; column < model()->levelColumnCount(); ++column)
+        model()->setColumnVisible(column, true);
+    TLinkman stored;
+    dm.GetLinkman(stored, full.LinkmanID);
+    for (int column = 0; column < model()->levelColumnCount(); ++column) {
+        const GridRowRef row = GridRowRef::ofRecord(zhang);
+        EXPECT_FALSE(model()->displayText(row, column).isEmpty()) << model()->column(column).name.toStdString();
+    }
+    view->SetLinkmanRow(stored);
+    const int again = model()->recordCount() - 1;
+    for (int column = 0; column < model()->levelColumnCount(); ++column) {
+        EXPECT_EQ(model()->displayText(GridRowRef::ofRecord(zhang), column),
+                  model()->displayText(GridRowRef::ofRecord(again), column))
+            << model()->column(column).name.toStdString();
+    }
+
+    // The next view, with the columns the layout now shows, reads them at once.
+    view.reset();
+    open();
+    EXPECT_EQ(model()->value(rowOf(QStringLiteral("张三")), QStringLiteral("ColNickName")).toString(),
+              QStringLiteral("昵称甲"));
+}
+
+// An edit that empties a text empties its cell; a date not set leaves its cell.
+TEST_F(LinkmanViewTest, RowUpdatesEmptyTextsAndKeepUnsetDates)
+{
+    const QString id = addLinkman(QStringLiteral("张三"));
+    open();
+    TLinkman linkman = stored(id);
+    linkman.CompanyName = QStringLiteral("甲公司");
+    linkman.NextConnectDT = DateTimeUtils::encodeDate(2024, 6, 1);
+    view->SetLinkmanRow(linkman, 0);
+    EXPECT_EQ(model()->value(0, QStringLiteral("ColCompanyName")).toString(), QStringLiteral("甲公司"));
+    linkman.CompanyName.clear();
+    linkman.NextConnectDT = 0;
+    view->SetLinkmanRow(linkman, 0);
+    EXPECT_TRUE(model()->value(0, QStringLiteral("ColCompanyName")).toString().isEmpty());
+    EXPECT_EQ(model()->displayText(GridRowRef::ofRecord(0), model()->columnIndex(QStringLiteral("ColNextConnectDT"))),
+              QStringLiteral("2024-06-01 00:00"));
+}
+
 TEST_F(LinkmanViewTest, SearchFollowsTheTypingAndEscapeOnlyResetsTheBox)
 {
     addLinkman(QStringLiteral("张三"));

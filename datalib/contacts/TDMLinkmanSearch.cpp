@@ -140,16 +140,15 @@ constexpr ValueColumn kValueColumns[] = {
     {"ConnectList", "ImportLevel", "ImportLevel"},
 };
 
-} // namespace
-
-void TDM::GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder, bool withSubgroups)
+// The live contacts of GetLinkmans.
+ItemFilter linkmanListFilter(TDM &dm, const QString &typeId, bool withSubgroups)
 {
     ItemFilter filter = ItemFilter::live();
     if (withSubgroups && !typeId.isEmpty()) {
         // Filed in the category or in any category of its subtree. A contact's
         // TypeID lists ids one a line, so containing an id is being filed there.
         filter.add(QStringLiteral("(t.TypeID LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM (")
-                       + LevelTree(*this, kLinkmanTypeTree).subtreeIdsSql()
+                       + LevelTree(dm, kLinkmanTypeTree).subtreeIdsSql()
                        + QStringLiteral(") s WHERE s.TypeID <> '' AND instr(lower(t.TypeID), lower(s.TypeID)) > 0))"),
                    {ItemFilter::likePattern(typeId), typeId});
     } else if (!withSubgroups && !typeId.isEmpty()) {
@@ -157,14 +156,45 @@ void TDM::GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder
     } else if (!withSubgroups) {
         filter.add(QStringLiteral("(t.TypeID IS NULL OR t.TypeID = '')"));
     }
+    return filter;
+}
+
+// The column of a list sort order 1-4; empty for the others (row order).
+QString linkmanSortColumn(quint8 sortOrder)
+{
     static const char *const kSortColumns[] = {"DisplayName", "CompanyName", "DepartName", "HeadShip"};
-    if (sortOrder < 1 || sortOrder > 4) {
+    return sortOrder < 1 || sortOrder > 4 ? QString() : QLatin1String(kSortColumns[sortOrder - 1]);
+}
+
+} // namespace
+
+void TDM::GetLinkmans(TDynLinkman &list, const QString &typeId, quint8 sortOrder, bool withSubgroups)
+{
+    const ItemFilter filter = linkmanListFilter(*this, typeId, withSubgroups);
+    const QString sortColumn = linkmanSortColumn(sortOrder);
+    if (sortColumn.isEmpty()) {
         readLinkmans(*this, filter, list);
         return;
     }
     const RecordStore<TLinkman> &store = LinkmanStore::store(*this);
-    store.readListSorted(filter.sql(), filter.params(), LinkmanStore::listColumns(),
-                         QLatin1String(kSortColumns[sortOrder - 1]), list);
+    store.readListSorted(filter.sql(), filter.params(), LinkmanStore::listColumns(), sortColumn, list);
+}
+
+void TDM::ForEachLinkman(const QString &typeId, quint8 sortOrder, bool withSubgroups, const QStringList &fields,
+                         const std::function<void(qsizetype count)> &begin,
+                         const std::function<void(const TLinkman &linkman)> &each)
+{
+    const ItemFilter filter = linkmanListFilter(*this, typeId, withSubgroups);
+    const QString sortColumn = linkmanSortColumn(sortOrder);
+    QStringList columns = LinkmanStore::listColumns();
+    if (!fields.isEmpty()) {
+        // The order needs its column read.
+        columns.removeIf([&](const QString &column) {
+            return column != QLatin1String("LinkmanID") && column != sortColumn
+                && !fields.contains(column, Qt::CaseInsensitive);
+        });
+    }
+    LinkmanStore::store(*this).readEachSorted(filter.sql(), filter.params(), columns, sortColumn, begin, each);
 }
 
 void TDM::GetLinkmanNames(TDynLinkman &list, const QStringList &ids)

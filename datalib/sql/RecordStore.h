@@ -33,7 +33,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -295,25 +298,7 @@ public:
     {
         list.clear();
         try {
-            QHash<qint64, qsizetype> places;
-            {
-                struct Key
-                {
-                    QCollatorSortKey key;
-                    qint64 rowid;
-                };
-                std::vector<Key> keys;
-                const QCollator collator = SqlConnection::zhCollator();
-                SqlQuery ids(m_dm.connection(), QStringLiteral("SELECT t.rowid, t.") + sortColumn + fromWhere(where));
-                ids.bindAll(params);
-                while (ids.next())
-                    keys.push_back({collator.sortKey(ids.text(1)), ids.integer(0)});
-                std::stable_sort(keys.begin(), keys.end(),
-                                 [](const Key &a, const Key &b) { return a.key.compare(b.key) < 0; });
-                places.reserve(qsizetype(keys.size()));
-                for (const Key &k : keys)
-                    places.insert(k.rowid, places.size());
-            }
+            const QHash<qint64, qsizetype> places = sortedPlaces(where, params, sortColumn);
             reserveRows(list, places.size());
             list.resize(places.size());
             std::vector<bool> placed(size_t(places.size()), false);
@@ -344,6 +329,72 @@ public:
             list.clear();
             m_dm.reportError(e);
             throw;
+        }
+    }
+
+    // The records of readListSorted (without sortColumn: in row order),
+    // handed one at a time in that order to each, for lists too long to hold
+    // as records: the rows are read once, as they lie, and each waits for its
+    // turn as just the fields it does not have empty. sortColumn is a text
+    // column among those read. begin gets first how many will come. The
+    // record handed is the same object each time, with its fields changed.
+    // A failing select goes to the handler and is then thrown to the caller
+    // as DatabaseError, before any record is handed.
+    void readEachSorted(const QString &where, const QVariantList &params, const QStringList &only,
+                        const QString &sortColumn, const std::function<void(qsizetype count)> &begin,
+                        const std::function<void(const R &record)> &each) const
+    {
+        const R empty{};
+        HeldRows rows;
+        std::vector<qint64> order;
+        try {
+            SqlQuery q(m_dm.connection(), QStringLiteral("SELECT ") + selectList(only) + fromWhere(where));
+            q.bindAll(params);
+            const QList<int> columns = columnsOf(q);
+            QList<qsizetype> read;
+            QString R::*sortText = nullptr;
+            for (qsizetype i = 0; i < m_map.fields.size(); ++i) {
+                if (columns.at(i) < 0)
+                    continue;
+                read << i;
+                const auto *text = std::get_if<QString R::*>(&m_map.fields.at(i).member);
+                if (text && m_map.fields.at(i).column.compare(sortColumn, Qt::CaseInsensitive) == 0)
+                    sortText = *text;
+            }
+            Q_ASSERT_X(sortColumn.isEmpty() || sortText, "readEachSorted", "the sort column must be a text read");
+            SharedTexts texts(q.columnCount());
+            ZhSort sort;
+            R row{};
+            std::vector<HeldField> held;
+            while (q.next()) {
+                fill(q, columns, row, nullptr, &texts);
+                if (sortText)
+                    sort.add(row.*sortText, qint64(rows.count()));
+                held.clear();
+                for (const qsizetype i : std::as_const(read))
+                    hold(i, row, empty, held);
+                rows.add(held);
+            }
+            if (sortText)
+                order = sort.ids();
+        } catch (const DatabaseError &e) {
+            m_dm.reportError(e);
+            throw;
+        }
+        begin(rows.count());
+        R record{};
+        const auto hand = [&](qsizetype i) {
+            const std::span<HeldField> fields = rows.row(i);
+            restore(fields, record);
+            each(record);
+            clear(fields, record, empty);
+        };
+        if (order.empty()) {
+            for (qsizetype i = 0; i < rows.count(); ++i)
+                hand(i);
+        } else {
+            for (const qint64 i : order)
+                hand(qsizetype(i));
         }
     }
 
@@ -466,6 +517,114 @@ public:
     }
 
 private:
+    using HeldValue = std::variant<QString, TDateTime, int, qint8, quint8, bool, QByteArray>;
+    // A field of a row that waits for its turn: its index in the map and its value.
+    struct HeldField
+    {
+        qsizetype field;
+        HeldValue value;
+    };
+
+    // Ids put in the ZH order of their texts (ties in the order added): a
+    // sort key is made once per text, never a collation per comparison.
+    class ZhSort
+    {
+    public:
+        void add(const QString &text, qint64 id) { m_keys.push_back({m_collator.sortKey(text), id}); }
+        std::vector<qint64> ids()
+        {
+            std::stable_sort(m_keys.begin(), m_keys.end(),
+                             [](const Key &a, const Key &b) { return a.key.compare(b.key) < 0; });
+            std::vector<qint64> sorted;
+            sorted.reserve(m_keys.size());
+            for (const Key &k : m_keys)
+                sorted.push_back(k.id);
+            return sorted;
+        }
+
+    private:
+        struct Key
+        {
+            QCollatorSortKey key;
+            qint64 id;
+        };
+        const QCollator m_collator = SqlConnection::zhCollator();
+        std::vector<Key> m_keys;
+    };
+
+    // The place of each row that where selects, by rowid, in the ZH order of sortColumn.
+    QHash<qint64, qsizetype> sortedPlaces(const QString &where, const QVariantList &params,
+                                          const QString &sortColumn) const
+    {
+        ZhSort sort;
+        SqlQuery ids(m_dm.connection(), QStringLiteral("SELECT t.rowid, t.") + sortColumn + fromWhere(where));
+        ids.bindAll(params);
+        while (ids.next())
+            sort.add(ids.text(1), ids.integer(0));
+        const std::vector<qint64> rowids = sort.ids();
+        QHash<qint64, qsizetype> places;
+        places.reserve(qsizetype(rowids.size()));
+        for (const qint64 rowid : rowids)
+            places.insert(rowid, places.size());
+        return places;
+    }
+
+    // Rows held for their turn, their fields side by side in large blocks:
+    // no allocation per row, and nothing moved as the rows come.
+    class HeldRows
+    {
+    public:
+        void add(std::vector<HeldField> &fields)
+        {
+            if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < fields.size()) {
+                m_blocks.emplace_back();
+                m_blocks.back().reserve(std::max(kBlockFields, fields.size()));
+            }
+            std::vector<HeldField> &block = m_blocks.back();
+            HeldField *first = block.data() + block.size();
+            block.insert(block.end(), std::make_move_iterator(fields.begin()), std::make_move_iterator(fields.end()));
+            m_rows.emplace_back(first, fields.size());
+        }
+        qsizetype count() const { return qsizetype(m_rows.size()); }
+        std::span<HeldField> row(qsizetype i) const { return m_rows[size_t(i)]; }
+
+    private:
+        static constexpr size_t kBlockFields = size_t(1) << 16;
+        std::vector<std::vector<HeldField>> m_blocks;
+        std::vector<std::span<HeldField>> m_rows;
+    };
+
+    // Moves field i of row into held when it differs from empty's.
+    void hold(qsizetype i, R &row, const R &empty, std::vector<HeldField> &held) const
+    {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_reference_t<decltype(row.*member)>;
+                if (row.*member != empty.*member)
+                    held.push_back({i, HeldValue(std::in_place_type<T>, std::move(row.*member))});
+            },
+            m_map.fields.at(i).member);
+    }
+
+    void restore(std::span<HeldField> held, R &record) const
+    {
+        for (HeldField &h : held) {
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_reference_t<decltype(record.*member)>;
+                    record.*member = std::move(std::get<T>(h.value));
+                },
+                m_map.fields.at(h.field).member);
+        }
+    }
+
+    // Puts the held fields of record back to empty's values.
+    void clear(std::span<const HeldField> held, R &record, const R &empty) const
+    {
+        for (const HeldField &h : held)
+            std::visit([&](auto member) { record.*member = empty.*member; }, m_map.fields.at(h.field).member);
+    }
+
     // A larger list grows from there as it is read.
     static constexpr qint64 kMostReservedRows = 1 << 20;
 

@@ -134,6 +134,80 @@ TEST_F(LinkmanListTest, SortOrdersAndListFields)
     EXPECT_TRUE(zhang.FormatContent.isEmpty());
 }
 
+// The contacts handed one at a time come in the order of the list, with the
+// same fields, and nothing of one contact is left on the next.
+TEST_F(LinkmanListTest, ContactsHandedOneAtATimeMatchTheList)
+{
+    const QString type = addType(QStringLiteral("客户"), QStringLiteral("00000001"));
+    addLinkman(QStringLiteral("张三"), [&](TLinkman &l) {
+        l.TypeID = type + QStringLiteral("\r\n");
+        l.CompanyName = QStringLiteral("B公司");
+        l.NickName = QStringLiteral("小张");
+        l.HomeProvince = QStringLiteral("北京");
+        l.Sex = LinkmanSex::kMale;
+        l.Star = 3;
+        l.Birthday = marchDay(1);
+        l.NextConnectDT = marchDay(2, 0.5);
+    });
+    addLinkman(QStringLiteral("阿李"), [](TLinkman &l) { l.HeadShip = QStringLiteral("经理"); });
+    addLinkman(QStringLiteral("王五"), [&](TLinkman &l) {
+        l.TypeID = type + QStringLiteral("\r\n");
+        l.CompanyName = QStringLiteral("A公司");
+        l.DepartName = QStringLiteral("销售部");
+    });
+    addLinkman(QStringLiteral("赵六"));
+    addLinkman(QStringLiteral("Bob"), [](TLinkman &l) { l.PersonEmail = QStringLiteral("bob@example.com"); });
+    const auto fields = [](const TLinkman &l) {
+        return QStringList{l.LinkmanID,     l.Name,          l.DisplayName,        l.CompanyName,
+                           l.DepartName,    l.HeadShip,      l.NickName,           l.HomeProvince,
+                           l.PersonEmail,   l.CertificateName, QString::number(l.Sex), QString::number(l.Star),
+                           QString::number(l.Birthday), QString::number(l.NextConnectDT),
+                           QString::number(l.CreateDT), l.TypeName}
+            .join(QLatin1Char('|'));
+    };
+    for (const QString &typeId : {QString(), type}) {
+        for (quint8 sortOrder = 0; sortOrder <= 4; ++sortOrder) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(typeId).arg(sortOrder).toStdString());
+            TDynLinkman list;
+            dm.GetLinkmans(list, typeId, sortOrder, true);
+            QStringList expected;
+            for (const TLinkman &l : std::as_const(list))
+                expected << fields(l);
+            QStringList handed;
+            qsizetype count = -1;
+            dm.ForEachLinkman(typeId, sortOrder, true, {}, [&](qsizetype n) {
+                EXPECT_TRUE(handed.isEmpty());
+                count = n;
+            }, [&](const TLinkman &l) { handed << fields(l); });
+            EXPECT_EQ(handed, expected);
+            EXPECT_EQ(count, list.size());
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+}
+
+TEST_F(LinkmanListTest, ContactsHandedOneAtATimeCarryOnlyTheFieldsAsked)
+{
+    addLinkman(QStringLiteral("张三"), [](TLinkman &l) {
+        l.CompanyName = QStringLiteral("B公司");
+        l.NickName = QStringLiteral("小张");
+        l.Star = 3;
+        l.Birthday = marchDay(1);
+    });
+    addLinkman(QStringLiteral("阿李"), [](TLinkman &l) { l.CompanyName = QStringLiteral("A公司"); });
+    QStringList handed;
+    // Sorted by company: its column comes along although not asked.
+    dm.ForEachLinkman(QString(), 2, true, {QStringLiteral("Name"), QStringLiteral("star")}, [](qsizetype) {},
+                      [&](const TLinkman &l) {
+                          EXPECT_FALSE(l.LinkmanID.isEmpty());
+                          handed << QStringList{l.Name, l.CompanyName, l.DisplayName, l.NickName,
+                                                QString::number(l.Star), QString::number(l.Birthday)}
+                                        .join(QLatin1Char('|'));
+                      });
+    // A new contact has one star.
+    EXPECT_EQ(handed, (QStringList{QStringLiteral("阿李|A公司|||1|0"), QStringLiteral("张三|B公司|||3|0")}));
+}
+
 TEST_F(LinkmanListTest, NamesOfGivenContacts)
 {
     const QString b = addLinkman(QStringLiteral("乙"), [](TLinkman &l) { l.Sex = LinkmanSex::kMale; });
