@@ -1,6 +1,7 @@
 // Load, group and print timings of the grid. Run by hand:
 //   build/bench/platform_grid_bench
 #include "DataGrid.h"
+#include "GridGrouping.h"
 #include "GridModel.h"
 #include "GridRecordStore.h"
 #include "GridTestSupport.h"
@@ -119,6 +120,35 @@ void BM_StoreFillNextActions(benchmark::State &state)
     state.counters["store_MB"] = bytes / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_StoreFillNextActions)->Arg(166668)->Unit(benchmark::kMillisecond);
+
+// Grouping those rows from scratch, as after a load: by project, then by
+// status, sorted by priority and begin time inside.
+void BM_GroupNextActions(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    GridRecordStore store(20);
+    store.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        store.append(nextActionRow(i));
+    QList<GridColumn> columns;
+    for (int c = 0; c < 20; ++c)
+        columns.append(GridColumn::hidden(QStringLiteral("Col%1").arg(c)));
+    columns[9] = GridColumn::text(QStringLiteral("ColProjectName"), QStringLiteral("项目"));
+    columns[9].groupIndex = 0;
+    columns[10] = GridColumn::text(QStringLiteral("ColStatusString"), QStringLiteral("状态"));
+    columns[10].groupIndex = 1;
+    columns[3] = GridColumn::of(GridColumnKind::Number, QStringLiteral("ColDegreeLevel"), QStringLiteral("轻重缓急"));
+    columns[3].sortOrder = GridSortOrder::Ascending;
+    columns[15] = GridColumn::of(GridColumnKind::DateTime, QStringLiteral("ColBeginDT"), QStringLiteral("开始时间"));
+    columns[15].sortOrder = GridSortOrder::Descending;
+    for (auto _ : state) {
+        GridGrouping grouping;
+        grouping.build(store, columns, {3, 15});
+        benchmark::DoNotOptimize(grouping.order().data());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_GroupNextActions)->Arg(166668)->Unit(benchmark::kMillisecond);
 
 void groupTodos(GridModel &model)
 {
