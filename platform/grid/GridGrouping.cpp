@@ -123,7 +123,7 @@ const std::vector<int> &GridGrouping::ranks(const GridRecordStore &store, const 
         std::vector<int> rankOfSlot = std::move(result);
         result.resize(size_t(n));
         for (int r = 0; r < n; ++r)
-            result[size_t(r)] = rankOfSlot[size_t(store.slotOf(r, columnIndex))];
+            result[size_t(r)] = rankOfSlot[size_t(store.slotAt(r, columnIndex))];
     }
     return *m_rankCache.insert(cacheKey, std::move(result));
 }

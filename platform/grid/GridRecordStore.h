@@ -54,7 +54,7 @@ public:
     // is 0 for a plain column.
     int slotCount(int column) const;
     const QVariant &slotValue(int column, int slot) const;
-    int slotOf(int record, int column) const { return int(m_columns[size_t(column)].slots[size_t(record)]); }
+    int slotAt(int record, int column) const { return int(m_columns[size_t(column)].slots[size_t(record)]); }
 
 private:
     // Values that never move once added (references handed out stay put
