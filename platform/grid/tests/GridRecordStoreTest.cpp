@@ -47,6 +47,13 @@ QList<QVariant> lookAlikes()
             QVariant(QString()),
             QVariant(QStringLiteral("")),
             QVariant(QMetaType::fromType<int>()),
+            // Texts alike in their first characters or their length.
+            QVariant(QStringLiteral("项目甲乙丙")),
+            QVariant(QStringLiteral("项目甲乙丁")),
+            QVariant(QStringLiteral("abcd")),
+            QVariant(QStringLiteral("abce")),
+            QVariant(QStringLiteral("abc")),
+            QVariant(QString(QStringLiteral("abc")) + QChar(0)),
             QVariant(QDate(2024, 1, 1)),
             QVariant(QDate()),
             QVariant(QStringList{QStringLiteral("甲")}),
