@@ -16,7 +16,9 @@
 // their texts, empty cells), so a column starts pooled: its distinct values
 // once each, and per record only the slot of its value. A column whose values
 // turn out mostly distinct (ids, titles, times) becomes a plain column of one
-// value per record, for good until the store is cleared.
+// value per record, for good until the store is cleared. A pooled value that
+// no record holds any more (after setValue() or remove()) stays in the pool
+// until then too.
 class GridRecordStore
 {
 public:
