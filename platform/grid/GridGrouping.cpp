@@ -59,14 +59,22 @@ const std::vector<int> &GridGrouping::ranks(const GridRecordStore &store, const 
     if (cached != m_rankCache.end() && int(cached->size()) == store.count())
         return *cached;
 
+    // A pooled column is ranked once per distinct value, then each record
+    // takes the rank of its value.
     const int n = store.count();
-    std::vector<int> result(size_t(n), 0);
+    const int slots = store.slotCount(columnIndex);
+    const bool pooled = slots > 0;
+    const int units = pooled ? slots : n;
+    const auto valueOf = [&](int unit) -> const QVariant & {
+        return pooled ? store.slotValue(columnIndex, unit) : store.value(unit, columnIndex);
+    };
+    std::vector<int> result(size_t(units), 0);
     if (isTextKind(column)) {
         QHash<QString, int> idOfText;
-        std::vector<int> idOf(size_t(n), -1);
+        std::vector<int> idOf(size_t(units), -1);
         QStringList texts;
-        for (int r = 0; r < n; ++r) {
-            const QVariant &v = store.value(r, columnIndex);
+        for (int u = 0; u < units; ++u) {
+            const QVariant &v = valueOf(u);
             if (column.isEmptyValue(v))
                 continue;
             const QString s = v.toString();
@@ -75,7 +83,7 @@ const std::vector<int> &GridGrouping::ranks(const GridRecordStore &store, const 
                 it = idOfText.insert(s, int(texts.size()));
                 texts.append(s);
             }
-            idOf[size_t(r)] = *it;
+            idOf[size_t(u)] = *it;
         }
         std::vector<QCollatorSortKey> keys;
         keys.reserve(size_t(texts.size()));
@@ -90,18 +98,18 @@ const std::vector<int> &GridGrouping::ranks(const GridRecordStore &store, const 
         std::vector<int> rankOfId(sorted.size());
         for (size_t i = 0; i < sorted.size(); ++i)
             rankOfId[size_t(sorted[i])] = int(i) + 1;
-        for (int r = 0; r < n; ++r) {
-            const int id = idOf[size_t(r)];
+        for (int u = 0; u < units; ++u) {
+            const int id = idOf[size_t(u)];
             if (id >= 0)
-                result[size_t(r)] = rankOfId[size_t(id)];
+                result[size_t(u)] = rankOfId[size_t(id)];
         }
     } else {
         std::vector<std::pair<double, int>> values;
-        values.reserve(size_t(n));
-        for (int r = 0; r < n; ++r) {
-            const QVariant &v = store.value(r, columnIndex);
+        values.reserve(size_t(units));
+        for (int u = 0; u < units; ++u) {
+            const QVariant &v = valueOf(u);
             if (!column.isEmptyValue(v))
-                values.emplace_back(numericKey(column, v, byDay), r);
+                values.emplace_back(numericKey(column, v, byDay), u);
         }
         std::sort(values.begin(), values.end());
         int rank = 0;
@@ -110,6 +118,12 @@ const std::vector<int> &GridGrouping::ranks(const GridRecordStore &store, const 
                 ++rank;
             result[size_t(values[i].second)] = rank;
         }
+    }
+    if (pooled) {
+        std::vector<int> rankOfSlot = std::move(result);
+        result.resize(size_t(n));
+        for (int r = 0; r < n; ++r)
+            result[size_t(r)] = rankOfSlot[size_t(store.slotAt(r, columnIndex))];
     }
     return *m_rankCache.insert(cacheKey, std::move(result));
 }

@@ -130,3 +130,56 @@ TEST(GridGrouping, DatesGroupByDayAndNoDateIsItsOwnEmptyGroup)
     EXPECT_EQ(begin.groupTextOf(store.value(0, 0)), QStringLiteral("2024-05-01"));
     EXPECT_EQ(begin.textOf(store.value(2, 0)), QString());
 }
+
+// A column that keeps its distinct values once each sorts and groups exactly
+// like one that keeps a value per record: 1 and 1.0 are one key, empty cells
+// come first, and values no record holds any more change nothing.
+TEST(GridSorting, PooledAndPlainColumnsSortAlike)
+{
+    const QList<QVariant> numbers = {3, 1.0, QVariant(), 1, 2.5, QStringLiteral("2"), -1, QVariant(0.0), 2.5};
+    const QList<QVariant> texts = {QStringLiteral("赵六"), QStringLiteral("阿明"), QString(), 1, QStringLiteral("1"),
+                                   QVariant(), QStringLiteral("阿明"), QStringLiteral("白雪")};
+    const int rows = 3000;
+    // Columns 0 and 1 pooled; 2 and 3 hold the same values but were made
+    // plain by distinct values written first.
+    GridRecordStore store(4);
+    for (int r = 0; r < rows; ++r)
+        store.append(QList<QVariant>{QVariant(), QVariant(), r * 0.5, QStringLiteral("行%1").arg(r)});
+    for (int r = 0; r < rows; ++r) {
+        store.setValue(r, 0, QStringLiteral("旧值%1").arg(r % 50)); // left unused in the pool
+        const QVariant number = numbers[(r * 7) % numbers.size()];
+        const QVariant text = texts[(r * 5) % texts.size()];
+        store.setValue(r, 0, number);
+        store.setValue(r, 1, text);
+        store.setValue(r, 2, number);
+        store.setValue(r, 3, text);
+    }
+    ASSERT_TRUE(store.isPooled(0) && store.isPooled(1));
+    ASSERT_FALSE(store.isPooled(2) || store.isPooled(3));
+
+    GridColumn number = GridColumn::of(GridColumnKind::Number, QStringLiteral("ColN"), QStringLiteral("数"));
+    GridColumn text = GridColumn::text(QStringLiteral("ColT"), QStringLiteral("名"));
+    for (GridSortOrder order : {GridSortOrder::Ascending, GridSortOrder::Descending}) {
+        number.sortOrder = text.sortOrder = order;
+        const QList<GridColumn> columns{number, text, number, text};
+        GridGrouping pooled;
+        pooled.build(store, columns, {0, 1});
+        GridGrouping plain;
+        plain.build(store, columns, {2, 3});
+        EXPECT_EQ(pooled.order(), plain.order());
+    }
+    number.sortOrder = GridSortOrder::Ascending;
+    GridGrouping grouping;
+    grouping.build(store, {number, text, number, text}, {0});
+    const std::vector<int> &order = grouping.order();
+    // Empty first, then -1, 0.0, 1 with 1.0, "2", 2.5, 3.
+    EXPECT_FALSE(store.value(order.front(), 0).isValid());
+    EXPECT_EQ(store.value(order.back(), 0), QVariant(3));
+    QList<double> keys;
+    for (int r : order) {
+        const QVariant &v = store.value(r, 0);
+        if (v.isValid() && (keys.isEmpty() || keys.last() != v.toDouble()))
+            keys.append(v.toDouble());
+    }
+    EXPECT_EQ(keys, (QList<double>{-1, 0, 1, 2, 2.5, 3}));
+}
