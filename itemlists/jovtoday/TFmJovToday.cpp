@@ -22,9 +22,11 @@
 #include "WaitCursor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <QAction>
+#include <QHash>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,18 +103,46 @@ QVariant dateValue(TDateTime value)
     return value > 0 ? QVariant(value) : QVariant(DateTimeUtils::kNoDate);
 }
 
-// Each name of the CRLF list followed by two blanks, on one line.
+// Each name of the CRLF list followed by two blanks, on one line. Rows in a
+// row mostly name the same contacts: the last text made is given again.
 QString linkmanText(const QString &names)
 {
     if (names.isEmpty())
         return QString();
-    // Most rows name one contact: no list to split.
-    if (!names.contains(QStringLiteral("\r\n")))
-        return names + QStringLiteral("  ");
+    static QString lastNames, lastText;
+    if (names == lastNames)
+        return lastText;
     QString text;
-    for (const QString &name : names.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        text += name + QStringLiteral("  ");
+    // Most rows name one contact: no list to split.
+    if (!names.contains(QStringLiteral("\r\n"))) {
+        text = names + QStringLiteral("  ");
+    } else {
+        for (const QString &name : names.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            text += name + QStringLiteral("  ");
+    }
+    lastNames = names;
+    lastText = text;
     return text;
+}
+
+// The deadline column's text; an open item's depends only on the day of its
+// deadline, so each day's text is made once for a day's fills.
+QString deadlineText(TDateTime deadline, int status, TDateTime now)
+{
+    if (deadline <= 0 || status == 4)
+        return JovTodayRules::DeadlineText(deadline, status, now);
+    static QHash<qint64, QString> byDay;
+    static qint64 madeOn = -1;
+    const auto today = qint64(std::floor(now));
+    if (today != madeOn) {
+        byDay.clear();
+        madeOn = today;
+    }
+    const auto day = qint64(std::floor(deadline));
+    auto found = byDay.constFind(day);
+    if (found == byDay.constEnd())
+        found = byDay.insert(day, JovTodayRules::DeadlineText(deadline, status, now));
+    return *found;
 }
 
 // Values shared by the three kinds of row.
@@ -174,7 +204,7 @@ int writeRow(GridModel *model, const RowValues &v, int row, TDateTime now)
     cells.emplaceBack(v.hasIntend ? dateValue(v.intendDT) : QVariant(DateTimeUtils::kNoDate));
     cells.emplaceBack(dateValue(v.endDT));
     cells.emplaceBack(linkmanText(v.linkmanName));
-    cells.emplaceBack(JovTodayRules::DeadlineText(v.endDT, deadlineStatus, now));
+    cells.emplaceBack(deadlineText(v.endDT, deadlineStatus, now));
     Q_ASSERT(cells.size() == At::DeLine + 1);
     if (row < 0)
         return model->appendRecord(std::move(cells));
@@ -236,6 +266,27 @@ struct TFmJovToday::Loading
     TDateTime now = 0; // what the deadline column counts from
     Stage stage = Awaits;
     ListPage page;
+    // The rows are read without their join to the projects: the projects'
+    // names by id as stored, and by id with its ASCII letters in lower case,
+    // as the database matches them.
+    QHash<QString, QString> projectNames, projectNamesNoCase;
+    template <class Record>
+    void nameProject(Record &record) const
+    {
+        if (record.ProjectID.isEmpty() || !record.ProjectName.isEmpty())
+            return;
+        const auto found = projectNames.constFind(record.ProjectID);
+        record.ProjectName = found != projectNames.constEnd() ? *found
+                                                              : projectNamesNoCase.value(asciiLower(record.ProjectID));
+    }
+    static QString asciiLower(QString text)
+    {
+        for (QChar &c : text) {
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = QChar(c.unicode() + ('a' - 'A'));
+        }
+        return text;
+    }
     // Kept from page to page, so that each page reuses the room of the last.
     TDynAwait awaits;
     TDynTask tasks;
@@ -498,7 +549,13 @@ void TFmJovToday::startLoading(const QString &projectId, bool byPeriod, TDateTim
     loading->all = all;
     loading->now = Clock::nowDateTime();
     loading->stage = byPeriod ? Loading::Tasks : Loading::Awaits;
-    loading->page.without = {QStringLiteral("LinkmanID")};
+    loading->page.without = {QStringLiteral("LinkmanID"), QStringLiteral("ProjectName")};
+    TDynProject projects;
+    m_data.GetAllProjects(projects);
+    for (const TProject &p : std::as_const(projects)) {
+        loading->projectNames.insert(p.ProjectID, p.ProjectName);
+        loading->projectNamesNoCase.insert(Loading::asciiLower(p.ProjectID), p.ProjectName);
+    }
     if (m_contentLeftOut)
         loading->page.without << QStringLiteral("Content");
     m_loading = std::move(loading);
@@ -529,12 +586,14 @@ void TFmJovToday::loadPages(int rows)
             const bool firstPage = l.page.last < 0;
             // After a list's first page the grid makes room, in one step, for
             // as many rows as the list's table may still give.
-            const auto fill = [&](const auto &list, auto fillRow) {
+            const auto fill = [&](auto &list, auto fillRow) {
                 if (firstPage)
                     model->reserve(before + int(list.size())
                                    + int(std::clamp<qint64>(l.page.last - l.page.after, 0, 1 << 22)));
-                for (const auto &record : list)
+                for (auto &record : list) {
+                    l.nameProject(record);
                     (this->*fillRow)(record, -1, l.now);
+                }
             };
             if (l.stage == Loading::Awaits) {
                 m_data.GetAwaitsPage(l.awaits, l.projectId, l.page);

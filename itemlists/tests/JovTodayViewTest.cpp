@@ -89,10 +89,21 @@ public:
             TAwait a;
             a.AwaitID = QStringLiteral("a%1").arg(row);
             a.Title = QStringLiteral("待办%1").arg(row);
+            // The project's id as stored, in other case, or of no project.
+            const QString ids[] = {QStringLiteral("{AB-1}"), QStringLiteral("{ab-1}"), QStringLiteral("{gone}"),
+                                   QString()};
+            a.ProjectID = ids[(row - 1) % 4];
             list << a;
             page.after = row;
         }
         page.done = page.after >= kAwaits;
+    }
+    void GetAllProjects(TDynProject &list) override
+    {
+        TProject p;
+        p.ProjectID = QStringLiteral("{AB-1}");
+        p.ProjectName = QStringLiteral("年度计划");
+        list = {p};
     }
     void GetTasksPage(TDynTask &list, const QString &, TDateTime, TDateTime, bool, bool, ListPage &page) override
     {
@@ -200,6 +211,15 @@ TEST_F(JovTodayViewTest, AtStartUpTheFirstRowsShowFirstAndTheCountWhenAllAreIn)
     EXPECT_EQ(model->recordCount(), PagedData::kAwaits + 2);
     EXPECT_EQ(counts(), QStringList{"count 452"});
     EXPECT_GT(paged.pageSizes.size(), 1);
+    // Rows are read without their projects' names, which come from the
+    // projects as the database would match them.
+    EXPECT_TRUE(paged.without.contains(QStringLiteral("ProjectName")));
+    const int name = model->columnIndex(QStringLiteral("ColProjectName"));
+    const QStringList names{model->displayText(GridRowRef::ofRecord(0), name),
+                            model->displayText(GridRowRef::ofRecord(1), name),
+                            model->displayText(GridRowRef::ofRecord(2), name),
+                            model->displayText(GridRowRef::ofRecord(3), name)};
+    EXPECT_EQ(names, (QStringList{"年度计划", "年度计划", QString(), QString()}));
 
     // Again, with a command before the rest is read.
     host.calls.clear();

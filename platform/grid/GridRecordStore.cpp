@@ -320,12 +320,27 @@ void GridRecordStore::Column::append(QVariant &&value)
         plain.push_back(std::move(value));
         return;
     }
-    if (typeOf(value) == QMetaType::UnknownType) {
+    const int type = typeOf(value);
+    if (type == QMetaType::UnknownType) {
         slots.push_back(0);
         return;
     }
+    // Rows read in a row mostly repeat the last text as the very same shared
+    // string: that one needs no hashing.
+    if (type == QMetaType::QString && lastText) {
+        const QVariant &last = pool[lastText - 1];
+        const QString &text = as<QString>(value);
+        if (typeOf(last) == QMetaType::QString && !isNullFlagged(value) && !isNullFlagged(last)
+            && !text.isEmpty() && text.constData() == as<QString>(last).constData()
+            && text.size() == as<QString>(last).size()) {
+            slots.push_back(lastText);
+            return;
+        }
+    }
     const size_t distinct = pool.size();
-    slots.push_back(pool.slotOf(std::move(value)) + 1);
+    const quint32 slot = pool.slotOf(std::move(value)) + 1;
+    slots.push_back(slot);
+    lastText = type == QMetaType::QString ? slot : 0;
     if (pool.size() != distinct)
         makePlainIfMostlyDistinct();
 }
@@ -369,6 +384,7 @@ void GridRecordStore::Column::makePlainIfMostlyDistinct()
     plain = std::move(values);
     pooled = false;
     pool = ValuePool();
+    lastText = 0;
     slots = SlotIndex();
 }
 

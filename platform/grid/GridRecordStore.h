@@ -192,6 +192,8 @@ private:
         SlotIndex slots;
         // Plain: each record's value.
         std::vector<QVariant> plain;
+        // Pooled: the slot (plus one) of the text appended last, 0 for none.
+        quint32 lastText = 0;
 
         const QVariant &at(size_t record) const;
         void appendEmpty()
