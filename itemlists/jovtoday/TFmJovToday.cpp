@@ -42,10 +42,11 @@ const QString kForm = QStringLiteral("FmJovToday");
 // How long typing has to pause before the search runs.
 constexpr int kTypingPause = 400;
 // Rows read at start-up before the window shows them (more than a screen),
-// and then in each slice of the reading that follows (each well under a
-// tenth of a second).
+// and then in each slice of the reading that follows: the grid orders every
+// row after each slice, so a few large slices cost least in all (each a
+// fifth of a second at most on a large account).
 constexpr int kFirstScreenRows = 200;
-constexpr int kSliceRows = 8192;
+constexpr int kSliceRows = 32768;
 constexpr int kLargestSliceRows = 65536;
 
 namespace Col {
