@@ -1191,8 +1191,9 @@ public:
     // each, without a list of them all: begin gets first how many will come.
     // Only the list columns named in fields (as the fields of TLinkman) are
     // read, and always LinkmanID and the column of the sort order; every
-    // other field stays empty. No fields: every list column. The record handed is one object whose fields change
-    // from call to call; its empty texts are null strings.
+    // other field stays empty. No fields: every list column. The record
+    // handed is one object whose fields change from call to call; its empty
+    // texts are null strings.
     virtual void ForEachLinkman(const QString &typeId, quint8 sortOrder, bool withSubgroups,
                                 const QStringList &fields, const std::function<void(qsizetype count)> &begin,
                                 const std::function<void(const TLinkman &linkman)> &each) = 0;

@@ -322,6 +322,30 @@ void defineFirstReads()
         dm.FindAwaits(list, kBenchKeyword);
         return FreshProcess::secondsSince(start);
     });
+    // The same rows a page at a time, as the next-actions view reads them;
+    // each page's room is that of the page before.
+    FreshProcess::define("GetAwaitsPages/library", [](const QStringList &args) {
+        TDM &dm = openForFirstRead(args);
+        const qint64 start = FreshProcess::nowNs();
+        TDynAwait list;
+        for (ListPage page; !page.done;)
+            dm.GetAwaitsPage(list, QString(), page);
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("GetTasksPages/library", [](const QStringList &args) {
+        TDM &dm = openForFirstRead(args);
+        const qint64 start = FreshProcess::nowNs();
+        TDynTask list;
+        for (ListPage page; !page.done;)
+            dm.GetTasksPage(list, QString(), 0, 0, false, true, page);
+        return FreshProcess::secondsSince(start);
+    });
+    FreshProcess::define("GetAwaitsPages/raw", [](const QStringList &args) {
+        return rawFirstRead<TDynAwait>(args, kRawAwaitSelect, readRawAwaits);
+    });
+    FreshProcess::define("GetTasksPages/raw", [](const QStringList &args) {
+        return rawFirstRead<TDynTask>(args, kRawTaskSelect, readRawTasks);
+    });
     FreshProcess::define("GetAwaits/raw", [](const QStringList &args) {
         return rawFirstRead<TDynAwait>(args, kRawAwaitSelect, readRawAwaits);
     });
@@ -408,7 +432,9 @@ int main(int argc, char **argv)
     registerPair("GetTasks", GetTasksLibrary, GetTasksRaw);
     registerPair("FindAwaits", FindAwaitsLibrary, FindAwaitsRaw);
     registerPair("SaveAwait10k", SaveAwaitLibrary, SaveAwaitRaw);
-    for (const char *work : {"GetAwaits/library", "GetAwaits/raw", "GetTasks/library", "GetTasks/raw"}) {
+    for (const char *work : {"GetAwaits/library", "GetAwaits/raw", "GetTasks/library", "GetTasks/raw",
+                             "GetAwaitsPages/library", "GetAwaitsPages/raw", "GetTasksPages/library",
+                             "GetTasksPages/raw"}) {
         benchmark::RegisterBenchmark((std::string("FirstRead") + work).c_str(), FirstRead, work)
             ->Arg(100000)
             ->UseManualTime()
