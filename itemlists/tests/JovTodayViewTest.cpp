@@ -79,12 +79,16 @@ public:
     static constexpr int kAwaits = 450;
     QList<int> pageSizes;
     QStringList without;
+    // The page read that fails as a broken database does (0: none).
+    int failingPage = 0;
 
     void GetAwaitsPage(TDynAwait &list, const QString &, ListPage &page) override
     {
         list.clear();
         pageSizes << page.size;
         without = page.without;
+        if (pageSizes.size() == failingPage)
+            throw DatabaseError(QStringLiteral("数据库文件已损坏"));
         for (qint64 row = page.after + 1; row <= kAwaits && list.size() < page.size; ++row) {
             TAwait a;
             a.AwaitID = QStringLiteral("a%1").arg(row);
@@ -245,6 +249,22 @@ TEST_F(JovTodayViewTest, AtStartUpTheFirstRowsShowFirstAndTheCountWhenAllAreIn)
     EXPECT_FALSE(paged.without.isEmpty());
     EXPECT_FALSE(paged.without.contains(QStringLiteral("Content")));
     EXPECT_EQ(model->recordCount(), PagedData::kAwaits + 2);
+}
+
+// A page that cannot be read ends the reading (the data library has told
+// the user): the rows read stay, the count is told, the window goes on.
+TEST_F(JovTodayViewTest, APageThatCannotBeReadKeepsTheRowsReadBefore)
+{
+    PagedData paged;
+    paged.failingPage = 2;
+    TFmJovToday start(paged);
+    start.PostLoadView();
+    QCoreApplication::sendPostedEvents(&start, 0);
+    for (int turns = 0; start.isLoading() && turns < 100; ++turns)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(start.isLoading());
+    EXPECT_EQ(start.cgrdTask()->model()->recordCount(), 200);
+    EXPECT_EQ(host.calls.filter(QStringLiteral("count")), QStringList{"count 200"});
 }
 
 TEST_F(JovTodayViewTest, ACancelledRangeKeepsTheRowsButTheReview)
