@@ -340,18 +340,17 @@ void defineFirstReads()
             dm.GetTasksPage(list, QString(), 0, 0, false, true, page);
         return FreshProcess::secondsSince(start);
     });
-    FreshProcess::define("GetAwaitsPages/raw", [](const QStringList &args) {
-        return rawFirstRead<TDynAwait>(args, kRawAwaitSelect, readRawAwaits);
-    });
-    FreshProcess::define("GetTasksPages/raw", [](const QStringList &args) {
-        return rawFirstRead<TDynTask>(args, kRawTaskSelect, readRawTasks);
-    });
-    FreshProcess::define("GetAwaits/raw", [](const QStringList &args) {
-        return rawFirstRead<TDynAwait>(args, kRawAwaitSelect, readRawAwaits);
-    });
-    FreshProcess::define("GetTasks/raw", [](const QStringList &args) {
-        return rawFirstRead<TDynTask>(args, kRawTaskSelect, readRawTasks);
-    });
+    // Whole or in pages, the library's read is set against one raw read.
+    for (const char *raw : {"GetAwaits/raw", "GetAwaitsPages/raw"}) {
+        FreshProcess::define(raw, [](const QStringList &args) {
+            return rawFirstRead<TDynAwait>(args, kRawAwaitSelect, readRawAwaits);
+        });
+    }
+    for (const char *raw : {"GetTasks/raw", "GetTasksPages/raw"}) {
+        FreshProcess::define(raw, [](const QStringList &args) {
+            return rawFirstRead<TDynTask>(args, kRawTaskSelect, readRawTasks);
+        });
+    }
 }
 
 void FirstRead(benchmark::State &state, const char *work)

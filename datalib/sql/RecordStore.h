@@ -266,10 +266,10 @@ public:
                 page.last = bound.next() ? bound.integer(0) : 0;
             }
             const QString range = QStringLiteral("t.rowid > ? AND t.rowid <= ?");
-            SqlQuery q(m_dm.connection(),
-                       QStringLiteral("SELECT t.rowid, ") + selectList(only)
-                           + fromWhere(where.isEmpty() ? range : QStringLiteral("(") + where + QStringLiteral(") AND ") + range)
-                           + QStringLiteral(" ORDER BY t.rowid LIMIT ?"));
+            const QString inRange =
+                where.isEmpty() ? range : QStringLiteral("(") + where + QStringLiteral(") AND ") + range;
+            SqlQuery q(m_dm.connection(), QStringLiteral("SELECT t.rowid, ") + selectList(only) + fromWhere(inRange)
+                                              + QStringLiteral(" ORDER BY t.rowid LIMIT ?"));
             q.bindAll(QVariantList(params) << page.after << page.last << size);
             list.reserve(size);
             const QList<int> columns = columnsOf(q);

@@ -255,15 +255,12 @@ TFmJovToday::TFmJovToday(IDataInterface &data, QWidget *parent)
 
 TFmJovToday::~TFmJovToday() = default;
 
-// What is still to be read: the to-do items (unless a period is reviewed),
-// the tasks of both kinds, then the calendar items, each a page at a time.
+// What is still to be read of the items m_loadedFor names: the to-do items
+// (unless a period is reviewed), the tasks of both kinds, then the calendar
+// items, each a page at a time.
 struct TFmJovToday::Loading
 {
     enum Stage { Awaits, Tasks, Calendars, Done };
-    QString projectId;
-    bool byPeriod = false;
-    TDateTime startDate = 0, endDate = 0;
-    bool all = false;
     TDateTime now = 0; // what the deadline column counts from
     Stage stage = Awaits;
     ListPage page;
@@ -543,11 +540,6 @@ void TFmJovToday::startLoading(const QString &projectId, bool byPeriod, TDateTim
     // content while its column is hidden.
     m_contentLeftOut = !contentShown();
     auto loading = std::make_unique<Loading>();
-    loading->projectId = projectId;
-    loading->byPeriod = byPeriod;
-    loading->startDate = startDate;
-    loading->endDate = endDate;
-    loading->all = all;
     loading->now = Clock::nowDateTime();
     loading->stage = byPeriod ? Loading::Tasks : Loading::Awaits;
     loading->page.without = {QStringLiteral("LinkmanID"), QStringLiteral("ProjectName")};
@@ -578,6 +570,7 @@ void TFmJovToday::loadPages(int rows)
     if (!m_loading)
         return;
     Loading &l = *m_loading;
+    const LoadedFor &what = m_loadedFor;
     GridModel *model = m_grid->model();
     const int wanted = model->recordCount() + rows;
     model->beginUpdate();
@@ -597,14 +590,15 @@ void TFmJovToday::loadPages(int rows)
                 }
             };
             if (l.stage == Loading::Awaits) {
-                m_data.GetAwaitsPage(l.awaits, l.projectId, l.page);
+                m_data.GetAwaitsPage(l.awaits, what.projectId, l.page);
                 fill(l.awaits, &TFmJovToday::fillAwait);
             } else if (l.stage == Loading::Tasks) {
-                m_data.GetTasksPage(l.tasks, l.projectId, l.startDate, l.endDate, l.byPeriod, l.all, l.page);
+                m_data.GetTasksPage(l.tasks, what.projectId, what.startDate, what.endDate, what.byPeriod, what.all,
+                                    l.page);
                 fill(l.tasks, &TFmJovToday::fillTask);
             } else {
-                m_data.GetCalendarsPage(l.calendars, l.projectId, l.startDate, l.endDate, l.byPeriod, l.all,
-                                        l.page);
+                m_data.GetCalendarsPage(l.calendars, what.projectId, what.startDate, what.endDate, what.byPeriod,
+                                        what.all, l.page);
                 fill(l.calendars, &TFmJovToday::fillCalendar);
             }
             // A page without rows ends its list, whatever it says.
@@ -626,7 +620,7 @@ void TFmJovToday::loadPages(int rows)
     expandAll();
     if (l.stage == Loading::Done) {
         m_loading.reset();
-        sendRecordCount();
+        SendRecordCount(model->recordCount());
     } else {
         m_loadTimer->start();
     }
@@ -643,11 +637,6 @@ void TFmJovToday::stopLoading()
 {
     m_loadTimer->stop();
     m_loading.reset();
-}
-
-void TFmJovToday::sendRecordCount()
-{
-    SendRecordCount(m_grid->model()->recordCount());
 }
 
 void TFmJovToday::ShowReview(int kind)

@@ -157,7 +157,6 @@ private:
     void stopLoading();
     // Whether the content column shows, groups or sorts the rows.
     bool contentShown() const;
-    void sendRecordCount();
     int fillRecord(const TAwait &await, int row) { return fillAwait(await, row); }
     int fillRecord(const TTask &task, int row) { return fillTask(task, row); }
     int fillRecord(const TCalendar &calendar, int row) { return fillCalendar(calendar, row); }
