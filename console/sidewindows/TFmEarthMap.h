@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 class QUrl;
@@ -14,13 +15,19 @@ class QUrl;
 // The map view "地图": an online map service's embeddable map of China. The
 // view writes a page holding the map at the size of its panel into the
 // temporary folder and hands it to the default browser; the panel itself
-// says so and offers to open the map again. The pages go with the view.
+// says so and offers to open the map again. When no browser could be opened
+// it says so and shows the map's address to copy. The pages go with the view.
 class TFmEarthMap : public TFmMDIChildBase
 {
     Q_OBJECT
 public:
-    // Opens a page: the default browser, unless a test sets another (nullptr: the browser again).
-    using PageOpener = std::function<bool(const QUrl &page)>;
+    // Opens a page and calls done on the GUI thread with an empty text once
+    // a browser has it, or with the reason it could not be opened; done may
+    // come again with a reason when the browser fails later. The default
+    // browser through xdg-open, unless a test sets another (nullptr: the
+    // browser again).
+    using OpenDone = std::function<void(const QString &error)>;
+    using PageOpener = std::function<void(const QUrl &page, const OpenDone &done)>;
     static void setPageOpener(PageOpener opener);
 
     TFmEarthMap();
@@ -43,15 +50,22 @@ public:
     void tmrRefreshTimer();
     QLabel *lblInfo() const { return m_lblInfo; }
     QPushButton *btnOpen() const { return m_btnOpen; }
+    // The map's address, shown to copy when no browser could be opened.
+    QLineEdit *edtAddress() const { return m_edtAddress; }
     // The page file; empty until it is built.
     QString page() const { return m_page; }
 
 private:
+    void pageOpened(const QString &error);
+
     QWidget *m_pnl1;
     QLabel *m_lblInfo;
+    QLineEdit *m_edtAddress;
     QPushButton *m_btnOpen;
     QTimer *m_tmrRefresh;
     QString m_page;
+    // Counts the openings, so that the answer of an earlier one is ignored.
+    int m_openRun = 0;
 };
 
 // The single map view, made on first use, shown in the main window.

@@ -9,6 +9,7 @@
 #include "TFmEarthMap.h"
 #include "TFmOperatotMain.h"
 
+#include <QPushButton>
 #include <QUrl>
 
 using namespace GallerySupport;
@@ -49,11 +50,13 @@ int main(int argc, char **argv)
                                "合抱之木，生于毫末；九层之台，起于累土；千里之行，始于足下。\n——老子"),
                 1);
 
-    // No browser here: the map page is only written.
+    // No browser here: the map page is only written; the second opening
+    // finds no browser.
     QUrl mapPage;
-    TFmEarthMap::setPageOpener([&mapPage](const QUrl &page) {
+    int openings = 0;
+    TFmEarthMap::setPageOpener([&mapPage, &openings](const QUrl &page, const TFmEarthMap::OpenDone &done) {
         mapPage = page;
-        return true;
+        done(++openings == 1 ? QString() : QStringLiteral("没有找到可以打开网页的浏览器"));
     });
 
     TFmOperatotMain window(data);
@@ -75,6 +78,10 @@ int main(int argc, char **argv)
         map->tmrRefreshTimer();
     settle();
     gallery.save(window.grab(), QStringLiteral("earth_map_view"));
+    if (auto *map = qobject_cast<TFmEarthMap *>(window.activeView()))
+        map->btnOpen()->click();
+    settle();
+    gallery.save(window.grab(), QStringLiteral("earth_map_no_browser"));
     qInfo("map page: %s", qPrintable(mapPage.toLocalFile()));
     return 0;
 }

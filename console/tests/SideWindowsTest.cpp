@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -248,9 +249,12 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        TFmEarthMap::setPageOpener([this](const QUrl &page) {
+        TFmEarthMap::setPageOpener([this](const QUrl &page, const TFmEarthMap::OpenDone &done) {
             opened << page;
-            return opens;
+            if (answers)
+                done(failure);
+            else
+                pending = done;
         });
     }
     void TearDown() override
@@ -260,7 +264,10 @@ protected:
     }
 
     QList<QUrl> opened;
-    bool opens = true;
+    // The opener's answer: empty when a browser took the page.
+    QString failure;
+    bool answers = true;
+    TFmEarthMap::OpenDone pending;
 };
 
 QString attribute(const QString &html, const QString &name)
@@ -335,7 +342,7 @@ TEST_F(EarthMapTest, TheViewWritesItsPageOnceOpensItAndRemovesItWhenItGoes)
     EXPECT_EQ(view->page(), page) << "resizing does not build another page";
     EXPECT_EQ(opened.size(), 1);
 
-    opens = false;
+    failure = QStringLiteral("没有找到可以打开网页的浏览器");
     view->btnOpen()->click();
     EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(page));
@@ -343,6 +350,66 @@ TEST_F(EarthMapTest, TheViewWritesItsPageOnceOpensItAndRemovesItWhenItGoes)
 
     delete view;
     EXPECT_FALSE(QFile::exists(page));
+}
+
+// The view says it is opening until the browser answers; without a browser
+// it says so, with the reason and the map's address to copy, whether at the
+// first opening or from "重新打开地图"; an answer to an earlier opening changes
+// nothing.
+TEST_F(EarthMapTest, NoBrowserIsSaidWithTheAddressToCopy)
+{
+    RecordingViewHost host;
+    QPointer<TFmEarthMap> view = TFmMDIChildBase::Create<TFmEarthMap>();
+    view->resize(900, 640);
+    view->show();
+    const QString address = TFmEarthMap::MapAddress().toString(QUrl::FullyEncoded);
+    const QString opened = QStringLiteral("地图已在浏览器中打开");
+
+    answers = false;
+    view->tmrRefreshTimer();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(view->lblInfo()->text(), QStringLiteral("正在用浏览器打开地图……"));
+    EXPECT_TRUE(view->edtAddress()->isHidden());
+    const TFmEarthMap::OpenDone first = pending;
+
+    struct Opening
+    {
+        const char *name;
+        QString failure;
+        bool saysOpened;
+    } const openings[] = {
+        {"no browser at the first opening", QStringLiteral("没有找到可以打开网页的浏览器"), false},
+        {"a browser at the second", QString(), true},
+        {"xdg-open missing at the third", QStringLiteral("无法启动 xdg-open"), false},
+    };
+    bool firstOpening = true;
+    for (const Opening &opening : openings) {
+        SCOPED_TRACE(opening.name);
+        if (firstOpening) {
+            first(opening.failure);
+            firstOpening = false;
+        } else {
+            answers = true;
+            failure = opening.failure;
+            view->btnOpen()->click();
+        }
+        const QString text = view->lblInfo()->text();
+        EXPECT_EQ(text.contains(opened), opening.saysOpened) << qPrintable(text);
+        EXPECT_EQ(view->edtAddress()->isHidden(), opening.saysOpened);
+        if (!opening.saysOpened) {
+            EXPECT_TRUE(text.contains(opening.failure)) << qPrintable(text);
+            EXPECT_TRUE(text.contains(QStringLiteral("复制"))) << qPrintable(text);
+            EXPECT_EQ(view->edtAddress()->text(), address);
+            EXPECT_TRUE(view->edtAddress()->isReadOnly());
+        }
+    }
+
+    // A late answer of the first opening leaves the last one's words.
+    const QString last = view->lblInfo()->text();
+    first(QString());
+    EXPECT_EQ(view->lblInfo()->text(), last);
+    delete view;
+    first(QStringLiteral("没有找到可以打开网页的浏览器"));
 }
 
 // The 地图 group opens the map view in the main window, once.
