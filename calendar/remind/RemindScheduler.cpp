@@ -150,6 +150,14 @@ RemindScheduler::RemindScheduler(IDataInterface &data, TSysSet &settings, IRemin
     , m_musicFolder(musicFolder)
     , m_now(std::move(now))
 {
+    if (m_mail)
+        m_mail->SetFailureHandler([this](const QString &subject, const QString &error) { MailFailed(subject, error); });
+}
+
+RemindScheduler::~RemindScheduler()
+{
+    if (m_mail)
+        m_mail->SetFailureHandler({});
 }
 
 TDateTime RemindScheduler::now() const
@@ -597,29 +605,27 @@ void RemindScheduler::SendReminderMail(const QString &subject, const QString &bo
 {
     if (!m_mail)
         return;
-    // Mail goes only through the server the user set up; there is no account
-    // of our own to fall back on. A mail that cannot go out is logged, so
-    // that a missing mail can be traced.
     TEmail account;
     m_data.GetEmailSetting(account);
-    const QString blocker = RemindMailCheck::blocker(&m_settings, account);
-    if (!blocker.isEmpty()) {
-        qCWarning(lcRemindMail).noquote() << QStringLiteral("提醒邮件“%1”未发送：%2").arg(oneLine(subject), blocker);
+    QString cause = RemindMailCheck::cause(&m_settings, account);
+    TSMTPServerParam param;
+    if (cause.isEmpty() && !RemindMailCheck::server(&m_settings, param))
+        cause = QStringLiteral("未设置邮件服务器");
+    if (!cause.isEmpty()) {
+        qCWarning(lcRemindMail).noquote() << QStringLiteral("提醒邮件“%1”未发送：%2").arg(oneLine(subject), cause);
+        MailFailed(subject, cause);
         return;
     }
-
-    TSMTPServerParam param;
-    param.Host = m_settings.EmailServer().trimmed();
-    param.Port = m_settings.EmailPort();
-    param.UserName = m_settings.EmailUserName();
-    param.Password = m_settings.EmailPassword();
-    param.DisplayName = QStringLiteral("Lumaro时间管理");
-    param.NeedAuth = true;
-    param.MaxRecipients = 0;
 
     auto mail = std::make_unique<TEmailEntity>();
     mail->Recipients = RemindMailCheck::recipients(account);
     mail->Body = lines(body);
     mail->Subject = oneLine(subject);
     m_mail->QueueMail(param, std::move(mail));
+}
+
+void RemindScheduler::MailFailed(const QString &subject, const QString &error)
+{
+    if (m_display)
+        m_display->ShowPopup(QString(), -1, oneLine(subject), QStringLiteral("提醒邮件未发送：%1").arg(error));
 }

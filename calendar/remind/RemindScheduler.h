@@ -57,6 +57,9 @@ public:
     // musicFolder is a private folder that music files are written to.
     RemindScheduler(IDataInterface &data, TSysSet &settings, IRemindDisplay *display, IRemindMailSink *mail,
                     const QString &musicFolder, NowFunction now = {});
+    ~RemindScheduler();
+    RemindScheduler(const RemindScheduler &) = delete;
+    RemindScheduler &operator=(const RemindScheduler &) = delete;
 
     // The start-up load: every kind, each on its own (a failing load is skipped).
     void LoadReminders();
@@ -79,7 +82,12 @@ public:
     void CheckTable(int kind);
 
     void FireReminder(const QString &remindId, int kind);
+    // Queues the mail through the user's server, else the default mail
+    // account. A mail that cannot go (no server, no address, the switch off)
+    // is logged and the user told at once, like one that fails later.
     void SendReminderMail(const QString &subject, const QString &body);
+    // A reminder mail that was not sent: a pop-up says "提醒邮件未发送：" and why.
+    void MailFailed(const QString &subject, const QString &error);
     // The reminder's music written under its bare name into the music folder;
     // empty when there is none or it could not be written.
     QString ExtractRemindMusic(const QString &remindId, const QString &mp3FileName);

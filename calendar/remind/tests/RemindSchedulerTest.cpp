@@ -1,6 +1,9 @@
 #include "Clock.h"
+#include "DEncrypt.h"
+#include "DefaultMailAccount.h"
 #include "IRemindDisplay.h"
 #include "IRemindMailSink.h"
+#include "IniFile.h"
 #include "MailComposer.h"
 #include "RemindScheduler.h"
 #include "SysSet.h"
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,17 +26,21 @@
 namespace {
 
 // Everything that fires, in order, as "pop:<title>", "music:<file name>" and
-// "mail:<subject>><recipients>@<host>:<port>".
+// "mail:<subject>><recipients>@<host>:<port>"; a pop-up that opens nothing
+// (a notice) as "notice:<title>|<text>". With sendFailure set every mail
+// fails with it once queued, as the mail queue reports it.
 struct Recorder : IRemindDisplay, IRemindMailSink
 {
     QStringList events;
     QStringList musicPaths;
     QList<TSMTPServerParam> params;
     QStringList subjects;
+    QString sendFailure;
+    FailureHandler failed;
 
-    void ShowPopup(const QString &, int, const QString &title, const QString &) override
+    void ShowPopup(const QString &, int kind, const QString &title, const QString &content) override
     {
-        events << QStringLiteral("pop:") + title;
+        events << (kind < 0 ? QStringLiteral("notice:%1|%2").arg(title, content) : QStringLiteral("pop:") + title);
     }
     void PlayMusic(const QString &fileName) override
     {
@@ -47,7 +55,10 @@ struct Recorder : IRemindDisplay, IRemindMailSink
         events << QStringLiteral("mail:%1>%2@%3:%4")
                       .arg(mail->Subject, mail->Recipients.join(QLatin1Char(',')), param.Host)
                       .arg(param.Port);
+        if (!sendFailure.isEmpty() && failed)
+            failed(mail->Subject, sendFailure);
     }
+    void SetFailureHandler(FailureHandler handler) override { failed = std::move(handler); }
 };
 
 // Mails the engine drops are logged: recorded as "log:<message>".
@@ -481,20 +492,23 @@ const std::vector<Case> &cases()
              a.mailServer();
              a.recipients(QStringLiteral("a@example.cn\r\n\r\n b@example.cn \r\n"));
          }},
-        {"no own mail server: no mail",
+        {"no own mail server and no default account: no mail, and the user is told",
          {{.start = QStringLiteral("2024-03-01 09:00"), .email = true}},
-         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "pop:A log:提醒邮件“A”未发送：未设置邮件服务器，提醒邮件不会发送"}},
+         {{'L', "2024-03-01 08:59"},
+          {'C', "09:00", "pop:A log:提醒邮件“A”未发送：未设置邮件服务器 notice:A|提醒邮件未发送：未设置邮件服务器"}},
          [](Account &a) { a.recipients(QStringLiteral("a@example.cn")); }},
         {"the account's mail switch off: no mail",
          {{.start = QStringLiteral("2024-03-01 09:00"), .email = true}},
-         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "pop:A log:提醒邮件“A”未发送：未启用邮件提醒，提醒邮件不会发送"}},
+         {{'L', "2024-03-01 08:59"},
+          {'C', "09:00", "pop:A log:提醒邮件“A”未发送：未启用邮件提醒 notice:A|提醒邮件未发送：未启用邮件提醒"}},
          [](Account &a) {
              a.mailServer();
              a.recipients(QStringLiteral("a@example.cn"), false);
          }},
         {"no address: no mail",
          {{.start = QStringLiteral("2024-03-01 09:00"), .frm = false, .email = true}},
-         {{'L', "2024-03-01 08:59"}, {'C', "09:00", "log:提醒邮件“A”未发送：未设置邮箱地址，提醒邮件不会发送"}},
+         {{'L', "2024-03-01 08:59"},
+          {'C', "09:00", "log:提醒邮件“A”未发送：未设置邮箱地址 notice:A|提醒邮件未发送：未设置邮箱地址"}},
          [](Account &a) {
              a.mailServer();
              a.recipients(QStringLiteral("\r\n"));
@@ -633,5 +647,82 @@ TEST(RemindScheduler, Rules)
                 << head.constData();
         }
     }
+    dm.CloseDatabase();
+}
+
+// Without a server of the user's own, reminder mail goes through the
+// installation's default mail account; the user's own server wins when set.
+// A mail that cannot go, at once or when the queue's send fails, is told at
+// firing time in a pop-up "提醒邮件未发送：…" that opens nothing.
+TEST(RemindScheduler, MailUsesTheDefaultAccountAndFailuresAreTold)
+{
+    struct MailCase
+    {
+        const char *name;
+        bool ownServer;
+        bool defaultAccount;
+        QString sendFailure;
+        QString expect;
+    } const cases[] = {
+        {"the default account when the user set none", false, true, QString(),
+         QStringLiteral("pop:A mail:A>a@example.cn@mail.example.com:2525")},
+        {"the user's own server before the default account", true, true, QString(),
+         QStringLiteral("pop:A mail:A>a@example.cn@smtp.example.cn:587")},
+        {"neither", false, false, QString(),
+         QStringLiteral("pop:A log:提醒邮件“A”未发送：未设置邮件服务器 notice:A|提醒邮件未发送：未设置邮件服务器")},
+        {"the server refuses the login", false, true, QStringLiteral("Authenticated failure"),
+         QStringLiteral("pop:A mail:A>a@example.cn@mail.example.com:2525 notice:A|提醒邮件未发送：Authenticated failure")},
+        {"the server cannot be reached", true, false, QStringLiteral("无法连接邮件服务器"),
+         QStringLiteral("pop:A mail:A>a@example.cn@smtp.example.cn:587 notice:A|提醒邮件未发送：无法连接邮件服务器")},
+    };
+    TDM &dm = TDM::instance();
+    const QByteArray shippedShare = qgetenv("LUMARO_SHARE_DIR");
+    int index = 0;
+    for (const MailCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir share;
+        ASSERT_TRUE(share.isValid());
+        qputenv("LUMARO_SHARE_DIR", share.path().toUtf8());
+        if (c.defaultAccount) {
+            IniFile ini(DefaultMailAccount::FileName());
+            ini.writeString(QStringLiteral("MailAccount"), QStringLiteral("Host"), QStringLiteral("mail.example.com"));
+            ini.writeInteger(QStringLiteral("MailAccount"), QStringLiteral("Port"), 2525);
+            ini.writeString(QStringLiteral("MailAccount"), QStringLiteral("UserName"), QStringLiteral("robot@example.com"));
+            ini.writeString(QStringLiteral("MailAccount"), QStringLiteral("Password"), ScrambleText(QStringLiteral("pw")));
+        }
+
+        dm.CloseDatabase();
+        ASSERT_TRUE(dm.OpenDataFolder(createRemindAccount(QStringLiteral("mail%1").arg(index++))));
+        Account account;
+        account.settings.SetEmailServerSet(false);
+        account.settings.SetEmailServer(QString());
+        if (c.ownServer)
+            account.mailServer();
+        account.recipients(QStringLiteral("a@example.cn"));
+        account.save({.start = QStringLiteral("2024-03-01 09:00"), .email = true});
+
+        Recorder recorder;
+        recorder.sendFailure = c.sendFailure;
+        g_logRecorder = &recorder;
+        const QtMessageHandler previousHandler = qInstallMessageHandler(recordMailLog);
+        {
+            RemindScheduler scheduler(dm, account.settings, &recorder, &recorder,
+                                      QDir(currentTestHome()).filePath(QStringLiteral("music")));
+            Clock::setNow(DateTimeUtils::toQDateTime(parseTime(QStringLiteral("2024-03-01 08:59"))));
+            scheduler.LoadReminders();
+            Clock::setNow(DateTimeUtils::toQDateTime(parseTime(QStringLiteral("2024-03-01 09:00"))));
+            scheduler.CheckReminders();
+        }
+        qInstallMessageHandler(previousHandler);
+        g_logRecorder = nullptr;
+        EXPECT_EQ(recorder.events.join(QLatin1Char(' ')).toStdString(), c.expect.toStdString());
+        EXPECT_FALSE(recorder.failed) << "the scheduler leaves the sink when it goes";
+        for (const TSMTPServerParam &param : recorder.params) {
+            EXPECT_EQ(param.DisplayName, QStringLiteral("Lumaro时间管理"));
+            EXPECT_EQ(param.UserName, c.ownServer ? QStringLiteral("me@example.cn") : QStringLiteral("robot@example.com"));
+            EXPECT_EQ(param.Password, QStringLiteral("pw"));
+        }
+    }
+    qputenv("LUMARO_SHARE_DIR", shippedShare);
     dm.CloseDatabase();
 }

@@ -1,9 +1,17 @@
 #include "Clock.h"
+#include "DEncrypt.h"
+#include "DefaultMailAccount.h"
+#include "FakeSmtpServer.h"
 #include "IRemindDisplay.h"
+#include "IniFile.h"
 #include "RemindTestAccount.h"
 #include "SysSet.h"
 #include "TDM.h"
 #include "TDMRemind.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,14 +20,20 @@ namespace {
 struct PopupLog : IRemindDisplay
 {
     QStringList *titles;
-    explicit PopupLog(QStringList *log) : titles(log) {}
-    void ShowPopup(const QString &, int, const QString &title, const QString &) override { *titles << title; }
+    QStringList *texts;
+    explicit PopupLog(QStringList *log, QStringList *textLog = nullptr) : titles(log), texts(textLog) {}
+    void ShowPopup(const QString &, int, const QString &title, const QString &text) override
+    {
+        *titles << title;
+        if (texts)
+            *texts << text;
+    }
     void PlayMusic(const QString &) override {}
     void StopMusic() override {}
 };
 
 // A new account open in dm with one pop-up reminder at 9:00 on 1 March 2024.
-bool openWithPopupAtNine(TDM &dm, const QString &account, const QString &title)
+bool openWithPopupAtNine(TDM &dm, const QString &account, const QString &title, bool email = false)
 {
     dm.CloseDatabase();
     if (!dm.OpenDataFolder(createRemindAccount(account)))
@@ -30,6 +44,7 @@ bool openWithPopupAtNine(TDM &dm, const QString &account, const QString &title)
     remind.StartDate = DateTimeUtils::encodeDateTime(2024, 3, 1, 9, 0);
     remind.RemindCount = 1;
     remind.IsFrm = true;
+    remind.IsEmail = email;
     QString error;
     return dm.SaveTimeRemind(remind, error);
 }
@@ -149,5 +164,79 @@ TEST(TDMRemind, ChecksAreTimedToTheMinuteOrTheNextReminder)
     engine.tmrTimeRemindTimer();
     EXPECT_EQ(engine.tmrTimeRemind().interval(), 1000);
     dm.RollbackTrans();
+    dm.CloseDatabase();
+}
+
+namespace {
+
+QStringList *g_mailLog = nullptr;
+
+void recordMailLog(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (g_mailLog && qstrcmp(context.category, "lumaro.remind.mail") == 0)
+        *g_mailLog << message;
+}
+
+} // namespace
+
+// A reminder mail through the default mail account to a server on 127.0.0.1
+// that refuses its login: the engine hears the queue's failure and tells the
+// user in a pop-up after the reminder's own; the log keeps the queue's
+// description of the mail.
+TEST(TDMRemind, AMailTheServerRefusesIsTold)
+{
+    FakeSmtpServer server(QStringLiteral("robot@example.com"), QStringLiteral("right"));
+    const QByteArray shippedShare = qgetenv("LUMARO_SHARE_DIR");
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    qputenv("LUMARO_SHARE_DIR", share.path().toUtf8());
+    {
+        IniFile ini(DefaultMailAccount::FileName());
+        ini.writeString(QStringLiteral("MailAccount"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
+        ini.writeInteger(QStringLiteral("MailAccount"), QStringLiteral("Port"), server.port());
+        ini.writeString(QStringLiteral("MailAccount"), QStringLiteral("UserName"), QStringLiteral("robot@example.com"));
+        ini.writeString(QStringLiteral("MailAccount"), QStringLiteral("Password"), ScrambleText(QStringLiteral("wrong")));
+    }
+
+    TDM &dm = TDM::instance();
+    ASSERT_TRUE(openWithPopupAtNine(dm, QStringLiteral("mail"), QStringLiteral("开会"), true));
+    TEmail email;
+    dm.GetEmailSetting(email);
+    email.Email = true;
+    email.EmailAddress = QStringLiteral("a@example.cn");
+    dm.SaveEmailSetting(email);
+
+    TSysSet settings(nullptr);
+    settings.SetEmailServerSet(false);
+    QStringList titles;
+    QStringList texts;
+    QStringList log;
+    g_mailLog = &log;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(recordMailLog);
+    {
+        Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(8, 59)));
+        TDMRemind engine(dm, settings, std::make_unique<PopupLog>(&titles, &texts));
+        engine.tmrInitTimer();
+        Clock::setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        engine.tmrTimeRemindTimer();
+        EXPECT_EQ(titles, QStringList{QStringLiteral("开会")});
+
+        const QDeadlineTimer deadline(15000);
+        while (titles.size() < 2 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    qInstallMessageHandler(previousHandler);
+    g_mailLog = nullptr;
+    qputenv("LUMARO_SHARE_DIR", shippedShare);
+
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[1], QStringLiteral("开会"));
+    EXPECT_EQ(texts[1], QStringLiteral("提醒邮件未发送：Authenticated failure"));
+    EXPECT_EQ(server.authAttempts(), 1);
+    EXPECT_TRUE(server.messages().isEmpty());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("Send email failure, Subject: 开会"))) << qPrintable(log[0]);
+    EXPECT_TRUE(log[0].contains(QStringLiteral("Authenticated failure"))) << qPrintable(log[0]);
+    EXPECT_FALSE(log[0].contains(QStringLiteral("wrong"))) << "no password in the log";
     dm.CloseDatabase();
 }
