@@ -31,7 +31,15 @@ QString AccountFiles::templateFolder()
 
 QString AccountFiles::sampleFolder()
 {
-    return AppFolders::homePath(QStringLiteral("Data/") + QString::fromUtf8(kSampleAccount)) + QLatin1Char('/');
+    return proposedFolder(QString::fromUtf8(kSampleAccount));
+}
+
+QString AccountFiles::proposedFolder(const QString &name)
+{
+    const QString text = name.trimmed();
+    if (text.isEmpty() || !nameProblem(text).isEmpty())
+        return QString();
+    return AppFolders::homePath(QStringLiteral("Data/") + text) + QLatin1Char('/');
 }
 
 QString AccountFiles::withSeparator(const QString &folder)

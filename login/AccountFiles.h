@@ -15,6 +15,9 @@ public:
     static QString templateFolder();
     // Where the sample account lives: <home>/Data/例子帐户/.
     static QString sampleFolder();
+    // The folder proposed for a new account: <home>/Data/<name>/; empty when
+    // the name is empty or cannot name an account.
+    static QString proposedFolder(const QString &name);
 
     // Copies the two template databases into folder (made 0700 when
     // missing), owner-only. Without replace an existing database is kept and

@@ -144,6 +144,8 @@ bool TFmManagerUser::CreateAccount(const QString &name, const QString &folderTex
     MessageService &messages = LumaroApplication::messages();
     const QString failure = QStringLiteral("新增用户[%1]失败").arg(name);
     const QString folder = AccountFiles::withSeparator(folderText);
+    // Whether the account starts from the templates, whose password is empty.
+    bool fresh = true;
     {
         WaitCursor wait;
         QString error;
@@ -152,7 +154,8 @@ bool TFmManagerUser::CreateAccount(const QString &name, const QString &folderTex
             return false;
         }
         if (m_data->DataFilesExist(folder)) {
-            if (messages.question(this, kReplaceQuestion) && !AccountFiles::copyTemplates(folder, true, error)) {
+            fresh = messages.question(this, kReplaceQuestion);
+            if (fresh && !AccountFiles::copyTemplates(folder, true, error)) {
                 messages.info(this, failure);
                 return false;
             }
@@ -166,6 +169,8 @@ bool TFmManagerUser::CreateAccount(const QString &name, const QString &folderTex
         }
     }
     m_list->addItem(name);
+    if (fresh)
+        messages.info(this, QStringLiteral("帐户[%1]已建立，密码为空。登录后可以用“修改密码”设置密码。").arg(name));
     return true;
 }
 

@@ -55,6 +55,7 @@ TFmNewUser::TFmNewUser(const QString &editedName, QWidget *owner)
     layout->addWidget(panel);
 
     connect(browse, &QPushButton::clicked, this, &TFmNewUser::btnBrowerClick);
+    connect(m_name, &QLineEdit::textEdited, this, &TFmNewUser::nameChanged);
     connect(ok, &QPushButton::clicked, this, &TFmNewUser::accept);
     connect(cancel, &QPushButton::clicked, this, &TFmNewUser::reject);
 }
@@ -80,11 +81,26 @@ QString TFmNewUser::CheckInput(const QString &name, const QString &path, const Q
     return QString();
 }
 
+void TFmNewUser::nameChanged(const QString &name)
+{
+    // A new account's folder is proposed from its name while the user has
+    // chosen none, or only the one proposed.
+    if (!m_editedName.isEmpty())
+        return;
+    const QString path = m_path->text().trimmed();
+    if (path.isEmpty() || m_proposing) {
+        m_path->setText(AccountFiles::proposedFolder(name));
+        m_proposing = true;
+    }
+}
+
 void TFmNewUser::btnBrowerClick()
 {
     QString folder = m_path->text().trimmed();
-    if (SelectOrCreateFolder(folder, QStringLiteral("请选择帐户存放路径")))
+    if (SelectOrCreateFolder(folder, QStringLiteral("请选择帐户存放路径"))) {
         m_path->setText(folder);
+        m_proposing = false;
+    }
 }
 
 void TFmNewUser::accept()

@@ -5,7 +5,8 @@
 class QLineEdit;
 class QPushButton;
 
-// "帐户属性": an account's name and data folder.
+// "帐户属性": an account's name and data folder. For a new account the
+// folder follows the name (<home>/Data/<name>/) until the user picks one.
 class TFmNewUser : public QDialog
 {
     Q_OBJECT
@@ -25,7 +26,11 @@ public:
     void accept() override;
 
 private:
+    void nameChanged(const QString &name);
+
     QString m_editedName;
+    // Whether the folder still follows the name.
+    bool m_proposing = false;
     QLineEdit *m_name;
     QLineEdit *m_path;
 };

@@ -1,6 +1,7 @@
 #include "MainCommands.h"
 
 #include "AppFolders.h"
+#include "Clock.h"
 #include "DataInterface.h"
 #include "FileDialogs.h"
 #include "GlobalHotKey.h"
@@ -195,8 +196,8 @@ const QString MainCommands::kModuleMissing = QStringLiteral("此模块尚未提�
 MainCommands::Services MainCommands::Services::standard(IDataInterface &data, TFmOperatotMain &window)
 {
     Services services;
-    services.saveFile = [](QWidget *owner, const QString &filter) {
-        return FileDialogs::saveFile(owner, QString(), filter);
+    services.saveFile = [](QWidget *owner, const QString &filter, const QString &proposed) {
+        return FileDialogs::saveFile(owner, QString(), filter, proposed);
     };
     services.openFile = [](QWidget *owner, const QString &filter) {
         return FileDialogs::openFile(owner, QString(), filter);
@@ -476,9 +477,17 @@ void MainCommands::syncAvailability()
 
 // ---- account data ------------------------------------------------------------
 
-QString MainCommands::chooseZipToSave(const QString &filter)
+QString MainCommands::proposedBackupPath()
 {
-    QString fileName = m_services.saveFile(&m_window, filter);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("Lumaro备份-%1.zip").arg(Clock::today().toString(Qt::ISODate)));
+}
+
+QString MainCommands::chooseZipToSave(const QString &filter, const QString &proposed)
+{
+    QString fileName = m_services.saveFile(&m_window, filter, proposed);
     if (fileName.isEmpty())
         return QString();
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -503,13 +512,14 @@ bool MainCommands::runBackup(const QString &fileName, QString &error)
 
 void MainCommands::BackupData()
 {
-    const QString fileName = chooseZipToSave(kBackupFilter);
+    const QString fileName = chooseZipToSave(kBackupFilter, proposedBackupPath());
     if (fileName.isEmpty())
         return;
     QString error;
     const bool done = runBackup(fileName, error);
-    LumaroApplication::messages().info(&m_window, done ? QStringLiteral("备份数据成功")
-                                                       : QStringLiteral("备份数据出错，下列信息供参考：%1").arg(error));
+    LumaroApplication::messages().info(
+        &m_window, done ? QStringLiteral("备份数据成功，备份文件：\n%1").arg(QDir::toNativeSeparators(fileName))
+                        : QStringLiteral("备份数据出错，下列信息供参考：%1").arg(error));
 }
 
 void MainCommands::OutSyncData()

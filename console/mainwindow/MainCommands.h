@@ -24,8 +24,9 @@ public:
     // Tests put fakes in; standard() is the running program's.
     struct Services
     {
-        // The chosen file, empty when the dialog was cancelled.
-        std::function<QString(QWidget *owner, const QString &filter)> saveFile;
+        // The chosen file, empty when the dialog was cancelled. The save
+        // dialog starts at proposed (a folder and a name) when one is given.
+        std::function<QString(QWidget *owner, const QString &filter, const QString &proposed)> saveFile;
         std::function<QString(QWidget *owner, const QString &filter)> openFile;
         // ExecuteSysSet: true on OK.
         std::function<bool(QWidget *owner)> sysSet;
@@ -94,6 +95,9 @@ public:
     // The help page of a module by its navigation group; the contents page
     // for none.
     static QString helpPageOf(const QString &group);
+    // Where a backup is proposed: the documents folder (the home folder when
+    // there is none), named after today, "Lumaro备份-2026-12-18.zip".
+    static QString proposedBackupPath();
     // Sets the skin of the ribbon and the window, with the hourglass meanwhile.
     void ApplySkin(const QString &name);
     // The application menu's and the ribbon's navigation commands follow the
@@ -124,7 +128,7 @@ private:
     bool updaterInstalled() const;
     // The save dialog for a zip: ".zip" added when the name has no ending,
     // the replace question after that. Empty on cancel.
-    QString chooseZipToSave(const QString &filter);
+    QString chooseZipToSave(const QString &filter, const QString &proposed = QString());
     bool runBackup(const QString &fileName, QString &error);
 
     IDataInterface &m_data;

@@ -92,6 +92,8 @@ TEST_F(AccountTest, ANewAccountGetsCopiesOfTheTemplatesWhichStayAsTheyWere)
     TFmManagerUser manager(&realData(), &secrets);
     manager.LoadAccounts();
     ASSERT_TRUE(manager.CreateAccount(QStringLiteral("新帐户"), folder));
+    EXPECT_EQ(boxes.texts(), QStringList{"帐户[新帐户]已建立，密码为空。登录后可以用“修改密码”设置密码。"})
+        << "the empty password is said, and nothing is refused";
     EXPECT_TRUE(hasDatabases(folder + QLatin1Char('/')));
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/Jov.mdb")).permissions() & 0x0077, 0);
     EXPECT_EQ(accounts(), QStringList{"新帐户"});
@@ -114,7 +116,11 @@ TEST_F(AccountTest, AFolderThatHoldsDataIsReplacedOnlyWhenTheUserSaysSo)
 
         TFmManagerUser manager(&realData(), &secrets);
         ASSERT_TRUE(manager.CreateAccount(name, folder));
-        EXPECT_EQ(boxes.texts(), QStringList{"帐户目录下存在数据文件，是否替换？单击是替换，单击否不替换"});
+        QStringList expected{"帐户目录下存在数据文件，是否替换？单击是替换，单击否不替换"};
+        // Only the templates' password is known to be empty.
+        if (replace)
+            expected << QStringLiteral("帐户[%1]已建立，密码为空。登录后可以用“修改密码”设置密码。").arg(name);
+        EXPECT_EQ(boxes.texts(), expected);
         ASSERT_TRUE(realData().OpenDataFolder(folder));
         bool matchesOld = false;
         realData().CheckUserPassword(QStringLiteral("old"), matchesOld);
@@ -286,4 +292,46 @@ TEST_F(AccountTest, TheFolderBrowserStartsInHomeAndTakesATypedNewFolder)
     EXPECT_EQ(dialog.edtPath()->text(), typed + QLatin1Char('/'));
     EXPECT_TRUE(QFileInfo(typed).isDir());
     EXPECT_EQ(QFileInfo(typed).permissions() & 0x0077, 0);
+}
+
+// A new account's folder follows its name under the data folder, as long as
+// the user has not picked one; a name that cannot be a folder proposes none,
+// and an edited account keeps its folder.
+TEST_F(AccountTest, ANewAccountsFolderIsProposedUnderTheDataFolder)
+{
+    const QString data = AppFolders::homePath(QStringLiteral("Data"));
+    TFmNewUser dialog{QString()};
+    const struct
+    {
+        const char *typed;
+        QString proposed;
+    } steps[] = {
+        {"张", data + QStringLiteral("/张/")},
+        {"张三", data + QStringLiteral("/张三/")},
+        {" 张三 ", data + QStringLiteral("/张三/")},
+        {"张/三", QString()},
+        {"李四", data + QStringLiteral("/李四/")},
+        {"", QString()},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed);
+        dialog.edtName()->setText(QString::fromUtf8(step.typed));
+        Q_EMIT dialog.edtName()->textEdited(dialog.edtName()->text());
+        EXPECT_EQ(dialog.edtPath()->text(), step.proposed);
+    }
+    EXPECT_EQ(AccountFiles::sampleFolder(), data + QStringLiteral("/例子帐户/"));
+
+    const QString picked = AppFolders::homeFolder() + QStringLiteral("/别处");
+    boxes.answerFolder(picked);
+    dialog.btnBrowerClick();
+    ASSERT_EQ(dialog.edtPath()->text(), picked + QLatin1Char('/'));
+    dialog.edtName()->setText(QStringLiteral("王五"));
+    Q_EMIT dialog.edtName()->textEdited(dialog.edtName()->text());
+    EXPECT_EQ(dialog.edtPath()->text(), picked + QLatin1Char('/')) << "a picked folder stays";
+
+    TFmNewUser edit{QStringLiteral("旧名")};
+    edit.edtPath()->setText(QStringLiteral("/旧/目录/"));
+    edit.edtName()->setText(QStringLiteral("新名"));
+    Q_EMIT edit.edtName()->textEdited(edit.edtName()->text());
+    EXPECT_EQ(edit.edtPath()->text(), QStringLiteral("/旧/目录/"));
 }

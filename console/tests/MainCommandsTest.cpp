@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -84,8 +85,9 @@ protected:
     {
         window = std::make_unique<TFmOperatotMain>(&data);
         MainCommands::Services services;
-        services.saveFile = [this](QWidget *, const QString &filter) {
+        services.saveFile = [this](QWidget *, const QString &filter, const QString &proposed) {
             log << QStringLiteral("saveFile ") + filter;
+            proposals << proposed;
             return savedName;
         };
         services.openFile = [this](QWidget *, const QString &filter) {
@@ -143,6 +145,8 @@ protected:
     std::unique_ptr<TFmOperatotMain> window;
     QStringList log;
     QString savedName;
+    // What each save dialog was to start at.
+    QStringList proposals;
     QString openedName;
     QString newPassword;
     std::function<void()> settingsChange;
@@ -323,9 +327,9 @@ TEST_F(MainCommandsTest, BackupNamesAndBoxes)
         QString box;
     } cases[] = {
         {"actBackdata", &data, folder + QStringLiteral("/周五"), folder + QStringLiteral("/周五.zip"),
-         QStringLiteral("备份数据成功")},
+         QStringLiteral("备份数据成功，备份文件：\n") + folder + QStringLiteral("/周五.zip")},
         {"actBackdata", &data, folder + QStringLiteral("/周五.bak"), folder + QStringLiteral("/周五.bak"),
-         QStringLiteral("备份数据成功")},
+         QStringLiteral("备份数据成功，备份文件：\n") + folder + QStringLiteral("/周五.bak")},
         {"actBackdata", &failing, folder + QStringLiteral("/满"), folder + QStringLiteral("/满.zip"),
          QStringLiteral("备份数据出错，下列信息供参考：磁盘已满")},
         {"actOutSyncData", &data, folder + QStringLiteral("/交换"), folder + QStringLiteral("/交换.zip"),
@@ -360,6 +364,53 @@ TEST_F(MainCommandsTest, BackupNamesAndBoxes)
     EXPECT_TRUE(messages.requests().constFirst().text.contains(QStringLiteral("旧.zip")));
 }
 
+// The backup's save dialog starts in the documents folder (the home folder
+// when there is none) with a name of today from the suite's clock; the
+// exchange file gets no proposal.
+TEST_F(MainCommandsTest, BackupIsProposedInTheDocumentsFolderUnderTodaysDate)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    Clock::setNow(QDateTime(QDate(2026, 12, 18), QTime(23, 59)));
+    CommandData data;
+    makeWindow(data);
+    savedName.clear();
+
+    const struct
+    {
+        const char *name;
+        bool documents;
+        QString expected;
+    } cases[] = {
+        {"no documents folder: the home folder", false, home.path() + QStringLiteral("/Lumaro备份-2026-12-18.zip")},
+        {"the documents folder", true, home.path() + QStringLiteral("/Documents/Lumaro备份-2026-12-18.zip")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.documents)
+            ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        EXPECT_EQ(MainCommands::proposedBackupPath(), c.expected);
+        proposals.clear();
+        command(QStringLiteral("actBackdata"))->trigger();
+        EXPECT_EQ(proposals, QStringList{c.expected});
+    }
+    proposals.clear();
+    command(QStringLiteral("actOutSyncData"))->trigger();
+    EXPECT_EQ(proposals, QStringList{QString()});
+    EXPECT_TRUE(data.calls.isEmpty()) << "cancelled dialogs back nothing up";
+
+    Clock::reset();
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 // A backup made by the command comes back through the restore command; a
 // zip that is no backup leaves the account as it was, with the data
 // library's reason in the box.
@@ -378,7 +429,7 @@ TEST_F(MainCommandsTest, BackupThenRestoreRoundTrip)
     QDir().mkpath(folder);
     savedName = folder + QStringLiteral("/本周");
     command(QStringLiteral("actBackdata"))->trigger();
-    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("备份数据成功")});
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("备份数据成功，备份文件：\n") + savedName + QStringLiteral(".zip")});
     ASSERT_TRUE(QFile::exists(savedName + QStringLiteral(".zip")));
 
     paper.Title = QStringLiteral("备份后");

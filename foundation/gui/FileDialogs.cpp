@@ -99,12 +99,14 @@ QStringList FileDialogs::openFiles(QWidget *parent, const QString &caption, cons
     return execOpen(parent, caption, filter, QFileDialog::ExistingFiles);
 }
 
-QString FileDialogs::saveFile(QWidget *parent, const QString &caption, const QString &filter)
+QString FileDialogs::saveFile(QWidget *parent, const QString &caption, const QString &filter, const QString &proposed)
 {
     QFileDialog dialog(parent, caption, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     FileDialogs::prepare(dialog);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

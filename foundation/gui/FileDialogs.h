@@ -19,8 +19,10 @@ public:
     // The chosen files, none when the dialog was cancelled.
     static QStringList openFiles(QWidget *parent, const QString &caption, const QString &filter);
     // The name chosen to save under, empty when cancelled. The dialog does not
-    // ask about an existing file: the caller may still add an ending and asks then.
-    static QString saveFile(QWidget *parent, const QString &caption, const QString &filter);
+    // ask about an existing file: the caller may still add an ending and asks
+    // then. It starts at proposed (a folder and a name) when one is given.
+    static QString saveFile(QWidget *parent, const QString &caption, const QString &filter,
+                            const QString &proposed = QString());
     // The name chosen to save under, with ending (".xlsx") added unless it
     // already ends so; empty when cancelled. The dialog asks before it names a
     // file that exists.
