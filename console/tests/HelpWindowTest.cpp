@@ -1,14 +1,21 @@
 #include "ConsoleTestSupport.h"
 
 #include "AppFolders.h"
+#include "DialogHelp.h"
 #include "HelpWindow.h"
 #include "MainCommands.h"
+#include "TFmManagerUser.h"
+#include "TFmNewUser.h"
+#include "TFmSysSet.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QUrl>
@@ -71,6 +78,15 @@ TEST_F(HelpWindowTest, EveryShippedPageOpensWithItsTitleAndItsLinksAndPicturesRe
         {"linkmanedit.htm", "人脉资料和联系记录"},
         {"remindedit.htm", "设置提醒"},
         {"export.htm", "导出和打印"},
+        {"login.htm", "登录"},
+        {"account.htm", "帐户管理"},
+        {"docshow.htm", "推荐资料"},
+        {"skins.htm", "界面风格和皮肤"},
+        {"tools.htm", "计算器、自动更新和操作演示"},
+        {"calendaroptions.htm", "日程选项"},
+        {"sidebar.htm", "侧边栏"},
+        {"restreminder.htm", "健康提醒"},
+        {"updater.htm", "自动升级"},
         {"html_files/无压工作(Jov)/工作篮的作用.htm", "工作篮的作用"},
         {"html_files/无压工作(Jov)/工作压力为什么会越来越高.htm", "工作压力为什么会越来越高"},
         {"html_files/无压工作(Jov)/为什么传统的时间管理法已显得力不从心.htm", "为什么传统的时间管理法已显得力不从心"},
@@ -137,4 +153,102 @@ TEST_F(HelpWindowTest, OneWindowWithBackForwardAndContents)
     ASSERT_TRUE(act("actHelpForward")->isEnabled());
     act("actHelpForward")->trigger();
     EXPECT_EQ(window->browser()->documentTitle(), QStringLiteral("帮助目录"));
+}
+
+namespace {
+
+// F1 as the keyboard sends it: the shortcut check first, then the key.
+// Returns whether the check was taken from the shortcuts.
+bool pressF1(QWidget *target)
+{
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_F1, Qt::NoModifier);
+    override.ignore();
+    QCoreApplication::sendEvent(target, &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    return override.isAccepted();
+}
+
+} // namespace
+
+// Every page a window's F1 names is a page of the shipped help with a title,
+// and what it links to is there too.
+TEST_F(HelpWindowTest, EveryPageNamedByADialogsF1Exists)
+{
+    const QDir help(helpFolder());
+    ASSERT_FALSE(DialogHelp::pages().empty());
+    for (const DialogHelp::Page &entry : DialogHelp::pages()) {
+        const QString path = help.filePath(QString::fromUtf8(entry.page));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << entry.windowClass << " → " << entry.page;
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<title>[^<]+</title>")))) << entry.page;
+        EXPECT_TRUE(html.contains(QStringLiteral("href=\"index.htm\""))) << entry.page << " leads back to the contents";
+        for (const QString &reference : referencesOf(html))
+            EXPECT_TRUE(QFileInfo(QFileInfo(path).absoluteDir().filePath(reference)).isFile())
+                << entry.page << " → " << qPrintable(reference);
+        // The contents lead to it as well.
+        QFile contents(help.filePath(QStringLiteral("index.htm")));
+        ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(contents.readAll()).contains(QStringLiteral("href=\"%1\"").arg(entry.page)))
+            << entry.page;
+    }
+}
+
+// F1 anywhere in a dialog that has a page opens that page, before any
+// shortcut of another window; in a window without one F1 is left alone.
+TEST_F(HelpWindowTest, F1InADialogOpensItsPage)
+{
+    DialogHelp::install();
+    QStringList opened;
+    DialogHelp::setOpener([&opened](QWidget *window, const QString &page) {
+        opened << QString::fromLatin1(window->metaObject()->className()) + QLatin1Char(' ') + page;
+    });
+    TFmNewUser properties{QString()};
+    TFmManagerUser manager(nullptr, nullptr);
+    TFmSysSet settings;
+    QDialog plain;
+    auto *plainEdit = new QLineEdit(&plain);
+    const struct
+    {
+        const char *name;
+        QWidget *target;
+        QString expected;
+    } cases[] = {
+        {"the name box of 帐户属性", properties.edtName(), QStringLiteral("TFmNewUser account.htm")},
+        {"帐户管理 itself", &manager, QStringLiteral("TFmManagerUser account.htm")},
+        {"设置", &settings, QStringLiteral("TFmSysSet settings.htm")},
+        {"a dialog without a page", plainEdit, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        const bool taken = pressF1(c.target);
+        EXPECT_EQ(taken, !c.expected.isEmpty());
+        EXPECT_EQ(opened, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    }
+    DialogHelp::setOpener(nullptr);
+}
+
+// Help opened from a dialog belongs to it while it is open (a modal dialog
+// leaves no other window usable) and stays open when the dialog closes.
+TEST_F(HelpWindowTest, HelpFromADialogOutlivesIt)
+{
+    DialogHelp::install();
+    QWidget owner;
+    auto *dialog = new TFmNewUser(QString(), &owner);
+    dialog->show();
+    pressF1(dialog->edtName());
+    QPointer<HelpWindow> help = HelpWindow::instance();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->parentWidget(), dialog);
+    EXPECT_EQ(help->browser()->documentTitle(), QStringLiteral("帐户管理"));
+    EXPECT_EQ(help->browser()->source(), QUrl::fromLocalFile(QDir(helpFolder()).filePath(QStringLiteral("account.htm"))));
+
+    dialog->reject();
+    delete dialog;
+    ASSERT_TRUE(help) << "the help window stays";
+    EXPECT_EQ(help->parentWidget(), &owner);
+    EXPECT_TRUE(help->isVisible());
+    delete help;
 }

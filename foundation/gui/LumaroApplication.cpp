@@ -1,6 +1,7 @@
 #include "LumaroApplication.h"
 
 #include "ComponentTexts.h"
+#include "DialogHelp.h"
 #include "DialogMessageService.h"
 #include "IViewHost.h"
 #include "LocalTimeZone.h"
@@ -49,6 +50,8 @@ LumaroApplication::LumaroApplication(int &argc, char **argv)
 {
     // Before any widget, so that Qt's own dialogs and menus speak Chinese too.
     ComponentTexts::install(this);
+    // F1 in a dialog opens its page of the help.
+    DialogHelp::install();
 }
 
 LumaroApplication::~LumaroApplication() = default;

@@ -16,7 +16,8 @@ public:
     explicit HelpWindow(const QString &folder, QWidget *owner = nullptr);
 
     // Shows page (a path inside folder) in the help window, made on first
-    // use, and brings the window up.
+    // use, and brings the window up; the window moves to owner when it
+    // belonged to another window.
     static HelpWindow *showPage(QWidget *owner, const QString &folder, const QString &page);
     // The window while it is open, else nullptr.
     static HelpWindow *instance();

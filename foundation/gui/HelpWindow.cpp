@@ -65,6 +65,10 @@ HelpWindow *HelpWindow::showPage(QWidget *owner, const QString &folder, const QS
     }
     if (!window)
         window = new HelpWindow(folder, owner);
+    else if (window->parentWidget() != owner)
+        // A modal dialog blocks every window but its own: help asked for
+        // from a dialog belongs to it while it is open.
+        window->setParent(owner, window->windowFlags());
     window->openPage(page);
     window->show();
     window->raise();
