@@ -218,8 +218,9 @@ void TFmEarthMap::pageOpened(const QString &error)
     m_lblInfo->setText(error.isEmpty() ? kReady : kOpenFailed.arg(error));
     m_edtAddress->setVisible(!error.isEmpty());
     if (!error.isEmpty()) {
+        // Selected for copying, its start in view.
         m_edtAddress->setFocus();
-        m_edtAddress->selectAll();
+        m_edtAddress->setSelection(m_edtAddress->text().size(), -m_edtAddress->text().size());
     }
 }
 

@@ -401,6 +401,7 @@ TEST_F(EarthMapTest, NoBrowserIsSaidWithTheAddressToCopy)
             EXPECT_TRUE(text.contains(QStringLiteral("复制"))) << qPrintable(text);
             EXPECT_EQ(view->edtAddress()->text(), address);
             EXPECT_TRUE(view->edtAddress()->isReadOnly());
+            EXPECT_EQ(view->edtAddress()->selectedText(), address) << "ready to copy";
         }
     }
 
