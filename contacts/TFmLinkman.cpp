@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -278,6 +279,13 @@ QToolButton *TFmLinkman::letterButton(QChar letter) const
 void TFmLinkman::RefreshData()
 {
     TFmMDIChildBase::RefreshData();
+    // New groups may have come with the data (a sync makes some): the tree
+    // is read again and stays on the group shown.
+    if (m_tree) {
+        const QString shown = selectedTypeId();
+        const QSignalBlocker quiet(m_tree->tvLinkmanType());
+        m_tree->LoadTypeTree(shown);
+    }
     ResetSearchBox();
     LoadLinkmans(selectedTypeId());
 }
