@@ -279,20 +279,20 @@ QToolButton *TFmLinkman::letterButton(QChar letter) const
 void TFmLinkman::RefreshData()
 {
     TFmMDIChildBase::RefreshData();
-    // New groups may have come with the data (a sync makes some): the tree
-    // is read again and stays on the group shown.
+    // New groups may have come with the data (a sync or an import makes
+    // some): the tree is read again and stays on the group shown.
     if (m_tree) {
         const QString shown = selectedTypeId();
         const QSignalBlocker quiet(m_tree->tvLinkmanType());
         m_tree->LoadTypeTree(shown);
     }
-    ResetSearchBox();
-    LoadLinkmans(selectedTypeId());
+    ReloadView();
 }
 
 void TFmLinkman::ReloadView()
 {
-    RefreshData();
+    ResetSearchBox();
+    LoadLinkmans(selectedTypeId());
 }
 
 void TFmLinkman::RefreshView()

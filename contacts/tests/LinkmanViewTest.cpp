@@ -229,6 +229,10 @@ TEST_F(LinkmanViewTest, RefreshReadsNewGroupsAndKeepsTheGroupShown)
     tree.LoadTypeTree(friends);
     open(&tree);
     const int groupsBefore = tree.tvLinkmanType()->topLevelItem(0)->childCount();
+    // Choosing a group reads the list only; the tree stays as the user left it.
+    QTreeWidgetItem *root = tree.tvLinkmanType()->topLevelItem(0);
+    view->ReloadView();
+    EXPECT_EQ(tree.tvLinkmanType()->topLevelItem(0), root);
 
     const QString synced = addType(QStringLiteral("手机同步人脉"), QStringLiteral("00000002"), 2);
     addLinkman(QStringLiteral("李四"), {friends});
