@@ -189,10 +189,21 @@ auto WindowsMobileSync::onDevice(Call call) -> decltype(call())
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, [this] { m_link.abort(); });
+    QTimer busy;
+    busy.setSingleShot(true);
+    bool shownBusy = false;
+    QObject::connect(&busy, &QTimer::timeout, &loop, [&] {
+        shownBusy = true;
+        if (m_waiting)
+            m_waiting(true);
+    });
     worker->start();
     limit.start(m_callLimitMs);
+    busy.start(m_busyAfterMs);
     loop.exec();
     worker->wait();
+    if (shownBusy && m_waiting)
+        m_waiting(false);
     if (m_cancelled)
         throw SyncCancelled();
     if (failure)

@@ -65,6 +65,15 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     // How long one device call may take.
     void setCallTimeLimit(int msecs) { m_callLimitMs = msecs; }
+    // Told true when a device call has kept the run waiting for a while
+    // (busyAfterMsecs), false when that call is over: a bar can show that the
+    // run goes on while no share of it can be told.
+    using Waiting = std::function<void(bool waiting)>;
+    void setWaiting(Waiting waiting, int busyAfterMsecs = kDefaultBusyAfterMs)
+    {
+        m_waiting = std::move(waiting);
+        m_busyAfterMs = busyAfterMsecs;
+    }
     // Stops the run at the next device call (the one under way is given up):
     // a download stores nothing, an upload keeps what the device took.
     void cancel();
@@ -81,6 +90,7 @@ public:
     QString message() const { return m_message; }
 
     static constexpr int kDefaultCallLimitMs = 30000;
+    static constexpr int kDefaultBusyAfterMs = 300;
 
 private:
     enum class Pass { DownloadContacts, UploadContacts, DownloadTasks, UploadTasks };
@@ -105,6 +115,8 @@ private:
     MobileUploadFilter m_filter = MobileUploadFilter::All;
     Progress m_progress;
     int m_callLimitMs = kDefaultCallLimitMs;
+    Waiting m_waiting;
+    int m_busyAfterMs = kDefaultBusyAfterMs;
     bool m_cancelled = false;
     QString m_library;
     Summary m_summary;

@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QLayout>
+#include <QProgressBar>
 #include <QPushButton>
 
 TFmWindowsMobileSyncBase::TFmWindowsMobileSyncBase(const QString &caption, const QString &recreateCaption,
@@ -37,6 +38,8 @@ bool TFmWindowsMobileSyncBase::Run(QString &message)
     WindowsMobileSync sync(*dm, *m_link);
     sync.setRecreate(recreate());
     sync.setProgress([this](int percent) { reportProgress(percent, -1); });
+    // While the device keeps the run waiting, the bar runs without a figure.
+    sync.setWaiting([this](bool waiting) { pgb1->setRange(0, waiting ? 0 : 100); });
     m_sync = &sync;
     btnStop->setVisible(true);
     m_outcome = runPass(sync);

@@ -380,6 +380,24 @@ TEST_F(WindowsMobileSyncTest, ADeviceThatNeverAnswersCanBeCancelledOrTimesOut)
         EXPECT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Failed);
         EXPECT_EQ(run.message(), QStringLiteral("获得手机信息出错，请确认手机接入是否正确"));
     }
+    {
+        // A call that keeps the run waiting says so, and says when it is over.
+        SilentLink silent(*link);
+        WindowsMobileSync run(*dm, silent);
+        QList<bool> waits;
+        run.setWaiting(
+            [&](bool waiting) {
+                EXPECT_FALSE(dm->InTransaction());
+                waits << waiting;
+                if (waiting)
+                    run.cancel();
+            },
+            0);
+        EXPECT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Cancelled);
+        ASSERT_FALSE(waits.isEmpty());
+        EXPECT_EQ(waits.count(true), waits.count(false));
+        EXPECT_FALSE(waits.last());
+    }
     EXPECT_EQ(contactCount(), 0);
     EXPECT_FALSE(dm->InTransaction());
 }
