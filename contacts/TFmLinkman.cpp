@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -278,13 +279,20 @@ QToolButton *TFmLinkman::letterButton(QChar letter) const
 void TFmLinkman::RefreshData()
 {
     TFmMDIChildBase::RefreshData();
-    ResetSearchBox();
-    LoadLinkmans(selectedTypeId());
+    // New groups may have come with the data (a sync or an import makes
+    // some): the tree is read again and stays on the group shown.
+    if (m_tree) {
+        const QString shown = selectedTypeId();
+        const QSignalBlocker quiet(m_tree->tvLinkmanType());
+        m_tree->LoadTypeTree(shown);
+    }
+    ReloadView();
 }
 
 void TFmLinkman::ReloadView()
 {
-    RefreshData();
+    ResetSearchBox();
+    LoadLinkmans(selectedTypeId());
 }
 
 void TFmLinkman::RefreshView()

@@ -219,6 +219,30 @@ TEST_F(LinkmanViewTest, ListsTheSelectedCategoryWithItsSubcategoriesAndNothingRe
     EXPECT_EQ(names(), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
 }
 
+// A sync or an import adds groups and contacts behind the view's back: a
+// refresh shows them, on the group shown before.
+TEST_F(LinkmanViewTest, RefreshReadsNewGroupsAndKeepsTheGroupShown)
+{
+    const QString friends = addType(QStringLiteral("朋友"), QStringLiteral("00000001"), 1);
+    addLinkman(QStringLiteral("张三"), {friends});
+    TLinkmanTypeEditor tree(&dm, nullptr);
+    tree.LoadTypeTree(friends);
+    open(&tree);
+    const int groupsBefore = tree.tvLinkmanType()->topLevelItem(0)->childCount();
+    // Choosing a group reads the list only; the tree stays as the user left it.
+    QTreeWidgetItem *root = tree.tvLinkmanType()->topLevelItem(0);
+    view->ReloadView();
+    EXPECT_EQ(tree.tvLinkmanType()->topLevelItem(0), root);
+
+    const QString synced = addType(QStringLiteral("手机同步人脉"), QStringLiteral("00000002"), 2);
+    addLinkman(QStringLiteral("李四"), {friends});
+    addLinkman(QStringLiteral("王五"), {synced});
+    view->RefreshData();
+    EXPECT_EQ(tree.tvLinkmanType()->topLevelItem(0)->childCount(), groupsBefore + 1);
+    EXPECT_EQ(tree.selectedTypeId(), friends);
+    EXPECT_EQ(names(), QStringList({QStringLiteral("张三"), QStringLiteral("李四")}));
+}
+
 TEST_F(LinkmanViewTest, LetterButtonsFilterByFirstLetterOrPinyinInitial)
 {
     addLinkman(QStringLiteral("张三"));

@@ -253,6 +253,18 @@ bool TDM::SetTaskConsign(const QString &taskId, bool isConsign, QString &errMsg)
         errMsg = sql;
         return false;
     }
+    // The task's sync map rows say its kind: they follow it, so that the next
+    // sync finds the task mapped instead of adding it a second time.
+    const int oldKind = isConsign ? JovType::kTask : JovType::kConsignTask;
+    const int newKind = isConsign ? JovType::kConsignTask : JovType::kTask;
+    for (const char *table : {"WMSync", "OutLookSync", "GCalendarSync"}) {
+        const QString mapSql =
+            QStringLiteral("UPDATE %1 SET JovType = ? WHERE JovID = ? AND JovType = ?").arg(QLatin1String(table));
+        if (!ExecuteStatement(mapSql, {newKind, taskId, oldKind})) {
+            errMsg = mapSql;
+            return false;
+        }
+    }
     // The overdue entry follows the task to its new kind.
     refreshTimeOutItem(JovType::kTask, taskId);
     return true;

@@ -75,6 +75,8 @@ struct MapLookup
     QVariantList conditionParams;
     // Stores a new map row for the new local item; its error text is not passed on.
     std::function<void(const QString &jovId)> storeRow;
+    // The kind of the local item find-or-create makes.
+    qint8 rowType = JovType::kNone;
 };
 
 // How find-or-create handles one kind of local item.
@@ -124,10 +126,12 @@ bool findOrCreate(TDM &dm, const MapLookup &lookup, const LocalKind<R> &kind, co
             QFile::remove(record.FormatContent);
         if (!recreate)
             return false;
+        // The row now stands for the new item and says its kind: the item it
+        // stood for may have been of another kind (a delegated task).
         kind.init(record, false);
-        SqlQuery q(dm.connection(),
-                   QStringLiteral("UPDATE %1 SET JovID = ? WHERE SyncID = ?").arg(QLatin1String(lookup.table)));
-        q.bindAll({record.*kind.id, row->first});
+        SqlQuery q(dm.connection(), QStringLiteral("UPDATE %1 SET JovID = ?, JovType = ? WHERE SyncID = ?")
+                                        .arg(QLatin1String(lookup.table)));
+        q.bindAll({record.*kind.id, int(lookup.rowType), row->first});
         q.exec();
         isNew = true;
         return true;
@@ -138,7 +142,7 @@ bool findOrCreate(TDM &dm, const MapLookup &lookup, const LocalKind<R> &kind, co
 // gets newRowType.
 MapLookup outLookLookup(TDM &dm, const QString &entryId, std::optional<qint8> jovType, qint8 newRowType)
 {
-    MapLookup lookup{"OutLookSync", "EntryID", QString(), {}, {}};
+    MapLookup lookup{"OutLookSync", "EntryID", QString(), {}, {}, newRowType};
     if (jovType) {
         lookup.condition = QStringLiteral("JovType = ?");
         lookup.conditionParams = {int(*jovType)};
@@ -158,7 +162,7 @@ MapLookup outLookLookup(TDM &dm, const QString &entryId, std::optional<qint8> jo
 // Device rows of one record kind; the device id is kept as signed decimal text.
 MapLookup wmLookup(TDM &dm, qint32 oidId, quint8 wmType, qint8 newRowType)
 {
-    MapLookup lookup{"WMSync", "OidID", QStringLiteral("WMType = ?"), {int(wmType)}, {}};
+    MapLookup lookup{"WMSync", "OidID", QStringLiteral("WMType = ?"), {int(wmType)}, {}, newRowType};
     lookup.storeRow = [&dm, oidId, wmType, newRowType](const QString &jovId) {
         TSyncWM map;
         dm.InitSyncWM(map);

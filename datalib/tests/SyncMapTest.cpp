@@ -246,6 +246,48 @@ TEST_F(SyncMapRowsTest, DeviceIdByItem)
     EXPECT_EQ(value(QStringLiteral("SELECT SyncID || '/' || OidID FROM WMSync")), syncId + QStringLiteral("/200"));
 }
 
+// The row of a delegated task that was deleted stands for the work task made
+// in its place, and says so; a task that changes kind takes its rows along.
+TEST_F(SyncMapRowsTest, RowsSayTheKindOfTheItemTheyStandFor)
+{
+    TTask delegated;
+    dm.InitTask(true, delegated);
+    delegated.Title = QStringLiteral("委托");
+    QString error;
+    ASSERT_TRUE(dm.SaveTask(delegated, error)) << qPrintable(error);
+    for (const char *table : {"WMSync", "OutLookSync"}) {
+        TSyncWM wm;
+        dm.InitSyncWM(wm);
+        wm.JovID = delegated.TaskID;
+        wm.JovType = JovType::kConsignTask;
+        wm.OidID = QStringLiteral("7");
+        wm.WMType = WMType::kTask;
+        TSyncOutLook outLook;
+        dm.InitSyncOutLook(outLook);
+        outLook.JovID = delegated.TaskID;
+        outLook.JovType = JovType::kConsignTask;
+        outLook.EntryID = QStringLiteral("E-7");
+        ASSERT_TRUE(QByteArray(table) == "WMSync" ? dm.SaveSyncWM(wm, error) : dm.SaveSyncOutLook(outLook, error))
+            << qPrintable(error);
+    }
+    ASSERT_TRUE(dm.SetTaskConsign(delegated.TaskID, false, error)) << qPrintable(error);
+    EXPECT_EQ(rowCount(QStringLiteral("WMSync"), QStringLiteral("JovType = 3")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("OutLookSync"), QStringLiteral("JovType = 3")), 1);
+    ASSERT_TRUE(dm.SetTaskConsign(delegated.TaskID, true, error)) << qPrintable(error);
+    ASSERT_TRUE(dm.DeleteTask(delegated.TaskID, error)) << qPrintable(error);
+
+    bool isNew = false;
+    TTask made;
+    ASSERT_TRUE(dm.GetWMTask(made, 7, true, isNew));
+    EXPECT_TRUE(isNew);
+    EXPECT_FALSE(made.IsConsign);
+    EXPECT_EQ(value(QStringLiteral("SELECT JovID || '/' || JovType FROM WMSync")), made.TaskID + QStringLiteral("/3"));
+    ASSERT_TRUE(dm.GetOutLookTask(made, QStringLiteral("E-7"), true, isNew));
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(value(QStringLiteral("SELECT JovID || '/' || JovType FROM OutLookSync")),
+              made.TaskID + QStringLiteral("/3"));
+}
+
 TEST_F(SyncMapRowsTest, CategoriesBelowTheFixedOnes)
 {
     // A same-named category elsewhere is never taken for a synchronised one,

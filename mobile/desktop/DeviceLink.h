@@ -9,4 +9,8 @@ class DeviceLink
 public:
     virtual ~DeviceLink() = default;
     virtual DeviceReply call(const DeviceCall &call) = 0;
+    // May be called from another thread while a call waits: that call, and
+    // every later one, answers NoLink soon. A link that answers at once
+    // needs nothing here.
+    virtual void abort() {}
 };

@@ -60,6 +60,14 @@ QString unsetValue(const QString &key)
     return QString();
 }
 
+// The store keeps no value for a date it has none of; it reports its own
+// "no date" for it, as for any property it never had.
+QString storedValue(const Properties &properties, const QString &key)
+{
+    const QString value = properties.value(key);
+    return value.isEmpty() ? unsetValue(key) : value;
+}
+
 DeviceReply getItems(const QString &deviceFolder, Kind kind)
 {
     DeviceStore store;
@@ -77,19 +85,21 @@ DeviceReply getItems(const QString &deviceFolder, Kind kind)
             if (key == QLatin1String("duration"))
                 record.append(key, QString());
             else
-                record.append(key, item.properties.value(key, unsetValue(key)));
+                record.append(key, storedValue(item.properties, key));
         }
         records.append(record);
     }
     return replied(DeviceRecordText::toBytes(DeviceRecordText::writeReply(records)));
 }
 
-// A date is stored only when the record's value is not 0: 949998 passes on as
-// the store's own "no date" and 0 leaves the stored date alone.
+// A date is stored only when the record's value is not 0: 949998 clears the
+// stored date (the store's own "no date") and 0 leaves it alone.
 void putDate(Properties &properties, const DeviceRecord &record, const QString &key)
 {
     const double value = record.date(key, 0);
-    if (value != 0)
+    if (value == DeviceRecordText::kNoDate)
+        properties.insert(key, QString());
+    else if (value != 0)
         properties.insert(key, DeviceRecordText::formatDate(value));
 }
 

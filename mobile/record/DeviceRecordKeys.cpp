@@ -51,7 +51,8 @@ const QStringList &DeviceRecordKeys::contactTextsIn()
         QStringLiteral("HomeAddressPostalCode"), QStringLiteral("BusinessAddressStreet"),
         QStringLiteral("BusinessAddressCity"), QStringLiteral("BusinessAddressState"),
         QStringLiteral("BusinessAddressCountry"), QStringLiteral("BusinessAddressPostalCode"),
-        QStringLiteral("RadioTelephoneNumber"), QStringLiteral("FileAs"), QStringLiteral("Body"),
+        QStringLiteral("RadioTelephoneNumber"), QStringLiteral("FirstName"), QStringLiteral("MiddleName"),
+        QStringLiteral("LastName"), QStringLiteral("FileAs"), QStringLiteral("Body"),
     };
     return keys;
 }

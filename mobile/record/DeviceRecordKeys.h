@@ -12,7 +12,8 @@ public:
     // The 48 text keys of a contact (contact() from its fourth key on).
     static const QStringList &contactTexts();
     // The text keys the device stores from a record it is given, in the order
-    // the desktop sends them.
+    // the desktop sends them. The name parts are among them: the desktop
+    // builds a contact's name from them when it reads the contact back.
     static const QStringList &contactTextsIn();
     static const QStringList &task();
     static const QStringList &calendar();

@@ -9,10 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -157,4 +161,29 @@ TEST(DeviceProgram, ServesTheDesktopOverTheLocalSocket)
     dump.start(QStringLiteral(QUORRIN_DEVICE_PROGRAM), {"--folder", folder, "--dump"});
     ASSERT_TRUE(dump.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(dump.readAllStandardOutput()).contains(QStringLiteral("FileAs=王五")));
+}
+
+// A device that takes the call and never answers holds its caller only until
+// the link is aborted from another thread.
+TEST(SocketDeviceLink, AnAbortEndsACallThatIsNeverAnswered)
+{
+    const QString server = QStringLiteral("LumaroTestSilent-") + QUuid::createUuid().toString(QUuid::Id128);
+    QLocalServer silent;
+    silent.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(silent.listen(DeviceCallFrame::serverPath(server)));
+    SocketDeviceLink link(server);
+    DeviceReply reply{DeviceCallStatus::Replied, "x"};
+    std::thread caller([&] { reply = link.call({QStringLiteral("PcSuiteGetContact"), {}}); });
+    // The call is in: the device has it and says nothing.
+    ASSERT_TRUE(silent.waitForNewConnection(30000));
+    QLocalSocket *taken = silent.nextPendingConnection();
+    ASSERT_TRUE(taken);
+    while (taken->bytesAvailable() == 0 && taken->waitForReadyRead(30000)) {
+    }
+    EXPECT_GT(taken->bytesAvailable(), 0);
+    link.abort();
+    caller.join();
+    EXPECT_EQ(reply.status, DeviceCallStatus::NoLink);
+    // Every later call gives up at once.
+    EXPECT_EQ(link.call({QStringLiteral("PcSuiteGetTask"), {}}).status, DeviceCallStatus::NoLink);
 }

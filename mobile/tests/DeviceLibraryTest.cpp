@@ -77,13 +77,15 @@ TEST_F(DeviceLibraryTest, ContactsAddGetAndEdit)
 {
     const qint32 id = write(&PoomLogic::PcSuiteAddContact,
                             "Birthday=31121.000000|&|Anniversary=949998.000000|&|CompanyName=华东|&|"
-                            "FileAs=张伟|&|Body=" + QString(600, QChar(u'文')) + "|&|Spouse=不收|&|ReCreate=0|&|");
+                            "FirstName=伟|&|LastName=张|&|FileAs=张伟|&|Body=" + QString(600, QChar(u'文')) + "|&|Spouse=不收|&|ReCreate=0|&|");
     ASSERT_GT(id, 0);
     DeviceRecord contact = only(&PoomLogic::PcSuiteGetContact);
     EXPECT_EQ(contact.integer("Oid"), id);
     EXPECT_EQ(contact.text("Birthday"), QStringLiteral("31121.000000"));
     EXPECT_EQ(contact.text("Anniversary"), QStringLiteral("949998.000000"));
     EXPECT_EQ(contact.text("CompanyName"), QStringLiteral("华东"));
+    EXPECT_EQ(contact.text("FirstName"), QStringLiteral("伟"));
+    EXPECT_EQ(contact.text("LastName"), QStringLiteral("张"));
     // Long values stay whole and do not swallow the next segment.
     EXPECT_EQ(contact.text("Body").size(), 600);
     EXPECT_EQ(contact.text("YomiCompanyName"), QString());
@@ -225,4 +227,22 @@ TEST_F(DeviceLibraryTest, DevicePathsAreCaseFoldedAndConfined)
     EXPECT_FALSE(QFile::exists(currentTestHome() + "/escaped.txt"));
     // No folder to put it in.
     EXPECT_FALSE(files.write("\\missing\\a.txt", "x"));
+}
+
+// "No date" clears a date: the store keeps none, and reports its own "no date".
+TEST_F(DeviceLibraryTest, NoDateIsKeptAsNone)
+{
+    const qint32 id = write(&PoomLogic::PcSuiteAddAppointment,
+                            "subject=会|&|start=46000.500000|&|end=46000.750000|&|alldayevent=0|&|ReCreate=0|&|");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(write(&PoomLogic::PcSuiteEditAppointment,
+                    QStringLiteral("Oid=%1|&|subject=会|&|start=46000.500000|&|end=949998.000000|&|ReCreate=0|&|")
+                        .arg(id)),
+              id);
+    const auto stored = store.find(DeviceStore::Kind::Calendar, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value("end"), QString());
+    const DeviceRecord item = only(&PoomLogic::PcSuiteGetAppointment);
+    EXPECT_EQ(item.text("start"), QStringLiteral("46000.500000"));
+    EXPECT_EQ(item.text("end"), QStringLiteral("949998.000000"));
 }

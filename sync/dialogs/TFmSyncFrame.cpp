@@ -183,7 +183,8 @@ void TFmSyncFrame::btnOkClick()
         return;
     }
     RunSync();
-    accept();
+    if (!keepsOpenAfterRun())
+        accept();
 }
 
 void TFmSyncFrame::btnCancelClick()

@@ -68,6 +68,9 @@ protected:
     // The run; false with the text to show when it stopped, else the summary.
     virtual bool Run(QString &message) = 0;
     virtual void Disconnect() {}
+    // Whether the dialog stays open after the run that just ended; it
+    // closes with OK by default.
+    virtual bool keepsOpenAfterRun() const { return false; }
 
     // -1 leaves a bar as it is.
     void reportProgress(int overall, int pass);

@@ -3,6 +3,7 @@
 #include "DeviceRecordKeys.h"
 #include "DeviceRecordText.h"
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -37,7 +38,8 @@ QList<QString TWMContact::*> contactTexts()
 }
 
 // The desktop's contact fields in the order the device reads its keys
-// (DeviceRecordKeys::contactTextsIn); the categories are filled apart.
+// (DeviceRecordKeys::contactTextsIn); the categories and the name parts are
+// filled apart.
 QList<QString TLinkman::*> linkmanTextsIn()
 {
     return {&TLinkman::CompanyFax,     &TLinkman::CompanyName,    &TLinkman::DepartName,
@@ -50,6 +52,7 @@ QList<QString TLinkman::*> linkmanTextsIn()
             &TLinkman::HomeCity,       &TLinkman::HomeProvince,   &TLinkman::HomePostCode,
             &TLinkman::CompanyAddress, &TLinkman::CompanyCounty,  &TLinkman::CompanyCity,
             &TLinkman::CompanyProvince, &TLinkman::CompanyPostCode, &TLinkman::RadioPhone,
+            nullptr,                   nullptr,                   nullptr,
             &TLinkman::DisplayName,    &TLinkman::Content};
 }
 
@@ -66,6 +69,19 @@ std::optional<QList<DeviceRecord>> recordsOf(const QString &text)
     return records;
 }
 
+// The device writes dates to six decimals of a day, a little under a tenth
+// of a second: 14:00 comes back as 13:59:59.97. Times are kept to the second,
+// so a date read is the nearest whole second.
+TDateTime toWholeSecond(TDateTime value)
+{
+    if (!WMRecordCodec::isDeviceDate(value))
+        return value;
+    const double days = std::trunc(value);
+    const qint64 msecs = std::llround((value - days) * DateTimeUtils::kMSecsPerDay);
+    const qint64 seconds = (msecs + 500) / 1000;
+    return days + double(seconds * 1000) / DateTimeUtils::kMSecsPerDay;
+}
+
 // A date value: empty gives emptyValue, anything else must be a number.
 bool readDate(const DeviceRecord &record, const QString &key, TDateTime emptyValue, TDateTime &value)
 {
@@ -77,8 +93,27 @@ bool readDate(const DeviceRecord &record, const QString &key, TDateTime emptyVal
     const std::optional<double> number = DeviceRecordText::parseDate(text);
     if (!number)
         return false;
-    value = *number;
+    value = toWholeSecond(*number);
     return true;
+}
+
+// What goes up for the key of a contact field that has no field of its own.
+QString contactTextApart(const TLinkman &contact, const QString &key, const TWMContact *onDevice)
+{
+    if (key == QLatin1String("Categories"))
+        return contact.TypeName.section(QStringLiteral("\r\n"), 0, 0).trimmed();
+    // The device's first, middle and last names run together are the name
+    // when it comes back. A name that is still what the device's parts make
+    // goes back in those parts; any other goes up whole as the given name.
+    const bool sameName = onDevice
+        && onDevice->FirstName + onDevice->MiddleName + onDevice->LastName == contact.Name;
+    if (key == QLatin1String("FirstName"))
+        return sameName ? onDevice->FirstName : contact.Name;
+    if (key == QLatin1String("MiddleName"))
+        return sameName ? onDevice->MiddleName : QString();
+    if (key == QLatin1String("LastName"))
+        return sameName ? onDevice->LastName : QString();
+    return QString();
 }
 
 TDateTime dateOrNone(TDateTime value)
@@ -107,7 +142,16 @@ bool WMRecordCodec::isDeviceDate(TDateTime value)
     return value > 0 && value != DeviceRecordText::kNoDate;
 }
 
-void WMRecordCodec::ApplyWMContact(const TWMContact &device, TLinkman &contact)
+void WMRecordCodec::takeDeviceDate(TDateTime device, TDateTime &local)
+{
+    if (!isDeviceDate(device))
+        return;
+    if (local > 0 && std::fabs(local - device) * DateTimeUtils::kMSecsPerDay < 500)
+        return;
+    local = device;
+}
+
+void WMRecordCodec::ApplyWMContact(const TWMContact &device, TLinkman &contact, bool isNew)
 {
     const QList<QString TWMContact::*> deviceFields = contactTexts();
     const QList<QString TLinkman::*> fields = linkmanTextsIn();
@@ -117,11 +161,16 @@ void WMRecordCodec::ApplyWMContact(const TWMContact &device, TLinkman &contact)
         if (fields.at(i))
             contact.*fields.at(i) = device.*deviceFields.at(keys.indexOf(keysIn.at(i)));
     }
-    contact.Name = device.FirstName + device.MiddleName + device.LastName;
-    if (isDeviceDate(device.Birthday))
-        contact.Birthday = device.Birthday;
-    if (isDeviceDate(device.Anniversary))
-        contact.ImportDay = device.Anniversary;
+    // A device contact without name parts (one made there with only its
+    // "file as", or one that never had a name) leaves the name as it is here;
+    // a new one takes the name it is filed as.
+    const QString name = device.FirstName + device.MiddleName + device.LastName;
+    if (!name.isEmpty())
+        contact.Name = name;
+    else if (isNew)
+        contact.Name = device.FileAs;
+    takeDeviceDate(device.Birthday, contact.Birthday);
+    takeDeviceDate(device.Anniversary, contact.ImportDay);
 }
 
 bool WMRecordCodec::ParseWMContacts(const QString &text, TDynWMContact &contacts)
@@ -208,7 +257,8 @@ bool WMRecordCodec::ParseWMAppointments(const QString &text, TDynWMAppointment &
     return true;
 }
 
-QString WMRecordCodec::BuildWMContactText(const TLinkman &contact, const QString &oidText, bool recreate)
+QString WMRecordCodec::BuildWMContactText(const TLinkman &contact, const QString &oidText, bool recreate,
+                                          const TWMContact *onDevice)
 {
     DeviceRecord record = startRecord(oidText);
     record.appendDate(QStringLiteral("Birthday"), dateOrNone(contact.Birthday));
@@ -219,7 +269,7 @@ QString WMRecordCodec::BuildWMContactText(const TLinkman &contact, const QString
         if (fields.at(i))
             record.append(keys.at(i), contact.*fields.at(i));
         else
-            record.append(keys.at(i), contact.TypeName.section(QStringLiteral("\r\n"), 0, 0).trimmed());
+            record.append(keys.at(i), contactTextApart(contact, keys.at(i), onDevice));
     }
     return finish(record, recreate);
 }

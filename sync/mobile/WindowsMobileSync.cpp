@@ -1,14 +1,22 @@
 #include "WindowsMobileSync.h"
 
 #include "Clock.h"
+#include "DeviceLink.h"
 #include "RtfFile.h"
 #include "TempFiles.h"
 #include "WMOutLookContact.h"
 #include "WMRecordCodec.h"
 #include "WindowsMobileSyncLogic.h"
 
+#include <QEventLoop>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 const QString WindowsMobileSync::kFixedLinkmanTypeId = QStringLiteral("{D8A5AAE3-1594-4DF2-84F5-0A92DBFDF3C6}");
@@ -25,8 +33,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Ends a run the user stopped.
+class SyncCancelled : public std::exception
+{
+};
+
 const QString kNoDevice = QStringLiteral("手机未连接");
 const QString kDeviceError = QStringLiteral("获得手机信息出错，请确认手机接入是否正确");
+const QString kCancelled = QStringLiteral("同步已取消");
 
 QString deviceText(const DeviceTextResult &result)
 {
@@ -47,6 +61,17 @@ QString bodyFile(const QString &body)
     return path;
 }
 
+// The note comes down only when the device's text differs from the one here:
+// the same text keeps its formatting.
+template <typename Item>
+void takeBody(Item &item, const QString &body, bool isNew)
+{
+    if (!isNew && item.Content == body)
+        return;
+    item.Content = body;
+    item.FormatContent = bodyFile(body);
+}
+
 QStringList categoryParts(const QString &categories)
 {
     QStringList parts;
@@ -63,11 +88,21 @@ void saved(bool ok)
         throw SyncFailure("the account refused an item");
 }
 
-// An item that is not complete on the device is in progress here, its
-// percentage moved off the two ends.
-template <typename Item>
-void setCompletion(Item &item, bool complete)
+// What the upload sends as complete: done, or put aside for good.
+bool goesUpComplete(qint8 status)
 {
+    return status == ItemStatus::kComplete || status == ItemStatus::kSuspended;
+}
+
+// An item complete on the device is complete here; one that is not is in
+// progress, its percentage moved off the two ends. The device knows only
+// complete or not, so an item already here whose flag is what the upload
+// sent keeps its own status and percentage.
+template <typename Item>
+void setCompletion(Item &item, bool complete, bool isNew)
+{
+    if (!isNew && complete == goesUpComplete(item.Status))
+        return;
     if (complete) {
         item.Status = ItemStatus::kComplete;
         item.CompletePercent = 100;
@@ -78,6 +113,25 @@ void setCompletion(Item &item, bool complete)
         item.CompletePercent = 99;
     else if (item.CompletePercent == 0)
         item.CompletePercent = 1;
+}
+
+// Runs store in one transaction of the account: committed whole, or rolled
+// back when anything in it throws.
+void inOneTransaction(IDataInterface &dm, const std::function<void()> &store)
+{
+    dm.BeginTrans();
+    try {
+        store();
+        dm.CommitTrans();
+    } catch (...) {
+        if (dm.InTransaction()) {
+            try {
+                dm.RollbackTrans();
+            } catch (const std::exception &) {
+            }
+        }
+        throw;
+    }
 }
 
 } // namespace
@@ -108,34 +162,98 @@ WindowsMobileSync::Outcome WindowsMobileSync::uploadTasks()
     return run(Pass::UploadTasks);
 }
 
+void WindowsMobileSync::cancel()
+{
+    m_cancelled = true;
+    m_link.abort();
+}
+
+template <typename Call>
+auto WindowsMobileSync::onDevice(Call call) -> decltype(call())
+{
+    using Result = decltype(call());
+    if (m_cancelled)
+        throw SyncCancelled();
+    std::optional<Result> result;
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            result = call();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    // Queued from the worker: the loop quits even when the call ended before it started.
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [this] { m_link.abort(); });
+    QTimer busy;
+    busy.setSingleShot(true);
+    bool shownBusy = false;
+    QObject::connect(&busy, &QTimer::timeout, &loop, [&] {
+        shownBusy = true;
+        if (m_waiting)
+            m_waiting(true);
+    });
+    worker->start();
+    limit.start(m_callLimitMs);
+    busy.start(m_busyAfterMs);
+    loop.exec();
+    worker->wait();
+    if (shownBusy && m_waiting)
+        m_waiting(false);
+    if (m_cancelled)
+        throw SyncCancelled();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!result)
+        throw SyncFailure("the device call ended without a result");
+    return std::move(*result);
+}
+
 WindowsMobileSync::Outcome WindowsMobileSync::run(Pass pass)
 {
     m_summary = Summary();
     m_message.clear();
-    if (!WindowsMobileSyncLogic::IsDeviceConnected(m_link)) {
-        m_message = kNoDevice;
-        return Outcome::NoDevice;
-    }
-    if (m_library.isEmpty())
-        WindowsMobileSyncLogic::DeployDeviceLibrary(m_link);
-    else
-        WindowsMobileSyncLogic::DeployDeviceLibrary(m_link, m_library);
-
-    const bool download = pass == Pass::DownloadContacts || pass == Pass::DownloadTasks;
-    bool began = false;
+    m_cancelled = false;
     try {
+        if (!onDevice([this] { return WindowsMobileSyncLogic::IsDeviceConnected(m_link); })) {
+            m_message = kNoDevice;
+            return Outcome::NoDevice;
+        }
+        onDevice([this] {
+            return m_library.isEmpty() ? WindowsMobileSyncLogic::DeployDeviceLibrary(m_link)
+                                       : WindowsMobileSyncLogic::DeployDeviceLibrary(m_link, m_library);
+        });
+        step(0, 1);
         switch (pass) {
-        case Pass::DownloadContacts:
-            m_dm.BeginTrans();
-            began = true;
-            passDownloadContacts();
+        case Pass::DownloadContacts: {
+            TDynWMContact contacts;
+            const QString reply = deviceText(onDevice([this] { return WMOutLookContact(m_link).GetContact(); }));
+            if (!WMRecordCodec::ParseWMContacts(reply, contacts))
+                throw SyncFailure("malformed contact reply");
+            inOneTransaction(m_dm, [&] { applyContacts(contacts); });
             break;
-        case Pass::DownloadTasks:
-            m_dm.BeginTrans();
-            began = true;
-            passDownloadTasks();
-            passDownloadCalendars();
+        }
+        case Pass::DownloadTasks: {
+            TDynWMTask tasks;
+            const QString taskReply = deviceText(onDevice([this] { return WMOutLookContact(m_link).GetTask(); }));
+            if (!WMRecordCodec::ParseWMTasks(taskReply, tasks))
+                throw SyncFailure("malformed task reply");
+            step(1, 2);
+            TDynWMAppointment items;
+            const QString calendarReply =
+                deviceText(onDevice([this] { return WMOutLookContact(m_link).GetAppointment(); }));
+            if (!WMRecordCodec::ParseWMAppointments(calendarReply, items))
+                throw SyncFailure("malformed calendar reply");
+            inOneTransaction(m_dm, [&] {
+                applyTasks(tasks);
+                applyCalendars(items);
+            });
             break;
+        }
         case Pass::UploadContacts:
             passUploadContacts();
             break;
@@ -143,15 +261,10 @@ WindowsMobileSync::Outcome WindowsMobileSync::run(Pass pass)
             passUploadItems();
             break;
         }
-        if (download)
-            m_dm.CommitTrans();
+    } catch (const SyncCancelled &) {
+        m_message = kCancelled;
+        return Outcome::Cancelled;
     } catch (const std::exception &) {
-        if (began && m_dm.InTransaction()) {
-            try {
-                m_dm.RollbackTrans();
-            } catch (const std::exception &) {
-            }
-        }
         m_message = kDeviceError;
         return Outcome::Failed;
     }
@@ -165,16 +278,10 @@ void WindowsMobileSync::step(int index, int count)
         m_progress(100 * index / count);
 }
 
-void WindowsMobileSync::passDownloadContacts()
+void WindowsMobileSync::applyContacts(const TDynWMContact &contacts)
 {
     m_dm.EnsureWMLinkmanType();
-    WMOutLookContact device(m_link);
-    TDynWMContact contacts;
-    if (!WMRecordCodec::ParseWMContacts(deviceText(device.GetContact()), contacts))
-        throw SyncFailure("malformed contact reply");
-    for (int i = 0; i < contacts.size(); ++i) {
-        step(i, int(contacts.size()));
-        const TWMContact &wm = contacts.at(i);
+    for (const TWMContact &wm : contacts) {
         TLinkman linkman;
         bool isNew = false;
         if (!m_dm.GetWMLinkman(linkman, wm.Oid, m_recreate, isNew))
@@ -194,8 +301,10 @@ void WindowsMobileSync::passDownloadContacts()
             linkman.TypeID = ids.isEmpty() ? kFixedLinkmanTypeId : ids.join(QString());
             linkman.TypeName = names.isEmpty() ? kFixedLinkmanTypeName : names.join(QString());
         }
-        WMRecordCodec::ApplyWMContact(wm, linkman);
-        linkman.FormatContent = bodyFile(wm.Body);
+        const QString content = linkman.Content;
+        WMRecordCodec::ApplyWMContact(wm, linkman, isNew);
+        linkman.Content = content;
+        takeBody(linkman, wm.Body, isNew);
         QString error;
         saved(m_dm.SaveLinkman(linkman, error));
     }
@@ -219,16 +328,10 @@ static void fileUnderProject(IDataInterface &dm, Item &item, const QString &cate
     }
 }
 
-void WindowsMobileSync::passDownloadTasks()
+void WindowsMobileSync::applyTasks(const TDynWMTask &tasks)
 {
     m_dm.EnsureWMProject();
-    WMOutLookContact device(m_link);
-    TDynWMTask tasks;
-    if (!WMRecordCodec::ParseWMTasks(deviceText(device.GetTask()), tasks))
-        throw SyncFailure("malformed task reply");
-    for (int i = 0; i < tasks.size(); ++i) {
-        step(i, int(tasks.size()));
-        const TWMTask &wm = tasks.at(i);
+    for (const TWMTask &wm : tasks) {
         TTask task;
         bool isNew = false;
         if (!m_dm.GetWMTask(task, wm.Oid, m_recreate, isNew))
@@ -236,30 +339,24 @@ void WindowsMobileSync::passDownloadTasks()
         isNew ? ++m_summary.newTasks : ++m_summary.updatedTasks;
         fileUnderProject(m_dm, task, wm.category, isNew);
         task.Title = wm.subject;
-        if (WMRecordCodec::isDeviceDate(wm.startdate))
-            task.BeginDT = wm.startdate;
-        // The upload sends the end as the due date; so it comes back.
-        if (WMRecordCodec::isDeviceDate(wm.duedate))
-            task.EndDT = wm.duedate;
-        setCompletion(task, wm.complete);
-        task.Content = wm.body;
-        task.FormatContent = bodyFile(wm.body);
+        WMRecordCodec::takeDeviceDate(wm.startdate, task.BeginDT);
+        // The upload sends the end as the due date, and the begin for a task
+        // without end: a due date on the begin comes back as no end.
+        const bool dueIsTheBeginSent = !isNew && task.EndDT <= 0 && wm.duedate == wm.startdate;
+        if (!dueIsTheBeginSent)
+            WMRecordCodec::takeDeviceDate(wm.duedate, task.EndDT);
+        setCompletion(task, wm.complete, isNew);
+        takeBody(task, wm.body, isNew);
         QString error;
         saved(m_dm.SaveTask(task, error));
     }
 }
 
-void WindowsMobileSync::passDownloadCalendars()
+void WindowsMobileSync::applyCalendars(const TDynWMAppointment &items)
 {
     m_dm.EnsureWMProject();
-    WMOutLookContact device(m_link);
-    TDynWMAppointment items;
-    if (!WMRecordCodec::ParseWMAppointments(deviceText(device.GetAppointment()), items))
-        throw SyncFailure("malformed calendar reply");
     const TDateTime now = Clock::nowDateTime();
-    for (int i = 0; i < items.size(); ++i) {
-        step(i, int(items.size()));
-        const TWMAppointment &wm = items.at(i);
+    for (const TWMAppointment &wm : items) {
         TCalendar item;
         bool isNew = false;
         if (!m_dm.GetWMCalendar(item, wm.Oid, m_recreate, isNew))
@@ -268,13 +365,13 @@ void WindowsMobileSync::passDownloadCalendars()
         fileUnderProject(m_dm, item, wm.category, isNew);
         item.Title = wm.subject;
         item.Environment = wm.location;
-        if (WMRecordCodec::isDeviceDate(wm.start))
-            item.BeginDT = wm.start;
-        if (WMRecordCodec::isDeviceDate(wm.end))
-            item.EndDT = wm.end;
-        setCompletion(item, wm.end <= now);
-        item.Content = wm.body;
-        item.FormatContent = bodyFile(wm.body);
+        WMRecordCodec::takeDeviceDate(wm.start, item.BeginDT);
+        WMRecordCodec::takeDeviceDate(wm.end, item.EndDT);
+        // The device keeps no status of a calendar item: one that came from
+        // there is complete once it has ended, one from here keeps its own.
+        if (isNew)
+            setCompletion(item, wm.end <= now, true);
+        takeBody(item, wm.body, isNew);
         QString error;
         saved(m_dm.SaveCalendar(item, error));
     }
@@ -294,34 +391,36 @@ void WindowsMobileSync::mapUploaded(const QString &itemId, qint8 itemType, quint
     map.WMType = wmType;
     QString error;
     // Stored at once: the device has the item now, whatever happens later in the run.
-    m_dm.BeginTrans();
-    const bool ok = oldOid.isEmpty() ? m_dm.SaveSyncWM(map, error) : m_dm.SaveSyncWMByItem(map, error);
-    if (!ok) {
-        m_dm.RollbackTrans();
-        throw SyncFailure("the map row cannot be stored");
-    }
-    m_dm.CommitTrans();
+    inOneTransaction(m_dm, [&] {
+        const bool ok = oldOid.isEmpty() ? m_dm.SaveSyncWM(map, error) : m_dm.SaveSyncWMByItem(map, error);
+        if (!ok)
+            throw SyncFailure("the map row cannot be stored");
+    });
 }
 
 template <typename Item>
-void WindowsMobileSync::uploadItem(const Item &item, const QString &itemId, qint8 itemType, quint8 wmType)
+void WindowsMobileSync::uploadItem(const Item &item, const QString &itemId, qint8 itemType, quint8 wmType,
+                                   const QHash<qint32, TWMContact> &deviceContacts)
 {
     QString oid;
     quint8 storedType = 0;
     const bool mapped = m_dm.GetWMOidID(itemId, itemType, oid, storedType);
     const QString oidText = mapped ? oid : QString();
-    WMOutLookContact device(m_link);
-    DeviceWriteResult result;
-    if constexpr (std::is_same_v<Item, TLinkman>) {
-        const QString text = WMRecordCodec::BuildWMContactText(item, oidText, m_recreate);
-        result = mapped ? device.EditContact(text) : device.AddContact(text);
-    } else if constexpr (std::is_same_v<Item, TTask>) {
-        const QString text = WMRecordCodec::BuildWMTaskText(item, oidText, m_recreate);
-        result = mapped ? device.EditTask(text) : device.AddTask(text);
-    } else {
-        const QString text = WMRecordCodec::BuildWMAppointmentText(item, oidText, m_recreate);
-        result = mapped ? device.EditAppointment(text) : device.AddAppointment(text);
-    }
+    const DeviceWriteResult result = onDevice([&] {
+        WMOutLookContact device(m_link);
+        if constexpr (std::is_same_v<Item, TLinkman>) {
+            const auto onDevice = mapped ? deviceContacts.constFind(oidText.toInt()) : deviceContacts.cend();
+            const QString text = WMRecordCodec::BuildWMContactText(
+                item, oidText, m_recreate, onDevice == deviceContacts.cend() ? nullptr : &*onDevice);
+            return mapped ? device.EditContact(text) : device.AddContact(text);
+        } else if constexpr (std::is_same_v<Item, TTask>) {
+            const QString text = WMRecordCodec::BuildWMTaskText(item, oidText, m_recreate);
+            return mapped ? device.EditTask(text) : device.AddTask(text);
+        } else {
+            const QString text = WMRecordCodec::BuildWMAppointmentText(item, oidText, m_recreate);
+            return mapped ? device.EditAppointment(text) : device.AddAppointment(text);
+        }
+    });
     switch (result.status) {
     case DeviceWriteResult::Status::NoLink:
         throw SyncFailure("the device went away");
@@ -342,11 +441,20 @@ void WindowsMobileSync::uploadItem(const Item &item, const QString &itemId, qint
 
 void WindowsMobileSync::passUploadContacts()
 {
+    // The device's contacts as they are, for the name parts it keeps; a device
+    // that cannot list them gets the names whole.
+    QHash<qint32, TWMContact> deviceContacts;
+    const DeviceTextResult reply = onDevice([this] { return WMOutLookContact(m_link).GetContact(); });
+    TDynWMContact listed;
+    if (reply.status == DeviceTextResult::Status::Ok && WMRecordCodec::ParseWMContacts(reply.text, listed)) {
+        for (const TWMContact &contact : listed)
+            deviceContacts.insert(contact.Oid, contact);
+    }
     TDynLinkman contacts;
     m_dm.GetLinkmans(contacts, QString(), 1, true);
     for (int i = 0; i < contacts.size(); ++i) {
         step(i, int(contacts.size()));
-        uploadItem(contacts.at(i), contacts.at(i).LinkmanID, JovType::kLinkman, WMType::kLinkman);
+        uploadItem(contacts.at(i), contacts.at(i).LinkmanID, JovType::kLinkman, WMType::kLinkman, deviceContacts);
     }
 }
 

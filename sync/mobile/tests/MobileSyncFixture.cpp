@@ -5,7 +5,10 @@
 #include "account/DataFolders.h"
 #include "schema/AccountSchema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSemaphore>
+#include <QThread>
 
 void MobileSyncFixture::SetUp()
 {
@@ -127,4 +130,53 @@ QString MobileSyncFixture::saveCalendar(const QString &title, TDateTime begin, T
 QString MobileSyncFixture::day(int year, int month, int dayOfMonth, double time)
 {
     return DeviceRecordText::formatDate(DateTimeUtils::encodeDate(year, month, dayOfMonth) + time);
+}
+
+LoopWatchingLink::LoopWatchingLink(DeviceLink &inner, std::function<void()> onLoop)
+    : m_inner(inner)
+    , m_onLoop(std::move(onLoop))
+{
+}
+
+DeviceReply LoopWatchingLink::call(const DeviceCall &call)
+{
+    ++calls;
+    if (QThread::currentThread() == qApp->thread())
+        ++callsOnTheGuiThread;
+    auto turned = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        qApp,
+        [this, turned] {
+            m_onLoop();
+            turned->release();
+        },
+        Qt::QueuedConnection);
+    if (!turned->tryAcquire(1, 10000))
+        ++stalledCalls;
+    return m_inner.call(call);
+}
+
+SilentLink::SilentLink(DeviceLink &inner)
+    : m_inner(inner)
+{
+}
+
+DeviceReply SilentLink::call(const DeviceCall &call)
+{
+    if (!call.operation.startsWith(QLatin1String("PcSuite")))
+        return m_inner.call(call);
+    if (onWaiting)
+        QMetaObject::invokeMethod(qApp, onWaiting, Qt::QueuedConnection);
+    std::unique_lock lock(m_mutex);
+    m_woken.wait(lock, [this] { return m_aborted; });
+    return {DeviceCallStatus::NoLink, {}};
+}
+
+void SilentLink::abort()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_aborted = true;
+    }
+    m_woken.notify_all();
 }

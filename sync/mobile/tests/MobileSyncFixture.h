@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 // Failures show the texts, not their code units.
@@ -16,6 +19,43 @@ inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+// Holds every call until the thread that made it has run its event loop once
+// (a caller that waits as it should runs it at once), and notes what it saw
+// there.
+class LoopWatchingLink : public DeviceLink
+{
+public:
+    LoopWatchingLink(DeviceLink &inner, std::function<void()> onLoop);
+    DeviceReply call(const DeviceCall &call) override;
+
+    int calls = 0;
+    int callsOnTheGuiThread = 0;
+    int stalledCalls = 0;
+
+private:
+    DeviceLink &m_inner;
+    std::function<void()> m_onLoop;
+};
+
+// A device that takes the library's calls and never answers them until the
+// link is aborted.
+class SilentLink : public DeviceLink
+{
+public:
+    explicit SilentLink(DeviceLink &inner);
+    DeviceReply call(const DeviceCall &call) override;
+    void abort() override;
+
+    // Run on the caller's thread once a call waits.
+    std::function<void()> onWaiting;
+
+private:
+    DeviceLink &m_inner;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_aborted = false;
+};
 
 // An empty account opened on the process's data interface and a device with
 // its library in place, reached in the test's own process.

@@ -93,7 +93,11 @@ TEST(WMRecordCodec, WritesContacts)
     EXPECT_EQ(record.text("Categories"), QStringLiteral("客户"));
     EXPECT_FALSE(record.has("Oid"));
     EXPECT_FALSE(record.has("Spouse"));
-    EXPECT_EQ(record.segments().size(), 2 + 32 + 1);
+    // The name goes up whole in the parts the device keeps.
+    EXPECT_EQ(record.text("FirstName"), QStringLiteral("张伟"));
+    EXPECT_EQ(record.text("MiddleName"), QString());
+    EXPECT_EQ(record.text("LastName"), QString());
+    EXPECT_EQ(record.segments().size(), 2 + 35 + 1);
 
     const QString edit = WMRecordCodec::BuildWMContactText(contact, "17", true);
     EXPECT_TRUE(edit.startsWith(QStringLiteral("Oid=17|&|Birthday=")));
@@ -144,4 +148,28 @@ TEST(WMRecordCodec, WritesTasksAndCalendarItems)
     item.EndDT = 46001.0001;
     EXPECT_EQ(DeviceRecordText::readRecord(WMRecordCodec::BuildWMAppointmentText(item, "4", false)).text("alldayevent"),
               QStringLiteral("0"));
+}
+
+// Six decimals of a day are a little under a tenth of a second: the times come
+// back to the second they went up with.
+TEST(WMRecordCodec, ReadsTimesToTheSecond)
+{
+    const QTime times[] = {QTime(14, 0), QTime(15, 30), QTime(8, 15, 45), QTime(0, 0, 1), QTime(23, 59, 59)};
+    for (const QTime &time : times) {
+        const TDateTime value = DateTimeUtils::encodeDate(2026, 12, 14) + DateTimeUtils::fromTime(time);
+        const QString text = QStringLiteral("Num=1|&|Oid=1|&|subject=|&|category=|&|startdate=%1|&|duedate=|&|")
+                                 .arg(DeviceRecordText::formatDate(value));
+        TDynWMTask tasks;
+        ASSERT_TRUE(WMRecordCodec::ParseWMTasks(text, tasks));
+        EXPECT_EQ(DateTimeUtils::toQDateTime(tasks[0].startdate), QDateTime(QDate(2026, 12, 14), time))
+            << qPrintable(time.toString());
+        EXPECT_EQ(tasks[0].startdate, DateTimeUtils::encodeDateTime(2026, 12, 14, time.hour(), time.minute(),
+                                                                    time.second()));
+    }
+    // A value on the last half second of a day is the next midnight.
+    TDynWMAppointment items;
+    ASSERT_TRUE(WMRecordCodec::ParseWMAppointments(
+        "Num=1|&|Oid=1|&|subject=|&|location=|&|category=|&|start=46000.999999|&|duration=|&|end=|&|", items));
+    EXPECT_EQ(items[0].start, 46001.0);
+    EXPECT_EQ(items[0].end, 949998.0);
 }

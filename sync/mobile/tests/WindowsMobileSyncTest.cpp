@@ -88,7 +88,7 @@ TEST_F(WindowsMobileSyncTest, DownloadsContactsIntoGroups)
     run.setProgress([&](int percent) { steps.push_back(percent); });
     ASSERT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Done);
     EXPECT_EQ(run.message(), QStringLiteral("手机数据同步完成！\n\n新增2人脉，更新0人脉"));
-    EXPECT_EQ(steps, (std::vector<int>{0, 50}));
+    EXPECT_EQ(steps, (std::vector<int>{0}));
 
     TLinkman zhang = contactByName("张伟");
     EXPECT_EQ(zhang.DisplayName, QStringLiteral("张伟"));
@@ -315,4 +315,133 @@ TEST_F(WindowsMobileSyncTest, PutsTheDeviceLibraryOnTheDeviceFirst)
     ASSERT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Done);
     EXPECT_EQ(link->service().files().read("\\Windows\\libQuorrin.so"), QByteArray("device library"));
     EXPECT_EQ(contactCount(), 1);
+}
+
+// The device is asked off this thread while its event loop runs, and nothing
+// that happens in that loop falls into the download's transaction.
+TEST_F(WindowsMobileSyncTest, ADownloadWaitsForTheDeviceWithNoTransactionOpen)
+{
+    addDeviceItem(Kind::Contact, {{"FirstName", "张伟"}, {"FileAs", "张伟"}});
+    addDeviceItem(Kind::Task, {{"subject", "甲"}});
+    addDeviceItem(Kind::Calendar, {{"subject", "乙"}});
+    int loops = 0;
+    int loopsInTransaction = 0;
+    LoopWatchingLink watching(*link, [&] {
+        ++loops;
+        loopsInTransaction += dm->InTransaction() ? 1 : 0;
+    });
+    WindowsMobileSync run(*dm, watching);
+    run.setProgress([&](int) { EXPECT_FALSE(dm->InTransaction()); });
+    ASSERT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Done);
+    ASSERT_EQ(run.downloadTasks(), WindowsMobileSync::Outcome::Done);
+    // Link test, library copy and the reads, each with the loop run while it waited.
+    EXPECT_GE(watching.calls, 5);
+    EXPECT_EQ(loops, watching.calls);
+    EXPECT_EQ(loopsInTransaction, 0);
+    EXPECT_EQ(watching.callsOnTheGuiThread, 0);
+    EXPECT_EQ(watching.stalledCalls, 0);
+    EXPECT_EQ(allTasks().size(), 1);
+    EXPECT_EQ(allCalendars().size(), 1);
+}
+
+// A contact saved while the device is read stays, though the download fails.
+TEST_F(WindowsMobileSyncTest, WhatIsSavedMeanwhileStaysWhenTheDownloadFails)
+{
+    addDeviceItem(Kind::Task, {{"subject", "甲"}});
+    addDeviceItem(Kind::Calendar, {{"subject", "乙"}});
+    link->failAfterExports(1);
+    bool saved = false;
+    LoopWatchingLink watching(*link, [&] {
+        if (saved)
+            return;
+        saved = true;
+        saveContact(QStringLiteral("热键记下的人"));
+    });
+    WindowsMobileSync run(*dm, watching);
+    EXPECT_EQ(run.downloadTasks(), WindowsMobileSync::Outcome::Failed);
+    EXPECT_TRUE(allTasks().isEmpty());
+    EXPECT_EQ(contactCount(), 1);
+}
+
+TEST_F(WindowsMobileSyncTest, ADeviceThatNeverAnswersCanBeCancelledOrTimesOut)
+{
+    addDeviceItem(Kind::Contact, {{"FileAs", "张伟"}});
+    {
+        SilentLink silent(*link);
+        WindowsMobileSync run(*dm, silent);
+        silent.onWaiting = [&] { run.cancel(); };
+        EXPECT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Cancelled);
+        EXPECT_EQ(run.message(), QStringLiteral("同步已取消"));
+    }
+    {
+        SilentLink silent(*link);
+        WindowsMobileSync run(*dm, silent);
+        run.setCallTimeLimit(20);
+        EXPECT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Failed);
+        EXPECT_EQ(run.message(), QStringLiteral("获得手机信息出错，请确认手机接入是否正确"));
+    }
+    {
+        // A call that keeps the run waiting says so, and says when it is over.
+        SilentLink silent(*link);
+        WindowsMobileSync run(*dm, silent);
+        QList<bool> waits;
+        run.setWaiting(
+            [&](bool waiting) {
+                EXPECT_FALSE(dm->InTransaction());
+                waits << waiting;
+                if (waiting)
+                    run.cancel();
+            },
+            0);
+        EXPECT_EQ(run.downloadContacts(), WindowsMobileSync::Outcome::Cancelled);
+        ASSERT_FALSE(waits.isEmpty());
+        EXPECT_EQ(waits.count(true), waits.count(false));
+        EXPECT_FALSE(waits.last());
+    }
+    EXPECT_EQ(contactCount(), 0);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+// A delegated task deleted here and made again from the device is a work task
+// now: its map row says so, and the next upload edits the device's task.
+TEST_F(WindowsMobileSyncTest, ARecreatedItemIsMappedWithItsNewKind)
+{
+    const QString delegated = saveTask(QStringLiteral("委托出去的事"), 46000, 46001, 1, true);
+    WindowsMobileSync run = sync();
+    ASSERT_EQ(run.uploadTasks(), WindowsMobileSync::Outcome::Done);
+    ASSERT_EQ(deviceItems(Kind::Task).size(), 1);
+    QString error;
+    ASSERT_TRUE(dm->DeleteTask(delegated, error)) << qPrintable(error);
+
+    run.setRecreate(true);
+    ASSERT_EQ(run.downloadTasks(), WindowsMobileSync::Outcome::Done);
+    EXPECT_EQ(run.message(), QStringLiteral("手机数据同步完成！\n\n新增1任务，更新0任务\n\n新增0日程，更新0日程"));
+    const TDynTask tasks = allTasks();
+    ASSERT_EQ(tasks.size(), 1);
+    QString oid;
+    quint8 wmType = 0;
+    EXPECT_TRUE(dm->GetWMOidID(tasks.first().TaskID, JovType::kTask, oid, wmType));
+    EXPECT_EQ(oid, QString::number(deviceItems(Kind::Task).first().oid));
+    EXPECT_FALSE(dm->GetWMOidID(tasks.first().TaskID, JovType::kConsignTask, oid, wmType));
+
+    run.setRecreate(false);
+    ASSERT_EQ(run.uploadTasks(), WindowsMobileSync::Outcome::Done);
+    EXPECT_EQ(deviceItems(Kind::Task).size(), 1);
+    EXPECT_EQ(mapRows(), 1);
+}
+
+// A work task handed over to another keeps its map row, under its new kind.
+TEST_F(WindowsMobileSyncTest, ATaskThatChangesKindStaysMapped)
+{
+    const QString task = saveTask(QStringLiteral("交给小王"), 46000, 46001);
+    WindowsMobileSync run = sync();
+    ASSERT_EQ(run.uploadTasks(), WindowsMobileSync::Outcome::Done);
+    QString error;
+    ASSERT_TRUE(dm->SetTaskConsign(task, true, error)) << qPrintable(error);
+    ASSERT_EQ(run.uploadTasks(), WindowsMobileSync::Outcome::Done);
+    EXPECT_EQ(deviceItems(Kind::Task).size(), 1);
+    QString oid;
+    quint8 wmType = 0;
+    EXPECT_TRUE(dm->GetWMOidID(task, JovType::kConsignTask, oid, wmType));
+    EXPECT_FALSE(dm->GetWMOidID(task, JovType::kTask, oid, wmType));
 }

@@ -66,6 +66,8 @@ TEST_F(MobileSyncDialogsTest, TheFourDialogs)
         EXPECT_EQ(f.form->windowTitle(), QString::fromUtf8(f.caption));
         EXPECT_EQ(f.form->chkOptions->text(), QString::fromUtf8(f.recreate));
         EXPECT_EQ(f.form->btnCancel->text(), QStringLiteral("关闭"));
+        EXPECT_EQ(f.form->btnOk->text(), QStringLiteral("开始"));
+        EXPECT_FALSE(f.form->btnStop->isVisibleTo(f.form.get()));
     }
 }
 
@@ -75,11 +77,17 @@ TEST_F(MobileSyncDialogsTest, NoDeviceSaysSoAndChangesNothing)
     saveContact("张伟");
     link->service().setPresence(DeviceService::Presence::NoDevice);
     TFmWindowsMobileSyncDownTask down;
+    down.show();
     start(down);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("手机未连接")});
+    // The dialog stays for another try once the device is there.
+    EXPECT_TRUE(down.isVisible());
+    EXPECT_TRUE(down.btnOk->isEnabled());
     TFmWindowsMobileSyncUpContacts up;
+    up.show();
     start(up);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("手机未连接")});
+    EXPECT_TRUE(up.isVisible());
     EXPECT_EQ(localTaskCount(), 0);
     EXPECT_EQ(deviceItems(Kind::Contact).size(), 0);
     EXPECT_EQ(mapRows(), 0);
@@ -90,7 +98,11 @@ TEST_F(MobileSyncDialogsTest, ContactsDownAndUp)
     addDeviceItem(Kind::Contact, {{"FirstName", "张"}, {"LastName", "伟"}, {"FileAs", "张伟"}, {"Categories", "客户"}});
     TFmWindowsMobileSyncDownContacts down;
     std::vector<int> bars;
-    down.onProgress = [&](int overall, int) { bars.push_back(overall); };
+    // The bars repaint with pending events run: never in the transaction.
+    down.onProgress = [&](int overall, int) {
+        EXPECT_FALSE(dm->InTransaction());
+        bars.push_back(overall);
+    };
     start(down);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("手机数据同步完成！\n\n新增1人脉，更新0人脉")});
     EXPECT_EQ(down.result(), QDialog::Accepted);
@@ -177,4 +189,31 @@ TEST_F(MobileSyncDialogsTest, AFailureRollsBackAndCannotBeClosedMidRun)
     start(again);
     EXPECT_FALSE(closedDuringRun);
     EXPECT_EQ(localTaskCount(), 1);
+}
+
+TEST_F(MobileSyncDialogsTest, ADeviceThatNeverAnswersIsCancelled)
+{
+    addDeviceItem(Kind::Contact, {{"FileAs", "张伟"}});
+    TFmWindowsMobileSyncDownContacts down;
+    SilentLink *silent = nullptr;
+    bool stopShown = false;
+    WindowsMobileSyncLogic::setLinkFactory([&] {
+        auto made = std::make_unique<SilentLink>(*link);
+        silent = made.get();
+        silent->onWaiting = [&] {
+            stopShown = down.btnStop->isVisible();
+            down.btnStop->click();
+        };
+        return made;
+    });
+    down.show();
+    start(down);
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("同步已取消")});
+    EXPECT_EQ(down.outcome(), WindowsMobileSync::Outcome::Cancelled);
+    EXPECT_TRUE(down.isVisible());
+    EXPECT_FALSE(down.btnStop->isVisible());
+    TDynLinkman contacts;
+    dm->GetLinkmans(contacts, QString(), 1, true);
+    EXPECT_TRUE(contacts.isEmpty());
 }

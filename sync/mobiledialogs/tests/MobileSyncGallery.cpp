@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPushButton>
@@ -89,5 +91,45 @@ int main(int argc, char **argv)
         std::printf("%s\n", qPrintable(boxes.texts().join(QStringLiteral(" | "))));
         boxes.clear();
     }
+
+    // A round trip of many contacts, as a user with an imported address book
+    // makes it: up, then down with nothing changed on the device. Every
+    // contact keeps its name; the summaries are shown as the boxes show them.
+    QHash<QString, QString> names;
+    for (int i = 0; i < 500; ++i) {
+        TLinkman contact;
+        dm->InitLinkman(contact);
+        // Imported: a name, no display name; every tenth only a company.
+        if (i % 10 == 9)
+            contact.CompanyName = QStringLiteral("公司%1").arg(i, 3, 10, QLatin1Char('0'));
+        else
+            contact.Name = QStringLiteral("导入%1号").arg(i, 3, 10, QLatin1Char('0'));
+        contact.MobilePhone = QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0'));
+        if (!dm->SaveLinkman(contact, error))
+            return 1;
+    }
+    TDynLinkman before;
+    dm->GetLinkmans(before, QString(), 1, true);
+    for (const TLinkman &contact : before)
+        names.insert(contact.LinkmanID, contact.Name);
+    const std::pair<TFmWindowsMobileSyncBase *, QString> walk[] = {
+        {new TFmWindowsMobileSyncUpContacts, QStringLiteral("walk-1-up-contacts")},
+        {new TFmWindowsMobileSyncDownContacts, QStringLiteral("walk-2-down-contacts")},
+    };
+    for (const auto &[form, name] : walk) {
+        form->show();
+        form->btnOk->click();
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), boxes.texts().join(QLatin1Char('\n')));
+        box.show();
+        save(&box, folder, name + QStringLiteral("-summary"));
+        boxes.clear();
+        delete form;
+    }
+    TDynLinkman after;
+    dm->GetLinkmans(after, QString(), 1, true);
+    int kept = 0;
+    for (const TLinkman &contact : after)
+        kept += names.value(contact.LinkmanID, QStringLiteral("?")) == contact.Name ? 1 : 0;
+    std::printf("%lld contacts before, %lld after, %d names kept\n", qint64(before.size()), qint64(after.size()), kept);
     return 0;
 }
