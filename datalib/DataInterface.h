@@ -1351,6 +1351,8 @@ public:
     virtual bool GetOutLookCalendar(TCalendar &calendar, const QString &entryId, bool recreate, bool &isNew) = 0;
     // The entry of the local item; false unless exactly one row has it.
     virtual bool GetOutLookEntryID(const QString &itemId, qint8 itemType, QString &entryId) = 0;
+    // The local item of the first row of the entry and kind; false when none.
+    virtual bool GetOutLookItem(const QString &entryId, qint8 itemType, QString &itemId) = 0;
     // Every row of the entry.
     virtual bool DeleteSyncOutLook(const QString &entryId, QString &errMsg) = 0;
     // The entry of every row of the local item.

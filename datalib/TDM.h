@@ -234,6 +234,7 @@ public:
     bool GetOutLookTask(TTask &task, const QString &entryId, bool recreate, bool &isNew) override;
     bool GetOutLookCalendar(TCalendar &calendar, const QString &entryId, bool recreate, bool &isNew) override;
     bool GetOutLookEntryID(const QString &itemId, qint8 itemType, QString &entryId) override;
+    bool GetOutLookItem(const QString &entryId, qint8 itemType, QString &itemId) override;
     bool DeleteSyncOutLook(const QString &entryId, QString &errMsg) override;
     bool SetOutLookEntryID(const QString &itemId, const QString &entryId, QString &errMsg) override;
     bool SaveSyncGCalendar(const TSyncGCalendar &map, QString &errMsg) override;

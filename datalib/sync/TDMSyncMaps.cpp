@@ -75,8 +75,6 @@ struct MapLookup
     QVariantList conditionParams;
     // Stores a new map row for the new local item; its error text is not passed on.
     std::function<void(const QString &jovId)> storeRow;
-    // The kind of the local item find-or-create makes.
-    qint8 rowType = JovType::kNone;
 };
 
 // How find-or-create handles one kind of local item.
@@ -126,27 +124,29 @@ bool findOrCreate(TDM &dm, const MapLookup &lookup, const LocalKind<R> &kind, co
             QFile::remove(record.FormatContent);
         if (!recreate)
             return false;
-        // The row now stands for the new item and says its kind: the item it
-        // stood for may have been of another kind (a delegated task).
+        // The new item gets a row of its own, of its own kind: the old row
+        // may have stood for an item of another kind.
         kind.init(record, false);
-        SqlQuery q(dm.connection(), QStringLiteral("UPDATE %1 SET JovID = ?, JovType = ? WHERE SyncID = ?")
-                                        .arg(QLatin1String(lookup.table)));
-        q.bindAll({record.*kind.id, int(lookup.rowType), row->first});
+        SqlQuery q(dm.connection(),
+                   QStringLiteral("DELETE FROM %1 WHERE SyncID = ?").arg(QLatin1String(lookup.table)));
+        q.bindAll({row->first});
         q.exec();
+        lookup.storeRow(record.*kind.id);
         isNew = true;
         return true;
     });
 }
 
-// Outlook rows of one entry, of one kind or (no jovType) of any; a new row
-// gets newRowType.
-MapLookup outLookLookup(TDM &dm, const QString &entryId, std::optional<qint8> jovType, qint8 newRowType)
+// Outlook rows of one entry and one of the kinds; a new row gets newRowType.
+MapLookup outLookLookup(TDM &dm, const QString &entryId, std::initializer_list<qint8> jovTypes, qint8 newRowType)
 {
-    MapLookup lookup{"OutLookSync", "EntryID", QString(), {}, {}, newRowType};
-    if (jovType) {
-        lookup.condition = QStringLiteral("JovType = ?");
-        lookup.conditionParams = {int(*jovType)};
+    MapLookup lookup{"OutLookSync", "EntryID", QString(), {}, {}};
+    QStringList marks;
+    for (const qint8 type : jovTypes) {
+        marks << QStringLiteral("?");
+        lookup.conditionParams << int(type);
     }
+    lookup.condition = QStringLiteral("JovType IN (%1)").arg(marks.join(QLatin1Char(',')));
     lookup.storeRow = [&dm, entryId, newRowType](const QString &jovId) {
         TSyncOutLook map;
         dm.InitSyncOutLook(map);
@@ -162,7 +162,7 @@ MapLookup outLookLookup(TDM &dm, const QString &entryId, std::optional<qint8> jo
 // Device rows of one record kind; the device id is kept as signed decimal text.
 MapLookup wmLookup(TDM &dm, qint32 oidId, quint8 wmType, qint8 newRowType)
 {
-    MapLookup lookup{"WMSync", "OidID", QStringLiteral("WMType = ?"), {int(wmType)}, {}, newRowType};
+    MapLookup lookup{"WMSync", "OidID", QStringLiteral("WMType = ?"), {int(wmType)}, {}};
     lookup.storeRow = [&dm, oidId, wmType, newRowType](const QString &jovId) {
         TSyncWM map;
         dm.InitSyncWM(map);
@@ -236,7 +236,7 @@ bool uniqueRowOf(TDM &dm, const char *table, const char *columns, const QString 
 
 bool TDM::GetOutLookLinkman(TLinkman &linkman, const QString &entryId, bool recreate, bool &isNew)
 {
-    return findOrCreate(*this, outLookLookup(*this, entryId, JovType::kLinkman, JovType::kLinkman),
+    return findOrCreate(*this, outLookLookup(*this, entryId, {JovType::kLinkman}, JovType::kLinkman),
                         linkmanKind(*this), entryId, recreate, isNew, linkman);
 }
 
@@ -254,20 +254,21 @@ void TDM::InitSyncOutLook(TSyncOutLook &map)
 
 bool TDM::GetOutLookNotePaper(TNotePaper &note, const QString &entryId, bool recreate, bool &isNew)
 {
-    return findOrCreate(*this, outLookLookup(*this, entryId, JovType::kNotePaper, JovType::kNotePaper),
+    return findOrCreate(*this, outLookLookup(*this, entryId, {JovType::kNotePaper}, JovType::kNotePaper),
                         notePaperKind(*this), entryId, recreate, isNew, note);
 }
 
 bool TDM::GetOutLookTask(TTask &task, const QString &entryId, bool recreate, bool &isNew)
 {
-    // Any kind: an upload of a delegated task writes its rows with kind 4.
-    return findOrCreate(*this, outLookLookup(*this, entryId, std::nullopt, JovType::kTask), taskKind(*this, true),
+    // Either task kind: an upload of a delegated task writes its rows with kind 4.
+    return findOrCreate(*this, outLookLookup(*this, entryId, {JovType::kTask, JovType::kConsignTask}, JovType::kTask),
+                        taskKind(*this, true),
                         entryId, recreate, isNew, task);
 }
 
 bool TDM::GetOutLookCalendar(TCalendar &calendar, const QString &entryId, bool recreate, bool &isNew)
 {
-    return findOrCreate(*this, outLookLookup(*this, entryId, JovType::kCalendar, JovType::kCalendar),
+    return findOrCreate(*this, outLookLookup(*this, entryId, {JovType::kCalendar}, JovType::kCalendar),
                         calendarKind(*this, true), entryId, recreate, isNew, calendar);
 }
 
@@ -279,6 +280,22 @@ bool TDM::GetOutLookEntryID(const QString &itemId, qint8 itemType, QString &entr
         return false;
     entryId = found;
     return true;
+}
+
+bool TDM::GetOutLookItem(const QString &entryId, qint8 itemType, QString &itemId)
+{
+    itemId.clear();
+    try {
+        SqlQuery q(m_conn, QStringLiteral("SELECT JovID FROM OutLookSync WHERE EntryID = ? AND JovType = ?"));
+        q.bindAll({entryId, int(itemType)});
+        if (!q.next())
+            return false;
+        itemId = q.text(0);
+        return true;
+    } catch (const DatabaseError &e) {
+        reportError(e);
+        return false;
+    }
 }
 
 bool TDM::DeleteSyncOutLook(const QString &entryId, QString &errMsg)

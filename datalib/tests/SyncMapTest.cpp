@@ -132,14 +132,17 @@ TEST_P(SyncMapTest, FindOrCreateKeepsOneLocalItemPerOutsideId)
         EXPECT_EQ(id, first);
     }
 
-    // Deleted locally: re-created under a new id, without a project, in the same row.
+    // Deleted locally: re-created under a new id, without a project, in a
+    // fresh row in place of the old one.
+    const QString kind = value(QStringLiteral("SELECT JovType FROM %1").arg(table));
     lookup.remove(dm, first);
     ASSERT_TRUE(lookup.get(dm, true, isNew, id, project));
     EXPECT_TRUE(isNew);
     EXPECT_NE(id, first);
     EXPECT_TRUE(project.isEmpty());
     EXPECT_EQ(rowCount(table), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT JovID FROM %1 WHERE SyncID = ?").arg(table), {syncId}), id);
+    EXPECT_NE(value(QStringLiteral("SELECT SyncID FROM %1").arg(table)), syncId);
+    EXPECT_EQ(value(QStringLiteral("SELECT JovID || '/' || JovType FROM %1").arg(table)), id + QLatin1Char('/') + kind);
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
 }
 
@@ -196,6 +199,47 @@ TEST_F(SyncMapRowsTest, OutsideIdsAsStored)
     EXPECT_EQ(rowCount(QStringLiteral("OutLookSync"), QStringLiteral("EntryID = 'E-6'")), 2);
     ASSERT_TRUE(dm.DeleteSyncOutLook(QStringLiteral("E-6"), errMsg));
     EXPECT_EQ(rowCount(QStringLiteral("OutLookSync")), 0);
+}
+
+TEST_F(SyncMapRowsTest, ARowNeverPointsAtAnItemOfAnotherKind)
+{
+    QString errMsg;
+    const auto addRow = [&](const QString &jovId, qint8 jovType, const QString &entry) {
+        TSyncOutLook map;
+        dm.InitSyncOutLook(map);
+        map.JovID = jovId;
+        map.JovType = jovType;
+        map.EntryID = entry;
+        ASSERT_TRUE(dm.SaveSyncOutLook(map, errMsg)) << qPrintable(errMsg);
+    };
+    // A delegated task's row whose task was deleted: the task made again is a
+    // work task, and its row says so.
+    addRow(QStringLiteral("{GONE}"), JovType::kConsignTask, QStringLiteral("E-1"));
+    TTask task;
+    bool isNew = false;
+    ASSERT_TRUE(dm.GetOutLookTask(task, QStringLiteral("E-1"), true, isNew));
+    EXPECT_TRUE(isNew);
+    EXPECT_FALSE(task.IsConsign);
+    EXPECT_EQ(value(QStringLiteral("SELECT JovID || '/' || JovType FROM OutLookSync WHERE EntryID = 'E-1'")),
+              task.TaskID + QStringLiteral("/3"));
+    QString itemId;
+    EXPECT_TRUE(dm.GetOutLookItem(QStringLiteral("E-1"), JovType::kTask, itemId));
+    EXPECT_EQ(itemId, task.TaskID);
+    EXPECT_FALSE(dm.GetOutLookItem(QStringLiteral("E-1"), JovType::kConsignTask, itemId));
+    EXPECT_TRUE(itemId.isEmpty());
+
+    // A note's row is no task's: the task lookup makes a row of its own.
+    TNotePaper note;
+    dm.InitNotePaper(false, note);
+    ASSERT_TRUE(dm.SaveNotePaper(note, errMsg)) << qPrintable(errMsg);
+    addRow(note.NotePaperID, JovType::kNotePaper, QStringLiteral("E-2"));
+    ASSERT_TRUE(dm.GetOutLookTask(task, QStringLiteral("E-2"), true, isNew));
+    EXPECT_TRUE(isNew);
+    EXPECT_EQ(rowCount(QStringLiteral("OutLookSync"), QStringLiteral("EntryID = 'E-2' AND JovType = 0 AND JovID = ?"),
+                       {note.NotePaperID}),
+              1);
+    EXPECT_EQ(rowCount(QStringLiteral("OutLookSync"), QStringLiteral("EntryID = 'E-2' AND JovType = 3")), 1);
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
 }
 
 TEST_F(SyncMapRowsTest, CalendarServiceRows)

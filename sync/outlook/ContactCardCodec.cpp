@@ -11,6 +11,8 @@ using P = OutLookProp;
 // When the item was made, local time; vCard has no property of its own for it.
 const char kCreated[] = "X-LUMARO-CREATED";
 const char kTimeFormat[] = "yyyyMMdd'T'HHmmss";
+// Marks an FN that stands in for a full name the contact does not have.
+const char kStandIn[] = "X-LUMARO-STAND-IN";
 
 // Single-valued text properties.
 struct TextSlot
@@ -77,6 +79,14 @@ QString lower(const QString &text)
     return text.toLower().remove(QLatin1Char(' '));
 }
 
+QString shownName(const OutLookItem &item)
+{
+    for (const P prop : {P::FullName, P::FileAs, P::CompanyName})
+        if (!item.text(prop).isEmpty())
+            return item.text(prop);
+    return QString();
+}
+
 } // namespace
 
 QString ContactCardCodec::entryUri(const QString &entryId)
@@ -98,11 +108,11 @@ QString ContactCardCodec::entryOfUri(const QString &uri)
     return uri;
 }
 
-QByteArray ContactCardCodec::write(const OutLookItem &item)
+QByteArray ContactCardCodec::write(const OutLookItem &item, const QString &uid)
 {
     VCardDocument card;
     card.add(QStringLiteral("VERSION"), QStringLiteral("4.0"));
-    card.add(QStringLiteral("UID"), entryUri(item.EntryID()));
+    card.add(QStringLiteral("UID"), uid.isEmpty() ? entryUri(item.EntryID()) : uid);
     if (item.has(P::CreationTime))
         card.add(QLatin1String(kCreated), item.dateTime(P::CreationTime).toString(QLatin1String(kTimeFormat)));
     if (item.kind() == OutLookItemKind::DistList) {
@@ -112,9 +122,17 @@ QByteArray ContactCardCodec::write(const OutLookItem &item)
             card.add(QStringLiteral("MEMBER"), entryUri(member.EntryID), {{QStringLiteral("X-NAME"), member.Name}});
         return card.write();
     }
-    // FN is required; N as well for older readers.
-    card.add(QStringLiteral("FN"), item.text(P::FullName));
-    card.addComponents(QStringLiteral("N"), {{item.text(P::LastName)}, {item.text(P::FirstName)}, {}, {}, {}});
+    // FN is required (a contact without a name is shown by what it is filed
+    // as or by its company); N as well for older readers.
+    if (item.text(P::FullName).isEmpty())
+        card.add(QStringLiteral("FN"), shownName(item), {{QLatin1String(kStandIn), QStringLiteral("TRUE")}});
+    else
+        card.add(QStringLiteral("FN"), item.text(P::FullName));
+    card.addComponents(QStringLiteral("N"), {{item.text(P::LastName)},
+                                             {item.text(P::FirstName)},
+                                             {item.text(P::MiddleName)},
+                                             {},
+                                             {}});
     // Empty values are left out: a reader shows no empty lines.
     const auto filled = [&item](P prop) { return !item.text(prop).isEmpty(); };
     for (const TextSlot &s : kTexts)
@@ -147,7 +165,8 @@ QByteArray ContactCardCodec::write(const OutLookItem &item)
     return card.write();
 }
 
-bool ContactCardCodec::read(const QByteArray &text, const QString &entryId, OutLookItem &item, QString &error)
+bool ContactCardCodec::read(const QByteArray &text, const QString &fallbackEntryId, OutLookItem &item,
+                            QString &error, QString *uid)
 {
     VCardDocument card;
     if (!VCardDocument::read(text, card, error))
@@ -155,7 +174,16 @@ bool ContactCardCodec::read(const QByteArray &text, const QString &entryId, OutL
     const VCardProperty *kind = card.first(QStringLiteral("KIND"));
     const bool group = kind && kind->text().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0;
     item = OutLookItem(group ? OutLookItemKind::DistList : OutLookItemKind::Contact, nullptr);
-    item.assignEntryID(entryId);
+    const VCardProperty *uidProperty = card.first(QStringLiteral("UID"));
+    // The UID's text as it stands; a URI's commas and semicolons are not separators here.
+    QStringList uidParts;
+    if (uidProperty)
+        for (const QStringList &component : uidProperty->components)
+            uidParts << component.join(QLatin1Char(','));
+    const QString cardUid = uidParts.join(QLatin1Char(';'));
+    if (uid)
+        *uid = cardUid;
+    item.assignEntryID(cardUid.isEmpty() ? fallbackEntryId : entryOfUri(cardUid));
     if (const VCardProperty *created = card.first(QLatin1String(kCreated)))
         item.setStored(P::CreationTime, QDateTime::fromString(created->text(), QLatin1String(kTimeFormat)));
     if (group) {
@@ -171,10 +199,12 @@ bool ContactCardCodec::read(const QByteArray &text, const QString &entryId, OutL
     for (const VCardProperty &p : card.properties) {
         const QString value = p.components.value(0).join(QLatin1Char(','));
         if (p.name == QLatin1String("N")) {
-            if (!p.text().isEmpty())
-                item.setStored(P::LastName, p.text());
-            if (!p.components.value(1).join(QLatin1Char(',')).isEmpty())
-                item.setStored(P::FirstName, p.components.value(1).join(QLatin1Char(',')));
+            const P parts[] = {P::LastName, P::FirstName, P::MiddleName};
+            for (int i = 0; i < 3; ++i)
+                if (const QString part = p.components.value(i).join(QLatin1Char(',')); !part.isEmpty())
+                    item.setStored(parts[i], part);
+        } else if (p.name == QLatin1String("FN")) {
+            // Read below, once the other names are known.
         } else if (p.name == QLatin1String("ORG")) {
             item.setStored(P::CompanyName, value);
             item.setStored(P::Department, p.components.value(1).join(QLatin1Char(',')));
@@ -212,5 +242,8 @@ bool ContactCardCodec::read(const QByteArray &text, const QString &entryId, OutL
             }
         }
     }
+    // An FN that only stands in for a missing full name is not one.
+    if (const VCardProperty *fn = card.first(QStringLiteral("FN")); fn && fn->param(QLatin1String(kStandIn)).isEmpty())
+        item.setStored(P::FullName, fn->components.value(0).join(QLatin1Char(',')));
     return true;
 }

@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const OutLookFolderKind kFolders[] = {OutLookFolderKind::Notes, OutLookFolderKind::Calendar, OutLookFolderKind::Tasks,
@@ -43,6 +47,22 @@ bool isCard(OutLookItemKind kind)
     return kind == OutLookItemKind::Contact || kind == OutLookItemKind::DistList;
 }
 
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Closes a descriptor when it goes.
+struct FileDescriptor
+{
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 } // namespace
 
 FolderOutLookStore::FolderOutLookStore(const QString &root)
@@ -67,7 +87,7 @@ QString FolderOutLookStore::folderName(OutLookFolderKind folder)
 
 QString FolderOutLookStore::filePath(OutLookFolderKind folder, const QString &entryId, OutLookItemKind kind) const
 {
-    return QDir(m_root).filePath(folderName(folder) + QLatin1Char('/') + entryId.toUpper()
+    return QDir(m_root).filePath(folderName(folder) + QLatin1Char('/') + entryId
                                  + (isCard(kind) ? QStringLiteral(".vcf") : QStringLiteral(".ics")));
 }
 
@@ -88,18 +108,66 @@ bool FolderOutLookStore::Logon(QString &error)
     return true;
 }
 
-bool FolderOutLookStore::readFile(const QString &path, OutLookItem &item, QString &error)
+bool FolderOutLookStore::readItemFile(const QString &root, const QString &path, QByteArray &bytes, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    bytes.clear();
+    // Where the path leads, links followed: it must stay inside the folder.
+    const QString folder = QFileInfo(root).canonicalFilePath();
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (folder.isEmpty() || target.isEmpty()) {
+        error = QStringLiteral("文件不存在或链接无效");
         return false;
     }
-    const QByteArray text = file.readAll();
-    const QString entryId = QFileInfo(path).completeBaseName().toUpper();
-    return path.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive)
-               ? ContactCardCodec::read(text, entryId, item, error)
-               : ICalendarItemCodec::read(text, entryId, item, error);
+    if (!target.startsWith(folder + QLatin1Char('/'))) {
+        error = QStringLiteral("链接指向同步文件夹之外");
+        return false;
+    }
+    // Without waiting: a pipe or a device never holds up the run.
+    FileDescriptor file;
+    file.fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (file.fd < 0) {
+        error = systemError(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        error = systemError(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = QStringLiteral("不是普通文件");
+        return false;
+    }
+    const QString tooLarge = QStringLiteral("文件超过%1 MB").arg(kMaxItemFileSize / (1024 * 1024));
+    if (info.st_size > kMaxItemFileSize) {
+        error = tooLarge;
+        return false;
+    }
+    // Read to the cap and one byte more: a file that grows meanwhile is caught too.
+    bytes.resize(qsizetype(info.st_size) + 1);
+    qsizetype read = 0;
+    while (read < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + read, size_t(bytes.size() - read));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = systemError(errno);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        read += n;
+        if (read > kMaxItemFileSize) {
+            error = tooLarge;
+            bytes.clear();
+            return false;
+        }
+        if (read == bytes.size())
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, kMaxItemFileSize + 1));
+    }
+    bytes.truncate(read);
+    return true;
 }
 
 FolderOutLookStore::Folder &FolderOutLookStore::load(OutLookFolderKind kind)
@@ -110,16 +178,31 @@ FolderOutLookStore::Folder &FolderOutLookStore::load(OutLookFolderKind kind)
     folder.loaded = true;
     const QDir dir(QDir(m_root).filePath(folderName(kind)));
     // Sorted by name: the order stays the same from one run to the next.
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.ics"), QStringLiteral("*.vcf")}, QDir::Files, QDir::Name);
+    // Pipes, devices and broken links are listed too, so that each one
+    // passed over is named.
+    const QStringList names = dir.entryList({QStringLiteral("*.ics"), QStringLiteral("*.vcf")},
+                                            QDir::Files | QDir::System, QDir::Name);
     folder.items.reserve(names.size());
     for (const QString &name : names) {
-        OutLookItem item(OutLookItemKind::Note, nullptr);
+        QByteArray text;
         QString error;
-        if (!readFile(dir.filePath(name), item, error))
+        Stored stored{OutLookItem(OutLookItemKind::Note, nullptr), dir.filePath(name), QString()};
+        const QString fileEntry = QFileInfo(name).completeBaseName();
+        const bool read = readItemFile(m_root, stored.path, text, error)
+                          && (name.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive)
+                                  ? ContactCardCodec::read(text, fileEntry, stored.item, error, &stored.uid)
+                                  : ICalendarItemCodec::read(text, fileEntry, stored.item, error, &stored.uid));
+        if (!read) {
+            m_unreadable << QStringLiteral("%1/%2（%3）").arg(folderName(kind), name, error);
             continue;
-        folder.byEntry.insert(item.EntryID().toUpper(), int(folder.items.size()));
-        folder.items.append(item);
+        }
+        // Two files of one UID: the second is known by its file's name.
+        if (folder.byEntry.contains(stored.item.EntryID().toUpper()))
+            stored.item.assignEntryID(fileEntry);
+        if (folder.byEntry.contains(stored.item.EntryID().toUpper()))
+            stored.item.assignEntryID(name);
+        folder.byEntry.insert(stored.item.EntryID().toUpper(), int(folder.items.size()));
+        folder.items.append(stored);
     }
     return folder;
 }
@@ -134,51 +217,55 @@ OutLookItemPtr FolderOutLookStore::Item(OutLookFolderKind kind, int index)
     const Folder &folder = load(kind);
     if (index < 1 || index > folder.items.size())
         return nullptr;
-    auto item = std::make_shared<OutLookItem>(folder.items.at(index - 1));
+    auto item = std::make_shared<OutLookItem>(folder.items.at(index - 1).item);
     item->attach(this);
     return item;
 }
 
 bool FolderOutLookStore::saveItem(OutLookItem &item, QString &error)
 {
-    // A stored item stays in the folder it was found in; a new one goes to
-    // the default folder of its kind.
+    // A stored item stays in the file it was found in; a new one goes to
+    // the default folder of its kind, in a file named by its new entry id.
     OutLookFolderKind kind = folderOf(item.kind());
     int index = -1;
     if (!item.EntryID().isEmpty()) {
-        bool found = false;
         for (const OutLookFolderKind f : kFolders) {
             const Folder &folder = load(f);
             const auto at = folder.byEntry.constFind(item.EntryID().toUpper());
             if (at != folder.byEntry.constEnd()) {
                 kind = f;
                 index = *at;
-                found = true;
                 break;
             }
         }
-        if (!found) {
+        if (index < 0) {
             error = QStringLiteral("项目已被删除");
             return false;
         }
     }
-    if (item.EntryID().isEmpty())
+    Stored stored{item, QString(), QString()};
+    if (index >= 0) {
+        const Stored &found = m_folders[kind].items.at(index);
+        stored.path = found.path;
+        stored.uid = found.uid;
+        stored.item.assignEntryID(found.item.EntryID());
+    } else {
         stampCreation(item);
-    const QString entryId = item.EntryID().isEmpty()
-                                ? QUuid::createUuid().toString(QUuid::Id128).toUpper()
-                                : item.EntryID().toUpper();
-    OutLookItem stored = item;
-    stored.assignEntryID(entryId);
-    const QString path = filePath(kind, entryId, item.kind());
-    if (!replaceFile(path, isCard(item.kind()) ? ContactCardCodec::write(stored) : ICalendarItemCodec::write(stored),
-                     error))
+        stored.item = item;
+        stored.item.assignEntryID(QUuid::createUuid().toString(QUuid::Id128).toUpper());
+        stored.path = filePath(kind, stored.item.EntryID(), item.kind());
+    }
+    stored.item.attach(nullptr);
+    const QByteArray bytes = isCard(item.kind()) ? ContactCardCodec::write(stored.item, stored.uid)
+                                                 : ICalendarItemCodec::write(stored.item, stored.uid);
+    if (!replaceFile(stored.path, bytes, error))
         return false;
-    item.assignEntryID(entryId);
+    item.assignEntryID(stored.item.EntryID());
     Folder &folder = load(kind);
     if (index >= 0) {
         folder.items[index] = stored;
     } else {
-        folder.byEntry.insert(entryId, int(folder.items.size()));
+        folder.byEntry.insert(stored.item.EntryID().toUpper(), int(folder.items.size()));
         folder.items.append(stored);
     }
     return true;

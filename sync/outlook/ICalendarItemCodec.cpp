@@ -1,5 +1,7 @@
 #include "ICalendarItemCodec.h"
 
+#include "VCardDocument.h"
+
 #include <libical/ical.h>
 
 #include <QRegularExpression>
@@ -13,6 +15,44 @@ using P = OutLookProp;
 const char kLinkName[] = "X-LUMARO-LINK";
 const char kStatusName[] = "X-LUMARO-STATUS";
 const char kCreatedName[] = "X-LUMARO-CREATED";
+const char kIntendedName[] = "X-LUMARO-INTENDED";
+const char kLocalTimeFormat[] = "yyyyMMdd'T'HHmmss";
+
+// The recurrence properties, kept line for line as an item holds them.
+bool isRecurrenceLine(const QByteArray &line)
+{
+    qsizetype end = 0;
+    while (end < line.size() && line.at(end) != ';' && line.at(end) != ':')
+        ++end;
+    const QByteArray name = line.left(end).trimmed().toUpper();
+    return end < line.size() && (name == "RRULE" || name == "EXRULE" || name == "EXDATE" || name == "RDATE");
+}
+
+// The recurrence lines of the first note, appointment or task of a text,
+// unfolded, as the file holds them; the properties of components inside it
+// (alarms) are not its own.
+QStringList rawRecurrenceLines(const QByteArray &text)
+{
+    QStringList result;
+    int depth = 0;
+    int itemDepth = -1;
+    for (const QByteArray &line : VCardDocument::unfoldLines(text)) {
+        const QByteArray upper = line.trimmed().toUpper();
+        if (upper.startsWith("BEGIN:")) {
+            ++depth;
+            const QByteArray what = upper.mid(6);
+            if (itemDepth < 0 && (what == "VEVENT" || what == "VTODO" || what == "VJOURNAL"))
+                itemDepth = depth;
+        } else if (upper.startsWith("END:")) {
+            if (depth == itemDepth)
+                return result;
+            --depth;
+        } else if (itemDepth > 0 && depth == itemDepth && isRecurrenceLine(line)) {
+            result << QString::fromUtf8(line).trimmed();
+        }
+    }
+    return result;
+}
 
 icaltimetype toIcal(const QDateTime &when, bool dateOnly)
 {
@@ -114,7 +154,7 @@ icalproperty_status icalOfStatus(int status)
 
 } // namespace
 
-QByteArray ICalendarItemCodec::write(const OutLookItem &item)
+QByteArray ICalendarItemCodec::write(const OutLookItem &item, const QString &uid)
 {
     icalcomponent *calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
@@ -125,33 +165,44 @@ QByteArray ICalendarItemCodec::write(const OutLookItem &item)
     else if (item.kind() == OutLookItemKind::Task)
         kind = ICAL_VTODO_COMPONENT;
     icalcomponent *c = icalcomponent_new(kind);
-    icalcomponent_add_property(c, icalproperty_new_uid(item.EntryID().toUtf8().constData()));
+    icalcomponent_add_property(
+        c, icalproperty_new_uid((uid.isEmpty() ? item.EntryID() : uid).toUtf8().constData()));
     icalcomponent_add_property(c, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
-    addText(c, icalproperty_new_summary, item, P::Subject);
+    if (kind == ICAL_VJOURNAL_COMPONENT) {
+        // A note has no subject of its own: its title is kept in its categories.
+        addText(c, icalproperty_new_summary, item, P::Categories);
+    } else {
+        addText(c, icalproperty_new_summary, item, P::Subject);
+        addCategories(c, item);
+    }
     addText(c, icalproperty_new_description, item, P::Body);
-    addCategories(c, item);
     if (item.has(P::CreationTime) && !OutLookItem::isNoDate(item.dateTime(P::CreationTime))) {
         // CREATED must be UTC; the local time is kept beside it as written.
         const QDateTime created = item.dateTime(P::CreationTime);
         icalcomponent_add_property(c, icalproperty_new_created(icaltime_from_timet_with_zone(
                                           created.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone())));
-        addX(c, kCreatedName, created.toString(QStringLiteral("yyyyMMdd'T'HHmmss")));
+        addX(c, kCreatedName, created.toString(QLatin1String(kLocalTimeFormat)));
         if (kind == ICAL_VJOURNAL_COMPONENT)
             icalcomponent_add_property(c, icalproperty_new_dtstart(toIcal(created, false)));
     }
+    QList<QByteArray> recurrence;
     if (kind == ICAL_VEVENT_COMPONENT) {
         const bool allDay = item.flag(P::AllDayEvent);
         addText(c, icalproperty_new_location, item, P::Location);
         addTime(c, icalproperty_new_dtstart, item, P::Start, allDay);
         addTime(c, icalproperty_new_dtend, item, P::End, allDay);
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-        for (const QString &line : item.text(P::Recurrence).split(lineBreak, Qt::SkipEmptyParts))
-            if (icalproperty *p = icalproperty_new_from_string(line.toUtf8().constData()))
-                icalcomponent_add_property(c, p);
+        for (const QString &line : item.text(P::Recurrence).split(lineBreak, Qt::SkipEmptyParts)) {
+            const QByteArray bytes = line.trimmed().toUtf8();
+            if (isRecurrenceLine(bytes))
+                recurrence << bytes;
+        }
         addLinks(c, item);
     } else if (kind == ICAL_VTODO_COMPONENT) {
         addTime(c, icalproperty_new_dtstart, item, P::StartDate);
         addTime(c, icalproperty_new_due, item, P::DueDate);
+        if (item.has(P::IntendDate) && !OutLookItem::isNoDate(item.dateTime(P::IntendDate)))
+            addX(c, kIntendedName, item.dateTime(P::IntendDate).toString(QLatin1String(kLocalTimeFormat)));
         if (item.has(P::Status)) {
             icalcomponent_add_property(c, icalproperty_new_status(icalOfStatus(item.number(P::Status))));
             addX(c, kStatusName, QString::number(item.number(P::Status)));
@@ -170,13 +221,23 @@ QByteArray ICalendarItemCodec::write(const OutLookItem &item)
     }
     icalcomponent_add_component(calendar, c);
     char *text = icalcomponent_as_ical_string_r(calendar);
-    const QByteArray result(text);
+    QByteArray result(text);
     icalmemory_free_buffer(text);
     icalcomponent_free(calendar);
+    if (!recurrence.isEmpty()) {
+        // Written as they are: a rule rebuilt by the library would not read
+        // back the same.
+        QByteArray lines;
+        for (const QByteArray &line : std::as_const(recurrence))
+            VCardDocument::appendFolded(lines, line);
+        const qsizetype end = result.lastIndexOf("END:VEVENT");
+        result.insert(end < 0 ? result.size() : end, lines);
+    }
     return result;
 }
 
-bool ICalendarItemCodec::read(const QByteArray &text, const QString &entryId, OutLookItem &item, QString &error)
+bool ICalendarItemCodec::read(const QByteArray &text, const QString &fallbackEntryId, OutLookItem &item,
+                              QString &error, QString *uid)
 {
     icalcomponent *root = icalparser_parse_string(text.constData());
     if (!root) {
@@ -199,16 +260,19 @@ bool ICalendarItemCodec::read(const QByteArray &text, const QString &entryId, Ou
                        : kind == ICAL_VTODO_COMPONENT ? OutLookItemKind::Task
                                                       : OutLookItemKind::Note,
                        nullptr);
-    item.assignEntryID(entryId);
+    const QString fileUid = utf8(icalcomponent_get_uid(c));
+    if (uid)
+        *uid = fileUid;
+    item.assignEntryID(fileUid.isEmpty() ? fallbackEntryId : fileUid);
     QStringList categories;
-    QStringList recurrence;
+    QString summary;
     OutLookLinks links;
     bool allDay = false;
     for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
         switch (icalproperty_isa(p)) {
         case ICAL_SUMMARY_PROPERTY:
-            item.setStored(P::Subject, utf8(icalproperty_get_summary(p)));
+            summary = utf8(icalproperty_get_summary(p));
             break;
         case ICAL_DESCRIPTION_PROPERTY:
             item.setStored(P::Body, utf8(icalproperty_get_description(p)));
@@ -253,14 +317,6 @@ bool ICalendarItemCodec::read(const QByteArray &text, const QString &entryId, Ou
                                                                          : OutLookImportance::kLow);
             break;
         }
-        case ICAL_RRULE_PROPERTY:
-        case ICAL_EXDATE_PROPERTY:
-        case ICAL_RDATE_PROPERTY: {
-            char *line = icalproperty_as_ical_string_r(p);
-            recurrence << QString::fromUtf8(line).trimmed();
-            icalmemory_free_buffer(line);
-            break;
-        }
         case ICAL_X_PROPERTY: {
             const QByteArray name(icalproperty_get_x_name(p));
             if (name == kLinkName) {
@@ -269,8 +325,11 @@ bool ICalendarItemCodec::read(const QByteArray &text, const QString &entryId, Ou
             } else if (name == kStatusName) {
                 item.setStored(P::Status, valueText(p).toInt());
             } else if (name == kCreatedName) {
-                item.setStored(P::CreationTime,
-                               QDateTime::fromString(valueText(p), QStringLiteral("yyyyMMdd'T'HHmmss")));
+                item.setStored(P::CreationTime, QDateTime::fromString(valueText(p), QLatin1String(kLocalTimeFormat)));
+            } else if (name == kIntendedName && kind == ICAL_VTODO_COMPONENT) {
+                const QDateTime intended = QDateTime::fromString(valueText(p), QLatin1String(kLocalTimeFormat));
+                if (intended.isValid())
+                    item.setStored(P::IntendDate, intended);
             }
             break;
         }
@@ -280,10 +339,21 @@ bool ICalendarItemCodec::read(const QByteArray &text, const QString &entryId, Ou
     }
     if (kind == ICAL_VJOURNAL_COMPONENT && !item.has(P::CreationTime))
         item.setStored(P::CreationTime, fromIcal(icalcomponent_get_dtstart(c)));
-    if (!categories.isEmpty())
-        item.setStored(P::Categories, categories.join(QLatin1Char(',')));
+    if (kind == ICAL_VJOURNAL_COMPONENT) {
+        // The title; files written before it went to SUMMARY had it in CATEGORIES.
+        if (!summary.isEmpty() || categories.isEmpty())
+            item.setStored(P::Categories, summary);
+        else
+            item.setStored(P::Categories, categories.join(QLatin1Char(',')));
+    } else {
+        if (!summary.isEmpty())
+            item.setStored(P::Subject, summary);
+        if (!categories.isEmpty())
+            item.setStored(P::Categories, categories.join(QLatin1Char(',')));
+    }
     if (kind == ICAL_VEVENT_COMPONENT) {
         item.setStored(P::AllDayEvent, allDay);
+        const QStringList recurrence = rawRecurrenceLines(text);
         if (!recurrence.isEmpty())
             item.setStored(P::Recurrence, recurrence.join(QLatin1Char('\n')));
     }

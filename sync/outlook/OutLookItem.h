@@ -38,9 +38,9 @@ enum class OutLookProp {
     // appointments
     Location, Start, End, AllDayEvent, Recurrence,
     // tasks
-    StartDate, DueDate, Status, PercentComplete, Importance,
+    StartDate, DueDate, Status, PercentComplete, Importance, IntendDate,
     // contacts
-    FullName, FileAs, LastName, FirstName, Birthday, Anniversary, NickName, CompanyName, Department, JobTitle,
+    FullName, FileAs, LastName, FirstName, MiddleName, Birthday, Anniversary, NickName, CompanyName, Department, JobTitle,
     Email1Address, Email2Address, Email3Address, WebPage, IMAddress,
     BusinessAddress, BusinessAddressCountry, BusinessAddressState, BusinessAddressCity, BusinessAddressStreet,
     BusinessAddressPostalCode,

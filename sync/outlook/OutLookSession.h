@@ -3,6 +3,7 @@
 #include "OutLookItem.h"
 
 #include <QString>
+#include <QStringList>
 
 // The connection to an item store standing in for the desktop mail program's
 // object model: default folders of notes, calendar, tasks and contacts, whose
@@ -24,6 +25,9 @@ public:
     static OutLookItemKind DefaultItemType(OutLookFolderKind folder);
     // A new, unsaved item; it goes to the default folder of its kind.
     OutLookItemPtr CreateItem(OutLookItemKind kind);
+    // What could not be read of the folders read so far and was passed
+    // over: one text a file, its name and the reason.
+    virtual QStringList unreadableFiles() const { return {}; }
 
     // Called by the items.
     virtual bool checkWrite(const OutLookItem &item, OutLookProp prop, QString &error);

@@ -95,9 +95,10 @@ QString decodeParamValue(const QString &value)
     return decoded;
 }
 
-void appendFolded(QByteArray &out, const QByteArray &line)
+} // namespace
+
+void VCardDocument::appendFolded(QByteArray &out, const QByteArray &line)
 {
-    // Folds at 75 bytes without cutting a UTF-8 sequence.
     int start = 0;
     int limit = 75;
     while (line.size() - start > limit) {
@@ -113,7 +114,19 @@ void appendFolded(QByteArray &out, const QByteArray &line)
     out += "\r\n";
 }
 
-} // namespace
+QList<QByteArray> VCardDocument::unfoldLines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    for (QByteArray line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if ((line.startsWith(' ') || line.startsWith('\t')) && !lines.isEmpty())
+            lines.last() += line.mid(1);
+        else if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
 
 QString VCardProperty::param(const QString &paramName) const
 {
@@ -152,17 +165,11 @@ void VCardDocument::addComponents(const QString &name, const QList<QStringList> 
 bool VCardDocument::read(const QByteArray &text, VCardDocument &card, QString &error)
 {
     card.properties.clear();
-    // Unfold: a line that begins with a blank continues the one before.
+    // Unfold: a line that begins with a blank continues the one before. The
+    // bytes are joined first, as a writer may fold inside a UTF-8 sequence.
     QStringList lines;
-    for (const QByteArray &raw : text.split('\n')) {
-        QString line = QString::fromUtf8(raw);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if ((line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'))) && !lines.isEmpty())
-            lines.last() += line.mid(1);
-        else if (!line.isEmpty())
-            lines << line;
-    }
+    for (const QByteArray &line : unfoldLines(text))
+        lines << QString::fromUtf8(line);
     bool inCard = false;
     for (const QString &line : std::as_const(lines)) {
         // The value begins at the first colon outside quotes.

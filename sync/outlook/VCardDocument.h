@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMultiMap>
 #include <QString>
@@ -33,4 +34,10 @@ public:
     static bool read(const QByteArray &text, VCardDocument &card, QString &error);
     // BEGIN/END around the properties; lines folded at 75 bytes, CRLF ends.
     QByteArray write() const;
+    // Appends one content line folded at 75 bytes (never inside a UTF-8
+    // sequence) and ended by CRLF; iCalendar folds the same way.
+    static void appendFolded(QByteArray &out, const QByteArray &line);
+    // The content lines of a text, unfolded, without their line ends; empty
+    // lines are left out.
+    static QList<QByteArray> unfoldLines(const QByteArray &text);
 };

@@ -1,5 +1,7 @@
 #include "OutLookContactFields.h"
 
+#include <QRegularExpression>
+
 const QList<OutLookContactField> &OutLookContactFields()
 {
     using P = OutLookProp;
@@ -56,4 +58,28 @@ const QList<OutLookContactDate> &OutLookContactDates()
         {&TLinkman::ImportDay, OutLookProp::Anniversary},
     };
     return dates;
+}
+
+OutLookNameParts OutLookNameParts::of(const QString &fullName)
+{
+    OutLookNameParts parts;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = fullName.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return parts;
+    if (words.size() > 1) {
+        parts.given = words.first();
+        parts.family = words.last();
+        parts.middle = words.mid(1, words.size() - 2).join(QLatin1Char(' '));
+        return parts;
+    }
+    const QString word = words.first();
+    // A Chinese name begins with the family name.
+    if (word.size() > 1 && word.at(0).script() == QChar::Script_Han) {
+        parts.family = word.left(1);
+        parts.given = word.mid(1);
+    } else {
+        parts.given = word;
+    }
+    return parts;
 }

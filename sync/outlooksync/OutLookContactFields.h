@@ -24,3 +24,13 @@ struct OutLookContactDate
 };
 
 const QList<OutLookContactDate> &OutLookContactDates();
+
+// A full name in its parts: "张伟" is family 张, given 伟; "John Q Smith"
+// given John, middle Q, family Smith; a single word is a given name.
+struct OutLookNameParts
+{
+    QString family;
+    QString given;
+    QString middle;
+    static OutLookNameParts of(const QString &fullName);
+};

@@ -17,7 +17,7 @@ QString OutLookLinkmanSyncSummary(const OutLookSyncCounts &c)
 
 QString OutLookLinkmanSyncDown::summary() const
 {
-    return OutLookLinkmanSyncSummary(m_counts);
+    return OutLookLinkmanSyncSummary(m_counts) + unreadableNote();
 }
 
 void OutLookLinkmanSyncDown::runPasses()
@@ -51,38 +51,55 @@ void OutLookLinkmanSyncDown::contactStep(const OutLookItem &item)
     dropFile(linkman.FormatContent);
     dropFile(linkman.Picture);
 
-    // An updated contact keeps its own groups; only a new one without
-    // categories is filed under the Outlook contact group.
+    // The categories are the contact's groups, in place of those it had: a
+    // category named as one of its groups is that group (an upload writes
+    // them so), any other one a group under the Outlook contact group. When
+    // the categories are just what an upload of its groups writes, the groups
+    // stay as they are.
+    const QString categories = item.text(OutLookProp::Categories);
+    const QStringList oldIds = isNew ? QStringList() : lines(linkman.TypeID);
+    const QStringList oldNames = isNew ? QStringList() : lines(linkman.TypeName);
     Groups groups;
-    if (!isNew) {
-        groups.ids = lines(linkman.TypeID);
-        groups.names = lines(linkman.TypeName);
-    }
-    for (const QString &part : item.text(OutLookProp::Categories).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = part.trimmed();
-        if (name.isEmpty())
-            continue;
-        TLinkmanType type;
-        if (!m_data.GetOutLookLinkmanType(type, name))
-            continue;
-        if (groups.ids.contains(type.TypeID, Qt::CaseInsensitive))
-            continue;
-        groups.ids.append(type.TypeID);
-        groups.names.append(type.TypeName);
-    }
-    if (groups.ids.isEmpty()) {
-        groups.ids = {QLatin1String(SyncTargets::kOutLookLinkmanTypeID)};
-        groups.names = {QString::fromUtf8(SyncTargets::kOutLookLinkmanTypeName)};
+    if (!isNew && oldIds.size() == oldNames.size() && categories == oldNames.join(QLatin1Char(','))) {
+        groups.ids = oldIds;
+        groups.names = oldNames;
+    } else {
+        for (const QString &part : categories.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = part.trimmed();
+            if (name.isEmpty())
+                continue;
+            TLinkmanType type;
+            if (const qsizetype at = oldNames.indexOf(name); at >= 0 && at < oldIds.size()) {
+                type.TypeID = oldIds.at(at);
+                type.TypeName = name;
+            } else if (!m_data.GetOutLookLinkmanType(type, name)) {
+                continue;
+            }
+            if (groups.ids.contains(type.TypeID, Qt::CaseInsensitive))
+                continue;
+            groups.ids.append(type.TypeID);
+            groups.names.append(type.TypeName);
+        }
+        if (groups.ids.isEmpty()) {
+            groups.ids = {QLatin1String(SyncTargets::kOutLookLinkmanTypeID)};
+            groups.names = {QString::fromUtf8(SyncTargets::kOutLookLinkmanTypeName)};
+        }
     }
     linkman.TypeID = joinLines(groups.ids);
     linkman.TypeName = joinLines(groups.names);
 
+    const QString oldContent = linkman.Content;
     for (const OutLookContactField &f : OutLookContactFields())
         if (!f.upOnly)
             linkman.*f.field = item.text(f.prop);
     for (const OutLookContactDate &d : OutLookContactDates())
         linkman.*d.field = fromOutLook(item.dateTime(d.prop));
-    linkman.FormatContent = richTextFile(linkman.Content);
+    // Without files the stored note and photo stay; the note is replaced
+    // only when its text was changed outside.
+    if (isNew || linkman.Content != oldContent)
+        linkman.FormatContent = richTextFile(linkman.Content);
+    else
+        linkman.FormatContent.clear();
     linkman.Picture.clear();
 
     QString error;

@@ -9,7 +9,7 @@
 
 QString OutLookLinkmanSyncUp::summary() const
 {
-    return OutLookLinkmanSyncSummary(m_counts);
+    return OutLookLinkmanSyncSummary(m_counts) + unreadableNote();
 }
 
 void OutLookLinkmanSyncUp::runPasses()
@@ -51,6 +51,16 @@ void OutLookLinkmanSyncUp::contactStep(const TLinkman &linkman, const QHash<QStr
 
     // A value the store refuses skips the contact, which is counted as failed.
     bool written = target->set(OutLookProp::Categories, lines(linkman.TypeName).join(QLatin1Char(',')));
+    // The name's parts follow the name; parts the store has for the same
+    // name (written elsewhere) stay.
+    const bool named = target->has(OutLookProp::LastName) || target->has(OutLookProp::FirstName)
+                       || target->has(OutLookProp::MiddleName);
+    if (isNew || !named || target->text(OutLookProp::FullName) != linkman.Name) {
+        const OutLookNameParts parts = OutLookNameParts::of(linkman.Name);
+        written = written && target->set(OutLookProp::LastName, parts.family)
+                  && target->set(OutLookProp::FirstName, parts.given)
+                  && target->set(OutLookProp::MiddleName, parts.middle);
+    }
     for (const OutLookContactField &f : OutLookContactFields())
         written = written && target->set(f.prop, linkman.*f.field);
     for (const OutLookContactDate &d : OutLookContactDates())

@@ -20,7 +20,7 @@ QString OutLookItemSyncSummary(const OutLookSyncCounts &c)
 
 QString OutLookSyncDown::summary() const
 {
-    return OutLookItemSyncSummary(m_counts);
+    return OutLookItemSyncSummary(m_counts) + unreadableNote();
 }
 
 void OutLookSyncDown::runPasses()
@@ -35,20 +35,77 @@ void OutLookSyncDown::runPasses()
     reportOverall(100);
 }
 
+void OutLookSyncDown::takeBody(const OutLookItem &item, bool isNew, QString &content, QString &formatContent)
+{
+    // The rich text stays unless the plain text was changed outside.
+    const QString body = item.text(OutLookProp::Body);
+    if (!isNew && body == content)
+        return;
+    content = body;
+    formatContent = richTextFile(body);
+}
+
+QString OutLookSyncDown::linkmanOfLink(const OutLookLink &link)
+{
+    // Written by an upload: the contact itself, or its item in the store.
+    QString id = linkmanOfLinkEntry(link.EntryID);
+    if (id.isEmpty() && !link.EntryID.isEmpty())
+        m_data.GetOutLookItem(link.EntryID, JovType::kLinkman, id);
+    if (!id.isEmpty() && linkedContact(id).exists)
+        return id;
+    id.clear();
+    if (m_data.GetLinkmanIDByDisplayName(link.Name, id) && !id.isEmpty())
+        return id;
+    return QString();
+}
+
 void OutLookSyncDown::readLinks(const OutLookItem &item, QString &linkmanIds, QString &linkmanNames)
 {
-    // The lists are replaced, so that a repeated run does not list a contact twice.
-    QStringList ids;
-    QStringList names;
+    // The lists are replaced, so that a repeated run does not list a contact
+    // twice; a link the store cannot hold (to a contact no longer in the
+    // account, or one known by a name only) stays where it was, and so does
+    // the order of the links.
+    QStringList linked;
+    QStringList linkedNames;
     for (const OutLookLink &link : item.Links()) {
-        QString id;
-        if (m_data.GetLinkmanIDByDisplayName(link.Name, id) && !id.isEmpty()) {
-            ids.append(id);
-            names.append(link.Name);
+        const QString id = linkmanOfLink(link);
+        if (!id.isEmpty() && !linked.contains(id, Qt::CaseInsensitive)) {
+            linked.append(id);
+            linkedNames.append(link.Name);
         }
     }
+    const QStringList oldIds = QString(linkmanIds).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    const QStringList oldNames = QString(linkmanNames).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    QStringList ids;
+    QStringList names;
+    for (qsizetype i = 0; i < std::max(oldIds.size(), oldNames.size()); ++i) {
+        const QString id = oldIds.value(i).trimmed();
+        const QString name = oldNames.value(i);
+        if (id.isEmpty() && name.trimmed().isEmpty())
+            continue;
+        qsizetype at = -1;
+        for (qsizetype j = 0; !id.isEmpty() && at < 0 && j < linked.size(); ++j)
+            if (linked.at(j).compare(id, Qt::CaseInsensitive) == 0)
+                at = j;
+        const bool kept = at >= 0 || (id.isEmpty() ? !linkedNames.contains(name) : !linkedContact(id).exists);
+        if (!kept)
+            continue;
+        ids.append(id);
+        names.append(name);
+        if (at >= 0) {
+            linked.removeAt(at);
+            linkedNames.removeAt(at);
+        }
+    }
+    ids.append(linked);
+    names.append(linkedNames);
     linkmanIds = joinLines(ids);
     linkmanNames = joinLines(names);
+}
+
+bool OutLookSyncDown::sameRule(const QString &a, const QString &b)
+{
+    return lines(a) == lines(b);
 }
 
 void OutLookSyncDown::notesPass()
@@ -69,9 +126,11 @@ void OutLookSyncDown::notesPass()
             continue;
         dropFile(note.FormatContent);
         note.Title = item->text(OutLookProp::Categories);
-        note.Content = item->text(OutLookProp::Body);
-        note.FormatContent = richTextFile(note.Content);
-        note.CollectDate = fromOutLook(item->dateTime(OutLookProp::CreationTime));
+        takeBody(*item, isNew, note.Content, note.FormatContent);
+        // A note that went up keeps the day it was collected on; the store's
+        // item was only made then.
+        if (isNew)
+            note.CollectDate = fromOutLook(item->dateTime(OutLookProp::CreationTime));
         QString error;
         if (!m_data.SaveNotePaper(note, error)) {
             ++m_counts.failed;
@@ -90,10 +149,9 @@ void OutLookSyncDown::calendarPass()
         const OutLookItemPtr item = m_session.Item(OutLookFolderKind::Calendar, k);
         if (!item || item->kind() != OutLookItemKind::Appointment)
             continue;
+        // The date range is the notes pass's only.
         TDateTime begin = fromOutLook(item->dateTime(OutLookProp::Start));
         TDateTime end = fromOutLook(item->dateTime(OutLookProp::End));
-        if (!overlapsRange(begin, end))
-            continue;
         beginItem();
         DataTransaction transaction(m_data);
         TCalendar calendar;
@@ -103,8 +161,7 @@ void OutLookSyncDown::calendarPass()
         dropFile(calendar.FormatContent);
         readLinks(*item, calendar.LinkmanID, calendar.LinkmanName);
         calendar.Title = item->text(OutLookProp::Subject);
-        calendar.Content = item->text(OutLookProp::Body);
-        calendar.FormatContent = richTextFile(calendar.Content);
+        takeBody(*item, isNew, calendar.Content, calendar.FormatContent);
         calendar.Environment = item->text(OutLookProp::Location);
         if (item->flag(OutLookProp::AllDayEvent) && !DateTimeUtils::isNoDate(begin)) {
             // All day here means from one midnight to a later one.
@@ -116,7 +173,8 @@ void OutLookSyncDown::calendarPass()
         calendar.BeginDT = begin;
         calendar.EndDT = end;
         const QString rule = item->text(OutLookProp::Recurrence);
-        if (isNew || calendar.EventType <= 1) {
+        // The same rule written otherwise (line ends) stays as the account has it.
+        if (isNew || (calendar.EventType <= 1 && !sameRule(rule, QString::fromUtf8(calendar.RecurrenceInfo)))) {
             calendar.RecurrenceInfo = rule.toUtf8();
             calendar.EventType = rule.isEmpty() ? 0 : 1;
         }
@@ -143,8 +201,6 @@ void OutLookSyncDown::tasksPass()
             continue;
         const TDateTime begin = fromOutLook(item->dateTime(OutLookProp::StartDate));
         const TDateTime end = fromOutLook(item->dateTime(OutLookProp::DueDate));
-        if (!overlapsRange(begin, end))
-            continue;
         beginItem();
         DataTransaction transaction(m_data);
         TTask task;
@@ -154,14 +210,22 @@ void OutLookSyncDown::tasksPass()
         dropFile(task.FormatContent);
         readLinks(*item, task.LinkmanID, task.LinkmanName);
         task.Title = item->text(OutLookProp::Subject);
-        task.Content = item->text(OutLookProp::Body);
-        task.FormatContent = richTextFile(task.Content);
+        takeBody(*item, isNew, task.Content, task.FormatContent);
         task.BeginDT = begin;
         task.EndDT = end;
-        task.Status = OutLookValueMaps::OutLookStatusToStatus(item->number(OutLookProp::Status));
+        if (item->has(OutLookProp::IntendDate))
+            task.IntendDT = fromOutLook(item->dateTime(OutLookProp::IntendDate));
+        // A status or priority the store cannot hold went up as the nearest
+        // one it can; while the store still shows that, the local one stays.
+        const int status = item->number(OutLookProp::Status);
+        if (isNew || OutLookValueMaps::StatusToOutLookStatus(task.Status) != status)
+            task.Status = OutLookValueMaps::OutLookStatusToStatus(status);
         task.CompletePercent = quint8(qBound(0, item->number(OutLookProp::PercentComplete), 100));
-        if (isNew)
-            task.DegreeLevel = OutLookValueMaps::OutLookImportanceToDegree(item->number(OutLookProp::Importance));
+        const int importance = item->number(OutLookProp::Importance);
+        if (isNew
+            || (item->has(OutLookProp::Importance)
+                && OutLookValueMaps::DegreeToOutLookImportance(task.DegreeLevel) != importance))
+            task.DegreeLevel = OutLookValueMaps::OutLookImportanceToDegree(importance);
         QString error;
         if (!m_data.SaveTask(task, error)) {
             ++m_counts.failed;

@@ -48,6 +48,14 @@ bool OutLookSyncRun::run(QString &error)
     return error.isEmpty();
 }
 
+QString OutLookSyncRun::unreadableNote() const
+{
+    const QStringList files = m_session.unreadableFiles();
+    if (files.isEmpty())
+        return QString();
+    return QStringLiteral("\n%1个文件无法读取: %2").arg(files.size()).arg(files.join(QStringLiteral("、")));
+}
+
 void OutLookSyncRun::beginItem()
 {
     if (m_batchOpen)
@@ -117,17 +125,6 @@ bool OutLookSyncRun::inRange(const QDateTime &when) const
     return t >= rangeBegin() && t < rangeEnd();
 }
 
-bool OutLookSyncRun::overlapsRange(TDateTime begin, TDateTime end) const
-{
-    if (m_options.all)
-        return true;
-    // An item without begin began before any range; one without end is open.
-    const bool beganByEnd = DateTimeUtils::isNoDate(begin) || begin < rangeEnd();
-    const TDateTime last = DateTimeUtils::isNoDate(end) ? begin : end;
-    const bool endsInOrAfter = DateTimeUtils::isNoDate(last) || last >= rangeBegin();
-    return beganByEnd && endsInOrAfter;
-}
-
 QString OutLookSyncRun::richTextFile(const QString &text)
 {
     return m_itemFiles.withText(text, QStringLiteral(".rtf"));
@@ -171,6 +168,43 @@ QHash<QString, OutLookItemPtr> OutLookSyncRun::entryIndex(OutLookFolderKind fold
             index.insert(item->EntryID().toUpper(), item);
     }
     return index;
+}
+
+const OutLookSyncRun::LinkedContact &OutLookSyncRun::linkedContact(const QString &linkmanId)
+{
+    const QString key = linkmanId.toUpper();
+    if (const auto found = m_linkedContacts.constFind(key); found != m_linkedContacts.constEnd())
+        return *found;
+    LinkedContact contact;
+    if (!linkmanId.isEmpty()) {
+        TLinkman linkman;
+        m_data.GetLinkman(linkman, linkmanId);
+        dropFile(linkman.FormatContent);
+        dropFile(linkman.Picture);
+        contact.exists = !linkman.LinkmanID.isEmpty();
+        for (const QString &name : {linkman.DisplayName, linkman.Name, linkman.CompanyName}) {
+            if (!name.trimmed().isEmpty()) {
+                contact.label = name;
+                break;
+            }
+        }
+    }
+    return *m_linkedContacts.insert(key, contact);
+}
+
+namespace {
+const QLatin1String kLinkmanLinkPrefix("urn:x-lumaro-linkman:");
+} // namespace
+
+QString OutLookSyncRun::linkmanLinkEntry(const QString &linkmanId)
+{
+    return kLinkmanLinkPrefix + linkmanId;
+}
+
+QString OutLookSyncRun::linkmanOfLinkEntry(const QString &entryId)
+{
+    return entryId.startsWith(kLinkmanLinkPrefix, Qt::CaseInsensitive) ? entryId.mid(kLinkmanLinkPrefix.size())
+                                                                       : QString();
 }
 
 QDateTime OutLookSyncRun::toOutLook(TDateTime value)

@@ -62,6 +62,9 @@ public:
     bool run(QString &error);
     const OutLookSyncCounts &counts() const { return m_counts; }
     virtual QString summary() const = 0;
+    // The files of the store that could not be read, for the end of a
+    // summary ("n个文件无法读取: …" on a line of its own); empty when none.
+    QString unreadableNote() const;
 
 protected:
     virtual void runPasses() = 0;
@@ -73,9 +76,8 @@ protected:
     // follows the pass (one-pass runs).
     void passStep(int k, int n, bool withOverall = false);
 
-    // Whether an instant, or a span, falls on the chosen days; true with all.
+    // Whether an instant falls on the chosen days; true with all.
     bool inRange(const QDateTime &when) const;
-    bool overlapsRange(TDateTime begin, TDateTime end) const;
     TDateTime rangeBegin() const;
     // The first instant after the range.
     TDateTime rangeEnd() const;
@@ -95,6 +97,21 @@ protected:
     // The items of one kind in a folder, by upper-case entry id.
     QHash<QString, OutLookItemPtr> entryIndex(OutLookFolderKind folder, OutLookItemKind kind);
 
+    // A contact of the account as a linked contact: whether it is there
+    // (recycled too), and the name a link to it shows: its display name,
+    // else its name, else its company.
+    struct LinkedContact
+    {
+        bool exists = false;
+        QString label;
+    };
+    const LinkedContact &linkedContact(const QString &linkmanId);
+    // A link to a contact of the account that has no item in the store is
+    // written with this entry id; it stays the contact's whatever is synced.
+    static QString linkmanLinkEntry(const QString &linkmanId);
+    // The contact of such an entry id; empty for any other.
+    static QString linkmanOfLinkEntry(const QString &entryId);
+
     static QDateTime toOutLook(TDateTime value);
     static TDateTime fromOutLook(const QDateTime &value);
     static QStringList lines(const QString &text);
@@ -110,6 +127,7 @@ private:
     bool commitBatch(bool always);
 
     OutLookProgress m_progress;
+    QHash<QString, LinkedContact> m_linkedContacts;
     bool m_batchOpen = false;
     qint64 m_batchStarted = 0;
     TempFileList m_itemFiles;

@@ -7,7 +7,7 @@
 
 QString OutLookSyncUp::summary() const
 {
-    return OutLookItemSyncSummary(m_counts);
+    return OutLookItemSyncSummary(m_counts) + unreadableNote();
 }
 
 void OutLookSyncUp::runPasses()
@@ -27,32 +27,62 @@ void OutLookSyncUp::runPasses()
 void OutLookSyncUp::loadContacts()
 {
     // One walk of the contacts folder: a linked contact is found by its last
-    // and first name, else by its full name or the name it is filed as.
+    // and first name, else by its full name, the name it is filed as or its
+    // company.
     m_contactsByName.clear();
+    m_contactEntries.clear();
     const int n = m_session.Count(OutLookFolderKind::Contacts);
     QList<std::pair<QString, OutLookLink>> byFullName;
+    QList<std::pair<QString, OutLookLink>> byCompany;
     for (int i = 1; i <= n; ++i) {
         const OutLookItemPtr item = m_session.Item(OutLookFolderKind::Contacts, i);
         if (!item || item->kind() != OutLookItemKind::Contact)
             continue;
+        m_contactEntries.insert(item->EntryID().toUpper());
         const QString fileAs = item->text(OutLookProp::FileAs);
         const QString fullName = item->text(OutLookProp::FullName);
-        const OutLookLink link{fileAs.isEmpty() ? fullName : fileAs, item->EntryID()};
+        const QString company = item->text(OutLookProp::CompanyName);
+        const OutLookLink link{!fileAs.isEmpty() ? fileAs : !fullName.isEmpty() ? fullName : company, item->EntryID()};
         const QString key = (item->text(OutLookProp::LastName) + item->text(OutLookProp::FirstName)).toLower();
         if (!key.isEmpty() && !m_contactsByName.contains(key))
             m_contactsByName.insert(key, link);
         byFullName.append({fullName.toLower(), link});
         byFullName.append({fileAs.toLower(), link});
+        byCompany.append({company.toLower(), link});
     }
+    byFullName.append(byCompany);
     for (const auto &[key, link] : byFullName)
         if (!key.isEmpty() && !m_contactsByName.contains(key))
             m_contactsByName.insert(key, link);
 }
 
-OutLookLinks OutLookSyncUp::linksOf(const QString &linkmanNames) const
+OutLookLinks OutLookSyncUp::linksOf(const QString &linkmanIds, const QString &linkmanNames)
 {
+    // The lists go line by line together; a line may be empty in either.
+    const QStringList ids = QString(linkmanIds).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    const QStringList names = QString(linkmanNames).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     OutLookLinks links;
-    for (const QString &name : lines(linkmanNames)) {
+    for (qsizetype i = 0; i < std::max(ids.size(), names.size()); ++i) {
+        const QString id = ids.value(i).trimmed();
+        const QString name = names.value(i);
+        if (!id.isEmpty()) {
+            // A contact of the account is linked whether or not it was synced:
+            // by its item in the store, else by the contact itself.
+            const LinkedContact &contact = linkedContact(id);
+            if (contact.exists) {
+                const QString label = name.trimmed().isEmpty() ? contact.label : name;
+                QString entryId;
+                if (m_data.GetOutLookEntryID(id, JovType::kLinkman, entryId)
+                    && m_contactEntries.contains(entryId.toUpper()))
+                    links.append({label, entryId});
+                else
+                    links.append({label, linkmanLinkEntry(id)});
+                continue;
+            }
+        }
+        if (name.trimmed().isEmpty())
+            continue;
+        // Unknown here: a contact of the store of that name, if any.
         const auto found = m_contactsByName.constFind(name.toLower());
         if (found != m_contactsByName.constEnd())
             links.append(*found);
@@ -99,9 +129,8 @@ void OutLookSyncUp::notesPass()
     const int n = int(notes.size());
     for (int k = 1; k <= n; ++k) {
         passStep(k, n);
+        // Every note goes up; the date range is the download's.
         const TNotePaper &note = notes.at(k - 1);
-        if (!m_options.all && !inRange(DateTimeUtils::toQDateTime(note.CollectDate)))
-            continue;
         const Target target = targetOf(note.NotePaperID, JovType::kNotePaper, index, OutLookItemKind::Note);
         if (!target.item)
             continue;
@@ -132,10 +161,12 @@ void OutLookSyncUp::calendarPass()
         OutLookItem &item = *target.item;
         item.set(OutLookProp::Subject, calendar.Title);
         item.set(OutLookProp::Location, calendar.Environment);
-        item.setLinks(linksOf(calendar.LinkmanName));
+        item.setLinks(linksOf(calendar.LinkmanID, calendar.LinkmanName));
         item.set(OutLookProp::Body, calendar.Content);
+        // An end before the begin goes up as the begin; no end stays none.
         const TDateTime begin = calendar.BeginDT;
-        const TDateTime end = calendar.EndDT >= begin ? calendar.EndDT : begin;
+        const TDateTime end =
+            DateTimeUtils::isNoDate(calendar.EndDT) || calendar.EndDT >= begin ? calendar.EndDT : begin;
         item.set(OutLookProp::Start, toOutLook(begin));
         item.set(OutLookProp::End, toOutLook(end));
         // From one midnight to a later one, as the calendar shows all-day events.
@@ -168,15 +199,20 @@ void OutLookSyncUp::tasksPass(bool isConsign)
             continue;
         OutLookItem &item = *target.item;
         item.set(OutLookProp::Subject, task.Title);
-        item.setLinks(linksOf(task.LinkmanName));
+        item.setLinks(linksOf(task.LinkmanID, task.LinkmanName));
         item.set(OutLookProp::Categories, task.Environment);
         item.set(OutLookProp::Body, task.Content);
         item.set(OutLookProp::PercentComplete, int(task.CompletePercent));
         item.set(OutLookProp::Status, OutLookValueMaps::StatusToOutLookStatus(task.Status));
-        const TDateTime end = task.EndDT >= task.BeginDT || DateTimeUtils::isNoDate(task.BeginDT) ? task.EndDT
-                                                                                                   : task.BeginDT;
+        item.set(OutLookProp::Importance, OutLookValueMaps::DegreeToOutLookImportance(task.DegreeLevel));
+        // A due date before the start goes up as the start; no due date stays none.
+        const TDateTime end = DateTimeUtils::isNoDate(task.EndDT) || DateTimeUtils::isNoDate(task.BeginDT)
+                                      || task.EndDT >= task.BeginDT
+                                  ? task.EndDT
+                                  : task.BeginDT;
         item.set(OutLookProp::StartDate, toOutLook(task.BeginDT));
         item.set(OutLookProp::DueDate, toOutLook(end));
+        item.set(OutLookProp::IntendDate, toOutLook(task.IntendDT));
         if (saveTarget(target, task.TaskID, kind))
             ++(target.isNew ? m_counts.newTasks : m_counts.updatedTasks);
     }

@@ -2,6 +2,8 @@
 
 #include "OutLookSyncRun.h"
 
+#include <QSet>
+
 // Writes one-off note papers, calendar items, delegated tasks and work tasks
 // into the store: four passes, overall progress 25, 50, 75, 100.
 class OutLookSyncUp : public OutLookSyncRun
@@ -31,7 +33,8 @@ private:
     void calendarPass();
     void tasksPass(bool isConsign);
     void loadContacts();
-    OutLookLinks linksOf(const QString &linkmanNames) const;
+    OutLookLinks linksOf(const QString &linkmanIds, const QString &linkmanNames);
 
     QHash<QString, OutLookLink> m_contactsByName;
+    QSet<QString> m_contactEntries; // upper case
 };

@@ -52,4 +52,16 @@ int StatusToOutLookStatus(qint8 status)
     }
 }
 
+int DegreeToOutLookImportance(qint8 degree)
+{
+    switch (degree) {
+    case 0:
+        return OutLookImportance::kHigh;
+    case 3:
+        return OutLookImportance::kLow;
+    default:
+        return OutLookImportance::kNormal;
+    }
+}
+
 } // namespace OutLookValueMaps

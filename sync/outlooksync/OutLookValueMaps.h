@@ -12,4 +12,7 @@ qint8 OutLookStatusToStatus(int outLookStatus);
 qint8 OutLookImportanceToDegree(int importance);
 // 1, 3, 4, 5 give 1, 3, 2, 4; every other status (not started, paused, none) 0.
 int StatusToOutLookStatus(qint8 status);
+// DegreeLevel 0, 1, 3 give high, normal, low; any other (urgent only, not
+// set) normal, which a download then leaves as it is.
+int DegreeToOutLookImportance(qint8 degree);
 } // namespace OutLookValueMaps

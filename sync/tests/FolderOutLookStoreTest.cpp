@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace {
 
 using P = OutLookProp;
@@ -199,6 +203,129 @@ TEST_F(FolderSyncTest, UpThenDownThroughTheFolderChangesNothingAndMakesNoDuplica
     ASSERT_TRUE(contactsDown.run(error));
     EXPECT_EQ(contactsDown.counts().updatedLinkmen, 1);
     EXPECT_EQ(contactsDown.counts().newLinkmen, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Files of the folder store that are not what they seem, made here: each is
+// passed over and named in the summary, and nothing stored changes.
+TEST_F(FolderSyncTest, HostileFilesArePassedOverNamedAndLeftAsTheyAre)
+{
+    const QString outside = QDir(currentTestHome()).filePath(QStringLiteral("outside.ics"));
+    const QByteArray journal = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//EN\r\nBEGIN:VJOURNAL\r\n"
+                               "UID:outside-1\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:外面的便笺\r\nEND:VJOURNAL\r\n"
+                               "END:VCALENDAR\r\n";
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(journal);
+    }
+    // A rule longer than a line, folded twice as writers fold it.
+    const QString rule = QStringLiteral("RRULE:FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;BYMONTHDAY=10,20,28;"
+                                        "COUNT=36;WKST=MO");
+    QByteArray folded = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//EN\r\nBEGIN:VEVENT\r\nUID:long-rule\r\n"
+                        "DTSTAMP:20240101T000000Z\r\nDTSTART:20240110T090000\r\nDTEND:20240110T100000\r\n"
+                        "SUMMARY:长规则\r\n";
+    folded += rule.toLatin1().left(60) + "\r\n " + rule.toLatin1().mid(60, 20) + "\r\n\t" + rule.toLatin1().mid(80)
+              + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+    struct Case
+    {
+        const char *label;
+        QString file; // below the store's folder
+        std::function<void(const QString &path)> make;
+        QString reason; // empty: the file is read
+    };
+    const Case cases[] = {
+        {"链接出去", QStringLiteral("notes/out.ics"),
+         [&](const QString &path) { ASSERT_TRUE(QFile::link(outside, path)); },
+         QStringLiteral("链接指向同步文件夹之外")},
+        {"链接到设备", QStringLiteral("notes/zero.ics"),
+         [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         QStringLiteral("链接指向同步文件夹之外")},
+        {"管道", QStringLiteral("notes/pipe.ics"),
+         [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         QStringLiteral("不是普通文件")},
+        {"过大", QStringLiteral("notes/big.ics"),
+         [&](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(journal);
+             ASSERT_TRUE(file.resize(FolderOutLookStore::kMaxItemFileSize + 1)); // sparse
+         },
+         QStringLiteral("文件超过10 MB")},
+        {"坏文件", QStringLiteral("notes/broken.ics"),
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("这不是日历");
+         },
+         QStringLiteral("不是日历文件")},
+        {"折行的长规则", QStringLiteral("calendar/long.ics"),
+         [&](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(folded);
+         },
+         QString()},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString root = QDir(currentTestHome()).filePath(QStringLiteral("敌意%1").arg(++round));
+        QString error;
+        ASSERT_TRUE(FolderOutLookStore(root).Logon(error));
+        const QString path = QDir(root).filePath(c.file);
+        c.make(path);
+        const QFileInfo made(path);
+        const QString madeTarget = made.symLinkTarget();
+        const qint64 madeSize = made.isFile() ? made.size() : -1;
+
+        FolderOutLookStore folder(root);
+        ASSERT_TRUE(folder.Logon(error));
+        OutLookSyncDown down(dm, folder, {});
+        ASSERT_TRUE(down.run(error)) << error.toStdString();
+        const QString named = QStringLiteral("%1（%2）").arg(c.file, c.reason);
+        if (c.reason.isEmpty()) {
+            EXPECT_FALSE(down.summary().contains(QStringLiteral("无法读取"))) << down.summary().toStdString();
+            EXPECT_EQ(down.counts().newCalendars, 1);
+        } else {
+            EXPECT_TRUE(down.summary().endsWith(QStringLiteral("\n1个文件无法读取: ") + named))
+                << down.summary().toStdString();
+            EXPECT_EQ(folder.unreadableFiles(), QStringList{named});
+            EXPECT_EQ(down.counts().newNotes + down.counts().newCalendars, 0);
+        }
+        // An upload afterwards writes nothing over a file passed over, and
+        // the rule read goes back out whole.
+        OutLookSyncUp up(dm, folder, {});
+        ASSERT_TRUE(up.run(error)) << error.toStdString();
+        const QFileInfo after(path);
+        if (c.reason.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray text = file.readAll();
+            EXPECT_TRUE(QByteArray(text).replace("\r\n ", "").contains(rule.toLatin1().append("\r\n")))
+                << text.toStdString();
+        } else {
+            EXPECT_EQ(after.symLinkTarget(), madeTarget);
+            EXPECT_EQ(after.isFile() ? after.size() : -1, madeSize);
+        }
+    }
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), journal);
+    TDynNotePaper notes;
+    dm.GetNotePapers(notes);
+    EXPECT_TRUE(notes.isEmpty());
+
+    // The rule is kept whole, as the file holds it unfolded.
+    const QStringList calendars = calendarIds();
+    ASSERT_EQ(calendars.size(), 1);
+    const TCalendar calendar = calendarOf(calendars.first());
+    EXPECT_EQ(QString::fromUtf8(calendar.RecurrenceInfo), rule);
+    EXPECT_EQ(calendar.EventType, 1);
 }
 
 } // namespace

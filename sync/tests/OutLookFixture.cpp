@@ -6,6 +6,7 @@
 #include "sql/SqlQuery.h"
 
 #include <QDir>
+#include <QFile>
 
 void OutLookFixture::SetUp()
 {
@@ -114,6 +115,24 @@ QString OutLookFixture::addLinkman(const QString &name, const QString &displayNa
     QString error;
     EXPECT_TRUE(dm.SaveLinkman(linkman, error)) << error.toStdString();
     return linkman.LinkmanID;
+}
+
+QStringList OutLookFixture::calendarIds()
+{
+    TDynCalendar calendars;
+    dm.GetCalendars(calendars, QString(), 0, 0, false, true, true);
+    QStringList ids;
+    for (const TCalendar &c : calendars)
+        ids << c.CalendarID;
+    return ids;
+}
+
+TCalendar OutLookFixture::calendarOf(const QString &calendarId)
+{
+    TCalendar calendar;
+    dm.GetCalendar(calendar, calendarId);
+    QFile::remove(calendar.FormatContent);
+    return calendar;
 }
 
 int OutLookFixture::mapRows(qint8 jovType)

@@ -30,6 +30,10 @@ protected:
     QString addLinkman(const QString &name, const QString &displayName);
 
     int mapRows(qint8 jovType);
+    // The ids of the account's calendar items, and one of them read whole
+    // (its rich-text file removed).
+    QStringList calendarIds();
+    TCalendar calendarOf(const QString &calendarId);
     // The store's items of a folder as "subject" texts, in folder order.
     QStringList subjects(OutLookFolderKind folder, OutLookProp prop = OutLookProp::Subject);
 

@@ -126,7 +126,8 @@ TEST_F(OutLookLinkmanSyncTest, CategoriesAndListsBecomeGroupsUnderTheOutLookGrou
     dm.GetMk66s(profile, linkmanNamed(QStringLiteral("丙")).LinkmanID);
     EXPECT_EQ(profile.size(), 60);
 
-    // A contact filed by hand keeps its group on the next run.
+    // The categories replace the groups: a contact filed by hand in a group
+    // the store does not show goes back to the groups of its categories.
     TLinkmanType own;
     dm.InitLinkmanType(own);
     own.TypeName = QStringLiteral("朋友");
@@ -137,7 +138,16 @@ TEST_F(OutLookLinkmanSyncTest, CategoriesAndListsBecomeGroupsUnderTheOutLookGrou
                                      QStringLiteral("朋友\r\n"), error));
     const OutLookSyncCounts again = runSync<OutLookLinkmanSyncDown>();
     EXPECT_EQ(again.updatedLinkmen, 3);
-    EXPECT_EQ(linkmanNamed(QStringLiteral("无类")).TypeName, QStringLiteral("朋友\r\n"));
+    EXPECT_EQ(linkmanNamed(QStringLiteral("无类")).TypeName, QStringLiteral("OutLook同步人脉\r\n"));
+    EXPECT_EQ(linkmanNamed(QStringLiteral("甲乙")).TypeName, QStringLiteral("A\r\nB\r\nTeam\r\n"));
+
+    // Categories as an upload writes them leave the groups as they are, a
+    // group outside the Outlook group too.
+    ASSERT_TRUE(dm.ChangeLinkmanType(plain.LinkmanID, own.TypeID + QStringLiteral("\r\n"),
+                                     QStringLiteral("朋友\r\n"), error));
+    runSync<OutLookLinkmanSyncUp>();
+    runSync<OutLookLinkmanSyncDown>();
+    EXPECT_EQ(linkmanNamed(QStringLiteral("无类")).TypeID, own.TypeID + QStringLiteral("\r\n"));
     EXPECT_EQ(linkmanNamed(QStringLiteral("甲乙")).TypeName, QStringLiteral("A\r\nB\r\nTeam\r\n"));
 }
 

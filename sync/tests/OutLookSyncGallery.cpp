@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRadioButton>
@@ -141,6 +142,12 @@ int main(int argc, char **argv)
     {
         TFmOutLookSyncUp dialog;
         runAndSnap(dialog, QStringLiteral("数据上传"), boxes);
+    }
+    {
+        // A file another program left broken: the summary names it.
+        QFile broken(QDir(store).filePath(QStringLiteral("notes/损坏的便笺.ics")));
+        if (broken.open(QIODevice::WriteOnly))
+            broken.write("BEGIN:VCALENDAR\r\n");
     }
     {
         TFmOutLookSyncDown dialog;

@@ -80,7 +80,7 @@ TEST_F(OutLookSyncTest, EmptyStoreEndsEveryPassWithZeros)
     EXPECT_EQ(lastOverall, (QList<int>{0, 25, 50, 75, 100}));
 }
 
-TEST_F(OutLookSyncTest, DateRangeIncludesTheWholeEndDayInEveryPass)
+TEST_F(OutLookSyncTest, DateRangeOfTheDownloadIncludesTheWholeEndDayAndIsTheNotesPassOnly)
 {
     struct Case
     {
@@ -105,8 +105,9 @@ TEST_F(OutLookSyncTest, DateRangeIncludesTheWholeEndDayInEveryPass)
     OutLookSyncCounts counts;
     runSync<OutLookSyncDown>(options, &counts);
     EXPECT_EQ(counts.newNotes, 4);
-    EXPECT_EQ(counts.newCalendars, 4);
-    EXPECT_EQ(counts.newTasks, 4);
+    // Calendar items and tasks are taken whole.
+    EXPECT_EQ(counts.newCalendars, 6);
+    EXPECT_EQ(counts.newTasks, 6);
 
     TDynNotePaper notes;
     dm.GetNotePapers(notes);
@@ -140,12 +141,9 @@ TEST_F(OutLookSyncTest, DownBringsEachKindIn)
     EXPECT_EQ(notes[0].Content, QStringLiteral("牛奶\n面包"));
     EXPECT_EQ(DateTimeUtils::toDefaultText(notes[0].CollectDate), QStringLiteral("2024-5-3 8:30:00"));
 
-    TDynCalendar calendars;
-    dm.GetCalendars(calendars, QString(), 0, 0, false, true, true);
+    const QStringList calendars = calendarIds();
     ASSERT_EQ(calendars.size(), 1);
-    TCalendar calendar;
-    dm.GetCalendar(calendar, calendars[0].CalendarID);
-    QFile::remove(calendar.FormatContent);
+    const TCalendar calendar = calendarOf(calendars.first());
     EXPECT_EQ(calendar.Title, QStringLiteral("例会"));
     EXPECT_EQ(DateTimeUtils::toDefaultText(calendar.BeginDT), QStringLiteral("2024-5-6 9:00:00"));
     EXPECT_EQ(DateTimeUtils::toDefaultText(calendar.EndDT), QStringLiteral("2024-5-6 10:30:00"));
@@ -306,6 +304,38 @@ TEST_F(OutLookSyncTest, UpWritesEachKind)
     EXPECT_EQ(counts.newNotes + counts.newCalendars + counts.newTasks, 0);
     EXPECT_EQ(store.Count(OutLookFolderKind::Tasks), 3);
     EXPECT_EQ(store.Item(OutLookFolderKind::Calendar, 1)->Links().size(), 1);
+}
+
+TEST_F(OutLookSyncTest, LinksGoUpBeforeTheirContactsAndOnlyWhatTheStoreDroppedIsDropped)
+{
+    const QString zhang = addLinkman(QStringLiteral("张三"), QStringLiteral("张三"));
+    const QString li = addLinkman(QStringLiteral("李四"), QString());
+    const QString gone = QStringLiteral("{00000000-0000-0000-0000-00000000DEAD}");
+    TCalendar calendar;
+    dm.InitCalendar(calendar);
+    calendar.Title = QStringLiteral("见面");
+    calendar.BeginDT = local(2024, 5, 6, 9, 0);
+    calendar.EndDT = local(2024, 5, 6, 10, 0);
+    calendar.LinkmanID = zhang + QStringLiteral("\r\n") + li + QStringLiteral("\r\n") + gone + QStringLiteral("\r\n");
+    calendar.LinkmanName = QStringLiteral("张三\r\n李四\r\n旧同事\r\n");
+    QString error;
+    ASSERT_TRUE(dm.SaveCalendar(calendar, error));
+
+    // The contacts folder is empty: the links name the contacts themselves.
+    runSync<OutLookSyncUp>();
+    OutLookItemPtr item = store.Item(OutLookFolderKind::Calendar, 1);
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->Links().size(), 2);
+    EXPECT_EQ(item->Links().at(0).Name, QStringLiteral("张三"));
+    EXPECT_EQ(item->Links().at(1).Name, QStringLiteral("李四"));
+
+    // Dropped in the store: dropped here; the link the store could not hold stays.
+    item->setLinks({item->Links().at(0)});
+    ASSERT_TRUE(item->Save(error));
+    runSync<OutLookSyncDown>();
+    const TCalendar back = calendarOf(calendar.CalendarID);
+    EXPECT_EQ(back.LinkmanID, zhang + QStringLiteral("\r\n") + gone + QStringLiteral("\r\n"));
+    EXPECT_EQ(back.LinkmanName, QStringLiteral("张三\r\n旧同事\r\n"));
 }
 
 TEST_F(OutLookSyncTest, DeletedOutsideItemIsMadeAgainOnlyWhenAsked)
