@@ -30,8 +30,12 @@ bool RestMinuteCount::isActiveMinute(std::optional<qint64> idleMs, qint64 sinceL
 
 QString RestMinuteCount::NoticeText(int activeMinutes, int restMinutes)
 {
-    QString text = QStringLiteral("你已经连续使用电脑 %1 小时").arg(activeMinutes / 60);
-    if (activeMinutes % 60 > 0)
-        text += QStringLiteral(" %1 分钟").arg(activeMinutes % 60);
+    const int hours = activeMinutes / 60;
+    const int minutes = activeMinutes % 60;
+    QString text = QStringLiteral("你已经连续使用电脑");
+    if (hours > 0)
+        text += QStringLiteral(" %1 小时").arg(hours);
+    if (minutes > 0 || hours == 0)
+        text += QStringLiteral(" %1 分钟").arg(minutes);
     return text + QStringLiteral("，离开电脑 %1 分钟，深呼吸10次活动一下身体。").arg(restMinutes);
 }

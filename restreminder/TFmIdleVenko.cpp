@@ -41,6 +41,8 @@ TFmIdleVenko::TFmIdleVenko(std::unique_ptr<IIdleSource> idleSource, QObject *par
     else
         qCWarning(lcRest) << "no idle time source (neither the X screen-saver extension nor a session idle service):"
                              " every minute counts as idle";
+    // The sidebar's settings tell the user when no notice can come.
+    WriteIniString(QStringLiteral("ClockSet"), QStringLiteral("IdleSource"), m_idleSource ? m_idleSource->name() : QString());
 
     readSettings();
     m_endpoint->setHandler([this](const IpcMessage &message) { return handleMessage(message); });

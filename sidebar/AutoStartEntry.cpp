@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 AutoStartEntry::AutoStartEntry(const QString &programPath)
     : m_program(QFileInfo(programPath).absoluteFilePath())
 {
@@ -38,8 +40,11 @@ bool AutoStartEntry::isSet() const
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    return lines.contains(execLine());
+    // Compared without regard to case, as the setting always was.
+    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'));
+    const QString wanted = execLine();
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&wanted](const QString &line) { return line.trimmed().compare(wanted, Qt::CaseInsensitive) == 0; });
 }
 
 bool AutoStartEntry::set(bool on) const

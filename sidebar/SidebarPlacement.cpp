@@ -54,3 +54,10 @@ SidebarPlacement::Move SidebarPlacement::autoHide(bool mouseInside, bool autoHid
         return Move::Show;
     return Move::Stay;
 }
+
+int SidebarPlacement::dockedLeft(const QRect &bar, const QRect &workArea, int widgetWidth)
+{
+    const int wanted = bar.left() + 10;
+    const int rightmost = workArea.left() + workArea.width() - widgetWidth;
+    return std::max(workArea.left(), std::min(wanted, rightmost));
+}

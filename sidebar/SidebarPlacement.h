@@ -28,6 +28,11 @@ public:
     // No other screen adjoins that edge of the screen.
     static bool isOuterEdge(const QList<Screen> &screens, int index, int align);
 
+    // The left edge of a docked widget on a bar shown at bar: ten pixels in
+    // from the bar's left, but never past the work area's edges, so a widget
+    // wider than the bar leaves none of itself off screen at either side.
+    static int dockedLeft(const QRect &bar, const QRect &workArea, int widgetWidth);
+
     enum class Move { Stay, Show, Hide };
     // One look of the auto-hide timer.
     static Move autoHide(bool mouseInside, bool autoHideOn, bool hidden, bool atShownPlace, bool outerEdge);

@@ -1,5 +1,6 @@
 #include "SidebarSettingsApply.h"
 
+#include "IniFile.h"
 #include "IpcClient.h"
 #include "Messages.h"
 #include "PublicFunc.h"
@@ -17,12 +18,15 @@ int storedMinutes(const QString &key, int def)
 }
 } // namespace
 
-void SidebarSettingsValues::apply(ISidebarSettingsTarget &bar, const RestTimesSender &sendRestTimes) const
+QString SidebarSettingsValues::apply(ISidebarSettingsTarget &bar, const RestTimesSender &sendRestTimes) const
 {
+    QString problem;
     bar.ChangeWindowStyle(windowStyle);
     bar.SetPosition(monitor, align);
     bar.SetBackground(background);
-    bar.SetAutoStart(autoStart);
+    if (!bar.SetAutoStart(autoStart))
+        problem = autoStart ? QStringLiteral("无法设置开机时自动启动侧边栏：自动启动项不能写入")
+                            : QStringLiteral("无法取消开机时自动启动侧边栏：自动启动项不能删除");
     bar.SetWidgetSpacing(spacing);
     bar.SetAutoHide(autoHide);
     SetProxyMode(quint8(proxyMode));
@@ -31,6 +35,14 @@ void SidebarSettingsValues::apply(ISidebarSettingsTarget &bar, const RestTimesSe
     WriteIniString(kClockSet, kRestTime, QString::number(restMinutes));
     if (sendRestTimes)
         sendRestTimes(workMinutes, restMinutes);
+    return problem;
+}
+
+bool SidebarSettingsValues::idleSourceMissing()
+{
+    // Absent until the rest reminder has run once.
+    const QString unknown = QStringLiteral("?");
+    return IniFile(SettingsFilePath()).readString(kClockSet, QStringLiteral("IdleSource"), unknown).isEmpty();
 }
 
 int SidebarSettingsValues::storedWorkMinutes()

@@ -13,7 +13,8 @@ public:
     virtual void ChangeWindowStyle(int style) = 0;
     virtual void SetPosition(int monitor, int align) = 0;
     virtual void SetBackground(const QString &fileName) = 0;
-    virtual void SetAutoStart(bool value) = 0;
+    // False when the auto-start entry could not be written or removed.
+    virtual bool SetAutoStart(bool value) = 0;
     virtual void SetWidgetSpacing(int value) = 0;
     virtual void SetAutoHide(bool value) = 0;
 };
@@ -40,12 +41,16 @@ struct SidebarSettingsValues
     // Sends the two times to the rest reminder (nothing when it does not run).
     using RestTimesSender = std::function<void(int workMinutes, int restMinutes)>;
 
-    void apply(ISidebarSettingsTarget &bar, const RestTimesSender &sendRestTimes) const;
+    // Empty, or the text that tells the user what did not take effect.
+    QString apply(ISidebarSettingsTarget &bar, const RestTimesSender &sendRestTimes) const;
 
     // The stored rest reminder times, [ClockSet] of Config/LastCondition.ini:
     // 60 and 5 minutes when missing or not a number.
     static int storedWorkMinutes();
     static int storedRestMinutes();
+    // The rest reminder found no idle time on this desktop at its last start
+    // ([ClockSet] IdleSource written empty), so it never shows its notice.
+    static bool idleSourceMissing();
     // WM_REST_SETTIME to the rest reminder's window class.
     static void sendToRestReminder(int workMinutes, int restMinutes);
 };

@@ -12,7 +12,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Sivane"));
     SidebarStartup::Environment env = SidebarStartup::Environment::standard();
     env.runBar = [](SidebarStartup &startup) {
-        // The bar hides and shows; only its "退出程序" ends the program.
+        // The bar hides and shows; only its closing (退出程序, the updater,
+        // a terminate signal, the session's end) ends the program.
         QApplication::setQuitOnLastWindowClosed(false);
         TFmSidebar::Environment barEnv = TFmSidebar::Environment::standard();
         barEnv.startOperator = [&startup] { startup.StartOperator(); };

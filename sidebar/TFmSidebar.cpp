@@ -3,6 +3,8 @@
 #include "AppFolders.h"
 #include "AutoStartEntry.h"
 #include "ImageButtonPainter.h"
+#include "LumaroApplication.h"
+#include "MessageService.h"
 #include "IpcClient.h"
 #include "Messages.h"
 #include "PublicFunc.h"
@@ -11,6 +13,9 @@
 #include "TFmWidgetAdd.h"
 #include "TFmWidgetSet.h"
 #include "TPNGButton.h"
+#include "TerminationSignals.h"
+#include "WidgetFiles.h"
+#include "WidgetMetadata.h"
 #include "WidgetLoader.h"
 #include "WorkingSet.h"
 
@@ -18,11 +23,13 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -66,6 +73,7 @@ TFmSidebar::TFmSidebar(Environment environment, QWidget *parent)
     , m_env(std::move(environment))
     , tmrAutoHide(new QTimer(this))
     , tmrFlushMemory(new QTimer(this))
+    , m_listSave(new QTimer(this))
 {
     setObjectName(QStringLiteral("TFmSidebar"));
     setWindowTitle(QStringLiteral("侧边栏"));
@@ -97,6 +105,17 @@ TFmSidebar::TFmSidebar(Environment environment, QWidget *parent)
     tmrFlushMemory->setInterval(60000);
     connect(tmrFlushMemory, &QTimer::timeout, this, [] { TrimWorkingSet(); });
     tmrFlushMemory->start();
+    m_listSave->setSingleShot(true);
+    m_listSave->setInterval(0);
+    connect(m_listSave, &QTimer::timeout, this, [this] {
+        if (!m_closing && !m_loading)
+            saveLists();
+    });
+
+    // Ended from outside: as "退出程序", so nothing the user changed is lost
+    // and the main program and the rest reminder end with the bar.
+    connect(&TerminationSignals::instance(), &TerminationSignals::received, this, [this] { CloseBar(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { CloseBar(); });
 
     // The work area changes when panels come and go or screens are added.
     auto replace = [this] { placeOnScreen(); };
@@ -135,7 +154,7 @@ void TFmSidebar::buildActions()
     actCloseSidebar = action(QStringLiteral("关闭侧边栏"), [this] { closeSidebar(); });
     actOpenOperator = action(QStringLiteral("启动操作台"), [this] { openOperator(); });
     actWidgetSet = action(QStringLiteral("系统设置"), [this] { ExecuteWidgetSet(this); });
-    actClose = action(QStringLiteral("退出程序"), [this] { CloseBar(true); });
+    actClose = action(QStringLiteral("退出程序"), [this] { CloseBar(); });
 
     pmMain = new QMenu(this);
     pmMain->addAction(actAddTool);
@@ -211,7 +230,7 @@ QList<WidgetListFiles::Widget> TFmSidebar::listedWidgets() const
         widgets << WidgetListFiles::Widget{record.modulePath, m_instances.value(record.form.data(), 1),
                                            record.widget->GetLocked()};
     }
-    return widgets;
+    return widgets + m_kept;
 }
 
 void TFmSidebar::SaveSettings()
@@ -223,17 +242,33 @@ void TFmSidebar::SaveSettings()
     WriteIniInteger(kMain, QStringLiteral("WinDesk"), windowStyle(), widgetSet);
     WriteIniInteger(kMain, QStringLiteral("WidgetInv"), m_spacing, widgetSet);
     WriteIniBool(kMain, QStringLiteral("AutoHide"), m_autoHide, kBarLastCondition);
-    listFiles().save(listedWidgets());
+    saveLists();
+}
+
+void TFmSidebar::saveLists()
+{
+    // A closed bar holds none of its docked widgets: their list waits for
+    // the bar to be shown again.
+    if (isVisible())
+        listFiles().save(listedWidgets());
+    else
+        listFiles().saveFloating(listedWidgets());
 }
 
 int TFmSidebar::freeInstance(const QString &libraryPath, int wanted) const
 {
-    QList<int> taken;
-    const QString canonical = QFileInfo(libraryPath).canonicalFilePath();
+    QSet<int> taken;
+    const auto canonicalOf = [this](const QString &path) {
+        auto known = m_canonicalPaths.constFind(path);
+        if (known == m_canonicalPaths.cend())
+            known = m_canonicalPaths.insert(path, QFileInfo(path).canonicalFilePath());
+        return *known;
+    };
+    const QString canonical = canonicalOf(libraryPath);
     for (int i = 0; i < m_records.count(); ++i) {
         const WidgetRecords::Record &record = m_records.at(i);
-        if (record.form && QFileInfo(record.modulePath).canonicalFilePath() == canonical)
-            taken << m_instances.value(record.form.data(), 1);
+        if (record.form && canonicalOf(record.modulePath) == canonical)
+            taken.insert(m_instances.value(record.form.data(), 1));
     }
     if (wanted >= 1 && !taken.contains(wanted))
         return wanted;
@@ -248,8 +283,11 @@ IWidget *TFmSidebar::LoadWidget(const QString &fileName, bool saveFirst, int ins
     if (saveFirst)
         SaveSettings();
     m_creatingInstance = freeInstance(fileName, instance);
-    // A library that cannot serve is skipped without a word.
-    return WidgetLoader::createWidget(fileName, this, m_creatingInstance);
+    QString error;
+    IWidget *widget = WidgetLoader::createWidget(fileName, this, m_creatingInstance, &error);
+    if (!widget && !error.isEmpty())
+        LogApplicationException(this, QStringLiteral("小工具没有加载：") + error);
+    return widget;
 }
 
 void TFmSidebar::LoadWidgets(bool docked)
@@ -257,18 +295,61 @@ void TFmSidebar::LoadWidgets(bool docked)
     if (!isVisible())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const WidgetListFiles::Entry &entry : listFiles().read(docked)) {
-        LoadWidget(entry.libraryPath, false, entry.instance);
+    m_loading = true;
+    for (int i = int(m_kept.size()) - 1; i >= 0; --i) {
+        if (m_kept.at(i).docked == docked)
+            m_kept.removeAt(i);
+    }
+    const WidgetListFiles::Reading reading = listFiles().readList(docked);
+    if (reading.skippedLines > 0)
+        LogApplicationException(this, QStringLiteral("侧边栏的小工具列表“%1”中有 %2 行没有读取")
+                                          .arg(listFiles().listPath(docked))
+                                          .arg(reading.skippedLines));
+    if (!reading.refused.isEmpty())
+        LogApplicationException(this, reading.refused);
+    if (const QString message = reading.message(); !message.isEmpty())
+        LumaroApplication::messages().info(this, message);
+    for (const WidgetListFiles::Entry &entry : reading.entries) {
+        if (!LoadWidget(entry.libraryPath, false, entry.instance)) {
+            // A library of an older or newer widget interface may serve again
+            // after the next update; its line and its folder stay.
+            const WidgetMetadata meta = WidgetMetadata::read(entry.libraryPath);
+            if (meta.isPlugin() && !meta.isWidget())
+                m_kept << WidgetListFiles::Widget{entry.libraryPath, entry.instance, docked};
+        }
         // Notices of the widgets made so far are handled while loading goes on.
         QCoreApplication::processEvents();
+        if (m_closing)
+            break;
     }
+    m_loading = false;
     QApplication::restoreOverrideCursor();
 }
 
 bool TFmSidebar::GetWidgetRect(IWidget *widget, QRect &rect)
 {
     const int top0 = ImgTool->y() + ImgTool->height() + m_spacing;
-    return m_records.widgetRect(widget, x(), y() + top0, m_spacing, rect);
+    if (!m_records.widgetRect(widget, x(), y() + top0, m_spacing, rect))
+        return false;
+    rect.moveLeft(dockedLeft(rect.width()));
+    return true;
+}
+
+int TFmSidebar::dockedLeft(int widgetWidth) const
+{
+    const QList<SidebarPlacement::Screen> screens = m_env.screens();
+    const int index = SidebarPlacement::screenIndex(m_monitor, int(screens.size()));
+    if (index < 0)
+        return x() + 10;
+    // Measured on the shown bar; a bar slid out takes its widgets along.
+    const QRect shown = shownRect();
+    return SidebarPlacement::dockedLeft(shown, screens.at(index).workArea, widgetWidth) + x() - shown.x();
+}
+
+void TFmSidebar::requestListSave()
+{
+    if (!m_closing && !m_loading)
+        m_listSave->start();
 }
 
 bool TFmSidebar::GetProxy(QString &server, QString &port) const
@@ -278,17 +359,27 @@ bool TFmSidebar::GetProxy(QString &server, QString &port) const
 
 void TFmSidebar::WidgetCreated(IWidget *widget)
 {
-    if (m_records.add(widget))
-        m_instances.insert(widget->GetHandle(), m_creatingInstance);
+    if (!m_records.add(widget))
+        return;
+    m_instances.insert(widget->GetHandle(), m_creatingInstance);
+    requestListSave();
 }
 
 void TFmSidebar::WidgetDestroyed(IWidget *widget)
 {
+    const int index = m_records.indexOf(widget);
+    const QString modulePath = index >= 0 ? m_records.at(index).modulePath : QString();
     if (!m_records.remove(widget))
         return;
-    m_instances.remove(widget->GetHandle());
-    if (!m_closing)
-        LayoutWidgets();
+    const int instance = m_instances.take(widget->GetHandle());
+    if (m_closing)
+        return;
+    // Closed by the user: the widget is gone, with its line and its folder,
+    // so that a widget added later starts afresh.
+    if (!modulePath.isEmpty() && instance >= 1)
+        QDir(WidgetFiles(modulePath, instance).userFolder()).removeRecursively();
+    requestListSave();
+    LayoutWidgets();
 }
 
 void TFmSidebar::WidgetShown(IWidget *widget)
@@ -349,7 +440,7 @@ void TFmSidebar::LayoutWidgets(IWidget *skip)
         if (tops.at(i) < 0)
             continue;
         IWidget *widget = m_records.at(i).widget;
-        widget->SetBounds(x() + 10, y() + tops.at(i), widget->GetWidth(), widget->GetHeight());
+        widget->SetBounds(dockedLeft(widget->GetWidth()), y() + tops.at(i), widget->GetWidth(), widget->GetHeight());
     }
 }
 
@@ -450,9 +541,9 @@ void TFmSidebar::SetWidgetSpacing(int value)
     LayoutWidgets();
 }
 
-void TFmSidebar::SetAutoStart(bool value)
+bool TFmSidebar::SetAutoStart(bool value)
 {
-    AutoStartEntry(QCoreApplication::applicationFilePath()).set(value);
+    return AutoStartEntry(QCoreApplication::applicationFilePath()).set(value);
 }
 
 bool TFmSidebar::GetAutoStart() const
@@ -519,9 +610,9 @@ void TFmSidebar::closeSidebar()
 {
     SaveSettings();
     closeDockedWidgets();
-    // Without a tray icon the bar stays: nothing else could show it again.
-    if (Tyi)
-        hide();
+    // Without a tray icon a second start of the program, or the main
+    // program's start of the sidebar, shows the bar again.
+    hide();
     WriteIniBool(kMain, QStringLiteral("SidebarVisible"), false);
     TrimWorkingSet();
 }
@@ -536,13 +627,13 @@ void TFmSidebar::openOperator()
         m_env.startOperator();
 }
 
-void TFmSidebar::CloseBar(bool saveFirst)
+void TFmSidebar::CloseBar()
 {
     if (m_closing)
         return;
-    if (saveFirst)
-        SaveSettings();
+    SaveSettings();
     m_closing = true;
+    m_listSave->stop();
     const QList<IWidget *> widgets = m_records.widgets();
     for (int i = int(widgets.size()) - 1; i >= 0; --i)
         widgets.at(i)->Close();
@@ -560,8 +651,9 @@ qint64 TFmSidebar::HandleMessage(int message, qint64, qint64)
 {
     switch (message) {
     case WM_SIDEBAR_CLOSE:
-        // From the updater: the settings are not written.
-        QTimer::singleShot(0, this, [this] { CloseBar(false); });
+        // From the updater, which replaces the programs next: what the user
+        // changed is saved first, as with "退出程序".
+        QTimer::singleShot(0, this, [this] { CloseBar(); });
         return 1;
     case WM_SIDEBAR_SHOW:
         QTimer::singleShot(0, this, [this] {

@@ -67,7 +67,7 @@ public:
     void ChangeWindowStyle(int style) override;
     void SetPosition(int monitor, int align) override;
     void SetBackground(const QString &fileName) override;
-    void SetAutoStart(bool value) override;
+    bool SetAutoStart(bool value) override;
     void SetWidgetSpacing(int value) override;
     void SetAutoHide(bool value) override;
     bool GetAutoStart() const;
@@ -113,8 +113,11 @@ public:
     // Shows the bar at start when SidebarVisible says so, or when there is
     // no tray icon to bring it back.
     void ShowAtStart();
-    // Closes every widget and the bar; the program ends. saveFirst: as "退出程序".
-    void CloseBar(bool saveFirst);
+    // Saves the settings and the list files, closes every widget and the bar
+    // and tells the rest reminder and the main program; the program ends.
+    // Every way out goes through here: "退出程序", the updater's
+    // WM_SIDEBAR_CLOSE, SIGTERM or SIGHUP, and the session's end.
+    void CloseBar();
 
 Q_SIGNALS:
     void barClosed();
@@ -130,6 +133,11 @@ private:
     void closeSidebar();
     void openOperator();
     void closeDockedWidgets();
+    // The list files follow the widgets the user adds and closes, so that a
+    // widget's folder never stands without its line.
+    void requestListSave();
+    void saveLists();
+    int dockedLeft(int widgetWidth) const;
     QList<WidgetListFiles::Widget> listedWidgets() const;
     int freeInstance(const QString &libraryPath, int wanted) const;
     QRect shownRect() const;
@@ -139,6 +147,8 @@ private:
     Environment m_env;
     WidgetRecords m_records;
     QHash<QWidget *, int> m_instances;
+    // Library paths looked up once: the list loads ask for each many times.
+    mutable QHash<QString, QString> m_canonicalPaths;
     int m_creatingInstance = 1;
     int m_monitor = -1;
     int m_align = 1;
@@ -149,7 +159,12 @@ private:
     bool m_autoHide = false;
     bool m_hidden = false;
     bool m_closing = false;
+    bool m_loading = false;
+    // Lines of libraries built for another widget interface: kept for a
+    // later version of the library rather than dropped at the next save.
+    QList<WidgetListFiles::Widget> m_kept;
     QSystemTrayIcon *Tyi = nullptr;
     QTimer *tmrAutoHide;
     QTimer *tmrFlushMemory;
+    QTimer *m_listSave;
 };

@@ -1,6 +1,8 @@
 #include "TFmWidgetSet.h"
 
 #include "AppFolders.h"
+#include "LumaroApplication.h"
+#include "MessageService.h"
 #include "PublicFunc.h"
 #include "TFmSidebar.h"
 
@@ -72,6 +74,11 @@ TFmWidgetSet::TFmWidgetSet(ISidebarSettingsTarget &bar, int screenCount, QWidget
     QFormLayout *health = new QFormLayout(grp4);
     health->addRow(QStringLiteral("工作时间提醒(分)"), seWorkTime);
     health->addRow(QStringLiteral("休息时间间隔(分)"), seRestTime);
+    lblNoIdleSource = new QLabel(QStringLiteral("没有找到桌面的空闲时间，无法判断何时离开电脑，不会出现休息提醒"));
+    lblNoIdleSource->setObjectName(QStringLiteral("lblNoIdleSource"));
+    lblNoIdleSource->setWordWrap(true);
+    lblNoIdleSource->setVisible(SidebarSettingsValues::idleSourceMissing());
+    health->addRow(lblNoIdleSource);
 
     QVBoxLayout *base = new QVBoxLayout(tsBaseSet);
     base->addWidget(grp1);
@@ -83,7 +90,7 @@ TFmWidgetSet::TFmWidgetSet(ISidebarSettingsTarget &bar, int screenCount, QWidget
     QWidget *tsNetSet = new QWidget;
     QGroupBox *grp2 = new QGroupBox(QStringLiteral("网络代理设置"));
     rbNoProxy = new QRadioButton(QStringLiteral("不使用代理"));
-    rbIE = new QRadioButton(QStringLiteral("使用和IE相同的设置"));
+    rbIE = new QRadioButton(QStringLiteral("使用系统的代理设置（环境变量）"));
     rbProxy = new QRadioButton(QStringLiteral("代理服务器"));
     QGroupBox *grp3 = new QGroupBox;
     edtServer = new QLineEdit;
@@ -109,8 +116,8 @@ TFmWidgetSet::TFmWidgetSet(ISidebarSettingsTarget &bar, int screenCount, QWidget
     btnOk->setDefault(true);
     connect(btnApply, &QPushButton::clicked, this, &TFmWidgetSet::Apply);
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        Apply();
-        accept();
+        if (Apply())
+            accept();
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     QHBoxLayout *buttons = new QHBoxLayout;
@@ -175,9 +182,13 @@ SidebarSettingsValues TFmWidgetSet::Values() const
     return values;
 }
 
-void TFmWidgetSet::Apply()
+bool TFmWidgetSet::Apply()
 {
-    Values().apply(m_bar, sendRestTimes);
+    const QString problem = Values().apply(m_bar, sendRestTimes);
+    if (problem.isEmpty())
+        return true;
+    LumaroApplication::messages().info(this, problem);
+    return false;
 }
 
 void TFmWidgetSet::proxyClicked()

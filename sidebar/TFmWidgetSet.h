@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -28,7 +29,8 @@ public:
 
     void Fill(const SidebarSettingsValues &values);
     SidebarSettingsValues Values() const;
-    void Apply();
+    // False, after telling the user, when part of it did not take effect.
+    bool Apply();
 
     SidebarSettingsValues::RestTimesSender sendRestTimes = &SidebarSettingsValues::sendToRestReminder;
 
@@ -44,6 +46,8 @@ public:
     QCheckBox *chkAutoHide;
     QSpinBox *seWorkTime;
     QSpinBox *seRestTime;
+    // Shown when the rest reminder finds no idle time on this desktop.
+    QLabel *lblNoIdleSource;
     QRadioButton *rbNoProxy;
     QRadioButton *rbIE;
     QRadioButton *rbProxy;

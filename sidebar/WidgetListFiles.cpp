@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString canonicalFolder(const QString &folder)
@@ -51,19 +57,77 @@ WidgetListFiles::Entry WidgetListFiles::parseLine(const QString &line) const
     return {canonical, ok && instance >= 1 ? instance : 1};
 }
 
-QList<WidgetListFiles::Entry> WidgetListFiles::read(bool docked) const
+QString WidgetListFiles::Reading::message() const
 {
-    QList<Entry> entries;
-    QFile file(listPath(docked));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return entries;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        Entry entry = parseLine(line);
-        if (!entry.libraryPath.isEmpty())
-            entries << entry;
+    if (!refused.isEmpty())
+        return refused;
+    if (linesOverCap > 0)
+        return QStringLiteral("侧边栏的小工具列表只读取前 %1 个小工具，其余 %2 行没有读取").arg(kMaxWidgets).arg(linesOverCap);
+    return QString();
+}
+
+WidgetListFiles::Reading WidgetListFiles::readList(bool docked) const
+{
+    Reading reading;
+    const QString path = listPath(docked);
+    const QByteArray encoded = QFile::encodeName(path);
+    // Without following a link and without waiting on a pipe or a device.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            reading.refused = QStringLiteral("侧边栏的小工具列表“%1”不是普通文件或不能读取，没有读取").arg(path);
+        return reading;
     }
-    return entries;
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        reading.refused = QStringLiteral("侧边栏的小工具列表“%1”不是普通文件，没有读取").arg(path);
+    } else if (st.st_size > kMaxFileSize) {
+        reading.refused = QStringLiteral("侧边栏的小工具列表“%1”超过 1 MB，没有读取").arg(path);
+    } else {
+        bytes.resize(qsizetype(kMaxFileSize) + 1);
+        qsizetype total = 0;
+        for (ssize_t n = 0; total < bytes.size(); total += n) {
+            n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+            if (n <= 0)
+                break;
+        }
+        bytes.truncate(total);
+        if (total > kMaxFileSize)
+            reading.refused = QStringLiteral("侧边栏的小工具列表“%1”超过 1 MB，没有读取").arg(path);
+    }
+    ::close(fd);
+    if (!reading.refused.isEmpty())
+        return reading;
+
+    // Each library is looked up once, however many lines name it.
+    QHash<QString, QString> libraries;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QString text = QString::fromUtf8(bytes.constData() + start, end - start).trimmed();
+        start = end + 1;
+        if (text.isEmpty())
+            continue;
+        if (reading.entries.size() == kMaxWidgets) {
+            ++reading.linesOverCap;
+            ++reading.skippedLines;
+            continue;
+        }
+        const QString relative = text.section(QLatin1Char('\t'), 0, 0);
+        auto known = libraries.constFind(relative);
+        if (known == libraries.cend())
+            known = libraries.insert(relative, parseLine(relative).libraryPath);
+        if (known->isEmpty()) {
+            ++reading.skippedLines;
+            continue;
+        }
+        bool ok = false;
+        const int instance = text.section(QLatin1Char('\t'), 1, 1).trimmed().toInt(&ok);
+        reading.entries << Entry{*known, ok && instance >= 1 ? instance : 1};
+    }
+    return reading;
 }
 
 QString WidgetListFiles::lineFor(const QString &modulePath, int instance) const
@@ -100,4 +164,9 @@ bool WidgetListFiles::save(const QList<Widget> &widgets) const
 bool WidgetListFiles::saveDocked(const QList<Widget> &widgets) const
 {
     return write(true, widgets);
+}
+
+bool WidgetListFiles::saveFloating(const QList<Widget> &widgets) const
+{
+    return write(false, widgets);
 }

@@ -40,10 +40,22 @@ bool entryExists(const QString &path, bool *isFolder = nullptr)
 
 } // namespace
 
-PackageInstaller::PackageInstaller(const QString &installFolder)
+PackageInstaller::PackageInstaller(const QString &installFolder, const QString &shareFolder)
     : rename(&systemRename)
     , m_folder(QDir::cleanPath(installFolder))
+    , m_share(shareFolder.isEmpty() ? QString() : QDir::cleanPath(shareFolder))
 {
+}
+
+QString PackageInstaller::rootOf(const QString &entry) const
+{
+    return entry.startsWith(QLatin1String(kShareRoot)) ? m_share : m_folder;
+}
+
+QString PackageInstaller::targetOf(const QString &entry) const
+{
+    const bool share = entry.startsWith(QLatin1String(kShareRoot));
+    return rootOf(entry) + QLatin1Char('/') + (share ? entry.mid(qsizetype(qstrlen(kShareRoot))) : entry);
 }
 
 QString PackageInstaller::workFolder() const
@@ -81,7 +93,21 @@ bool PackageInstaller::verify(const QString &zipFile, qint64 size, const QByteAr
         return false;
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || hash.result() != sha256) {
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    bool readOk = true;
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0)
+            readOk = false;
+        if (n <= 0)
+            break;
+        hash.addData(QByteArrayView(chunk.constData(), n));
+        done += n;
+        if (verifyProgress)
+            verifyProgress(int(done * 100 / qMax<qint64>(size, 1)));
+    }
+    if (!readOk || done != size || hash.result() != sha256) {
         error = QStringLiteral("升级包的校验值不对，文件可能已损坏或被改动");
         return false;
     }
@@ -102,14 +128,25 @@ bool PackageInstaller::stage(const QString &zipFile, QString &error)
     if (!reader.open(zipFile, error, limits))
         return false;
     QStringList files;
+    bool toShare = false;
     for (const ZipReader::Entry &entry : reader.entries()) {
         if (entry.path.section(QLatin1Char('/'), 0, 0).compare(kWorkFolder, Qt::CaseInsensitive) == 0) {
             error = QStringLiteral("升级包中的“%1”位于升级程序的工作文件夹中").arg(entry.path);
             return false;
         }
-        if (!entry.isFolder)
-            files << entry.path;
+        if (entry.isFolder)
+            continue;
+        if (entry.path.startsWith(QLatin1String(kShareRoot))) {
+            if (m_share.isEmpty()) {
+                error = QStringLiteral("升级包中的“%1”属于共享文件夹，但没有找到共享文件夹").arg(entry.path);
+                return false;
+            }
+            toShare = true;
+        }
+        files << entry.path;
     }
+    if (toShare && !checkWritable(m_share, error))
+        return false;
     if (files.isEmpty()) {
         error = QStringLiteral("升级包中没有文件");
         return false;
@@ -134,9 +171,10 @@ bool PackageInstaller::swap(QString &error)
         QString other; // the backup or the staged file
     };
     QList<Step> done;
-    const auto makeFolders = [&](const QString &folder) {
+    // Only folders inside the root are made; the root itself is there.
+    const auto makeFolders = [&](const QString &folder, const QString &root) {
         QStringList missing;
-        for (QString at = folder; !entryExists(at) && at != m_folder; at = QFileInfo(at).path())
+        for (QString at = folder; !entryExists(at) && at.startsWith(root + QLatin1Char('/')); at = QFileInfo(at).path())
             missing.prepend(at);
         for (const QString &at : std::as_const(missing)) {
             if (::mkdir(QFile::encodeName(at).constData(), 0755) != 0) {
@@ -150,11 +188,11 @@ bool PackageInstaller::swap(QString &error)
 
     bool ok = true;
     for (const QString &relative : std::as_const(m_files)) {
-        const QString target = m_folder + QLatin1Char('/') + relative;
+        const QString target = targetOf(relative);
         const QString source = staging + QLatin1Char('/') + relative;
         const QString aside = backup + QLatin1Char('/') + relative;
         bool isFolder = false;
-        if (!makeFolders(QFileInfo(target).path())) {
+        if (!makeFolders(QFileInfo(target).path(), rootOf(relative))) {
             ok = false;
             break;
         }

@@ -6,8 +6,11 @@
 
 #include <functional>
 
-// Puts an update package in place over the installation folder in steps
-// that can each fail without leaving a half-updated installation:
+// Puts an update package in place over the installation in steps that can
+// each fail without leaving a half-updated installation. The package has two
+// roots: its entries under "share/" belong in the share folder (widgets,
+// skins, help, Update.ini), all others in the program folder; each entry
+// stays inside its root.
 //  1. verify: the downloaded file has the size and SHA-256 the signed
 //     information names;
 //  2. stage: the package is unpacked into Update/Staging through the suite's
@@ -20,7 +23,12 @@
 class PackageInstaller
 {
 public:
-    explicit PackageInstaller(const QString &installFolder);
+    // shareFolder empty: a package with share/ entries is refused.
+    explicit PackageInstaller(const QString &installFolder, const QString &shareFolder = QString());
+
+    static constexpr const char *kShareRoot = "share/";
+    // Where an entry of the package goes.
+    QString targetOf(const QString &entry) const;
 
     // The folder that holds the downloads and the work folders.
     QString workFolder() const;
@@ -39,6 +47,9 @@ public:
     // The rename used for every move of the swap and its undoing; tests put
     // one in that fails on purpose.
     std::function<bool(const QString &from, const QString &to)> rename;
+    // Told how far the check of the package has come (0 .. 100); it may be
+    // called from the thread that runs verify.
+    std::function<void(int percent)> verifyProgress;
 
     static constexpr quint64 kMaxEntrySize = quint64(512) << 20;
     static constexpr quint64 kMaxTotalSize = quint64(2) << 30;
@@ -49,7 +60,10 @@ public:
     qsizetype maxEntries = kMaxEntries;
 
 private:
+    QString rootOf(const QString &entry) const;
+
     QString m_folder;
+    QString m_share;
     QStringList m_files; // relative paths of the staged files
     bool m_keepBackup = false; // a file could not be put back
 };

@@ -11,7 +11,6 @@ int main(int argc, char **argv)
 {
     LumaroApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Reltane"));
-    QGuiApplication::setApplicationDisplayName(TFmMain::kTitle);
     // One updater at a time; a second one ends without a word.
     NamedMutex mutex(QStringLiteral("JovTime-Update"));
     if (!mutex.tryCreate()) {

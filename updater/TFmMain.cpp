@@ -17,18 +17,34 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 const QString TFmMain::kTitle = QStringLiteral("Lumaro时间管理自动升级");
+const QString TFmMain::kQuestion = QStringLiteral("检测到有可用更新，是否进行更新？");
+
+namespace {
+QString versionText(const QString &version)
+{
+    return version.isEmpty() ? QStringLiteral("未知") : version;
+}
+} // namespace
+
+QString TFmMain::questionText(const QString &installed, const QString &remote)
+{
+    return kQuestion + QStringLiteral("\n\n当前版本：%1\n新版本：%2").arg(versionText(installed), versionText(remote));
+}
 
 TFmMain::Services TFmMain::Services::standard()
 {
     Services services;
     services.settings = UpdateSettings::load();
     services.installFolder = AppFolders::programFolder();
+    services.shareFolder = AppFolders::shareFolder();
     const auto mutex = [](ProgramCloser::Program program) {
         return program == ProgramCloser::Program::Sidebar ? ProgramCloser::kSidebarMutex : ProgramCloser::kMainMutex;
     };
@@ -63,9 +79,10 @@ TFmMain::TFmMain(bool hide, Services services, QWidget *parent)
     : QWidget(parent)
     , m_hide(hide)
     , m_services(std::move(services))
-    , m_installer(m_services.installFolder)
+    , m_installer(m_services.installFolder, m_services.shareFolder)
     , m_lbl1(new QLabel(this))
     , m_lblInfo(new QLabel(this))
+    , m_lblVersion(new QLabel(this))
     , m_mmoInfo(new QPlainTextEdit(this))
     , m_lblProgress(new QLabel(this))
     , m_pgb1(new QProgressBar(this))
@@ -87,6 +104,8 @@ TFmMain::TFmMain(bool hide, Services services, QWidget *parent)
     m_lbl1->setText(QStringLiteral("Lumaro时间管理软件正在升级，在升级过程中不影响你继续使用软件"));
     m_lblInfo->setObjectName(QStringLiteral("lblInfo"));
     m_lblInfo->setText(QStringLiteral("正在检测升级信息..."));
+    m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    m_lblVersion->setVisible(false);
     m_mmoInfo->setObjectName(QStringLiteral("mmoInfo"));
     m_mmoInfo->setReadOnly(true);
     m_mmoInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -103,6 +122,7 @@ TFmMain::TFmMain(bool hide, Services services, QWidget *parent)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(m_lbl1);
     layout->addWidget(m_lblInfo);
+    layout->addWidget(m_lblVersion);
     layout->addWidget(m_mmoInfo, 1);
     layout->addWidget(m_lblProgress);
     layout->addWidget(m_pgb1);
@@ -163,28 +183,34 @@ void TFmMain::CheckUpdate()
     m_checking = true;
     m_signatureNext = false;
     UpdateDownload::Limits limits{m_services.settings.connectTimeoutMs, m_services.settings.stallMs,
-                                  UpdateInfo::kMaxInfoSize};
+                                  UpdateInfo::kMaxInfoSize, m_services.settings.infoTimeoutSeconds};
     m_ahtp1->start(m_services.settings.infoUrl(), QString(), limits);
 }
 
 bool TFmMain::ReadUpdateInfo(const QByteArray &text, const QByteArray &signature, QString &error)
 {
     error.clear();
-    const QString installed = installedVersion(m_services.installFolder);
+    m_installedVersion = installedVersion(m_services.installFolder);
     if (!UpdateInfo::read(text, signature, m_services.settings.publicKey, m_info, error))
         return false;
-    if (!CompareVersion(m_info.version, installed))
+    if (!CompareVersion(m_info.version, m_installedVersion))
         return false;
-    m_mmoInfo->clear();
-    for (const QString &line : std::as_const(m_info.notes))
-        m_mmoInfo->appendPlainText(line);
+    QString notes = m_info.notes.join(QLatin1Char('\n'));
+    if (m_info.notesLeftOut > 0)
+        notes += QStringLiteral("\n……（另有 %1 行更新说明没有显示）").arg(m_info.notesLeftOut);
+    // In one piece: line by line, a long text would hold the window up.
+    m_mmoInfo->setPlainText(notes);
     m_mmoInfo->moveCursor(QTextCursor::Start);
+    m_lblVersion->setText(QStringLiteral("当前版本：%1　　新版本：%2")
+                              .arg(versionText(m_installedVersion), versionText(m_info.version)));
     return true;
 }
 
 void TFmMain::ahtp1Progress(int percent)
 {
-    m_pgb1->setValue(percent);
+    // The bar is the package's: the check before it shows no progress.
+    if (m_downloading)
+        m_pgb1->setValue(percent);
 }
 
 void TFmMain::ahtp1Done(const QString &error)
@@ -196,7 +222,7 @@ void TFmMain::ahtp1Done(const QString &error)
         m_infoText = m_ahtp1->data();
         m_signatureNext = true;
         UpdateDownload::Limits limits{m_services.settings.connectTimeoutMs, m_services.settings.stallMs,
-                                      UpdateInfo::kMaxSignatureSize};
+                                      UpdateInfo::kMaxSignatureSize, m_services.settings.infoTimeoutSeconds};
         m_ahtp1->start(m_services.settings.signatureUrl(), QString(), limits);
         return;
     }
@@ -221,10 +247,11 @@ void TFmMain::ahtp1Done(const QString &error)
         m_hide = false;
         show();
         m_lblInfo->setText(QStringLiteral("升级内容"));
+        m_lblVersion->setVisible(true);
         m_pgb1->setValue(0);
         const auto answer = LumaroApplication::messages().showBox(
             MessageRequest::box(this, QMessageBox::Information, MessageService::kCaption,
-                                QStringLiteral("检测到有可用更新，是否进行更新？"),
+                                questionText(m_installedVersion, m_info.version),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
         if (answer == QMessageBox::Yes)
             DownloadPackage();
@@ -248,8 +275,13 @@ void TFmMain::ahtp1HTTPError(const QString &error)
     m_downloading = false;
     m_services.log(QStringLiteral("%1：%2").arg(m_ahtp1->url().toDisplayString(), error));
     m_installer.cleanUp();
+    m_pgb1->setValue(0);
+    // The network settings are blamed only when the server could not be
+    // reached or stopped answering; an answer refused is named as such.
+    const QString url = m_ahtp1->url().toDisplayString();
     if (!m_hide)
-        info(QStringLiteral("升级文件出错:%1,请确认你的网络设置是否正确").arg(m_ahtp1->url().toDisplayString()),
+        info(m_ahtp1->networkFault() ? QStringLiteral("升级文件出错:%1,请确认你的网络设置是否正确").arg(url)
+                                     : QStringLiteral("升级文件出错:%1,%2").arg(url, error),
              QMessageBox::Information);
     finish();
 }
@@ -259,7 +291,7 @@ void TFmMain::DownloadPackage()
     m_downloading = true;
     QDir().mkpath(m_installer.workFolder());
     UpdateDownload::Limits limits{m_services.settings.connectTimeoutMs, m_services.settings.stallMs,
-                                  m_info.packageSize};
+                                  m_info.packageSize, m_services.settings.packageTimeoutSeconds};
     m_ahtp1->start(m_services.settings.packageUrl(), m_installer.packageFile(), limits);
 }
 
@@ -271,21 +303,23 @@ void TFmMain::InstallPackage(const QString &zipFileName)
     m_installing = true;
     const auto installed = qScopeGuard([this] { m_installing = false; });
     QString error;
-    if (!m_installer.verify(zipFileName, m_info.packageSize, m_info.packageSha256, error)
-        || !m_installer.stage(zipFileName, error)) {
+    if (!verifyAndStage(zipFileName, error)) {
         m_installer.cleanUp();
+        m_pgb1->setValue(0);
         fail(QStringLiteral("升级包有误，没有安装：") + error);
         return;
     }
     m_pgb1->setValue(50);
     if (CloseRunningPrograms()) {
         m_installer.cleanUp();
+        m_pgb1->setValue(0);
         info(QStringLiteral("已放弃升级，升级失败"), QMessageBox::NoIcon);
         finish();
         return;
     }
     if (!m_installer.swap(error)) {
         m_installer.cleanUp();
+        m_pgb1->setValue(0);
         fail(QStringLiteral("升级失败，原来的文件已恢复：") + error);
         return;
     }
@@ -296,6 +330,33 @@ void TFmMain::InstallPackage(const QString &zipFileName)
     if (QFileInfo(sidebar).isExecutable())
         m_services.startProgram(sidebar, {});
     finish();
+}
+
+bool TFmMain::verifyAndStage(const QString &zipFileName, QString &error)
+{
+    // The check takes the first half of the bar; unpacking follows it.
+    QPointer<QProgressBar> bar = m_pgb1;
+    m_installer.verifyProgress = [bar](int percent) {
+        QMetaObject::invokeMethod(bar, [bar, percent] {
+            if (bar)
+                bar->setValue(percent * 40 / 100);
+        }, Qt::QueuedConnection);
+    };
+    bool ok = false;
+    QString why;
+    const qint64 size = m_info.packageSize;
+    const QByteArray sha256 = m_info.packageSha256;
+    std::unique_ptr<QThread> worker(QThread::create([this, &ok, &why, zipFileName, size, sha256] {
+        ok = m_installer.verify(zipFileName, size, sha256, why) && m_installer.stage(zipFileName, why);
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    m_installer.verifyProgress = nullptr;
+    error = why;
+    return ok;
 }
 
 bool TFmMain::CloseRunningPrograms()

@@ -28,6 +28,8 @@ public:
     {
         UpdateSettings settings;
         QString installFolder;
+        // Where the package's share/ entries go.
+        QString shareFolder;
         // askClose is the form's own question boxes.
         ProgramCloser::Services closer;
         std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
@@ -54,6 +56,7 @@ public:
     static QString installedVersion(const QString &installFolder);
 
     QLabel *lblInfo() const { return m_lblInfo; }
+    QLabel *lblVersion() const { return m_lblVersion; }
     QLabel *lblProgress() const { return m_lblProgress; }
     QPlainTextEdit *mmoInfo() const { return m_mmoInfo; }
     QProgressBar *pgb1() const { return m_pgb1; }
@@ -64,6 +67,9 @@ public:
     static bool isHideSwitch(const QString &argument);
 
     static const QString kTitle;
+    static const QString kQuestion;
+    // The question with the installed and the new version under it.
+    static QString questionText(const QString &installed, const QString &remote);
 
 Q_SIGNALS:
     // The flow has ended; the program ends with it.
@@ -80,12 +86,16 @@ private:
     void fail(const QString &text);
     void info(const QString &text, int icon);
     void finish();
+    // Checks and unpacks the package on a worker thread while the window
+    // goes on; false with the reason.
+    bool verifyAndStage(const QString &zipFileName, QString &error);
 
     bool m_hide;
     Services m_services;
     PackageInstaller m_installer;
     UpdateInfo m_info;
     QByteArray m_infoText;
+    QString m_installedVersion;
     bool m_checking = false;
     bool m_signatureNext = false;
     bool m_downloading = false;
@@ -94,6 +104,7 @@ private:
 
     QLabel *m_lbl1;
     QLabel *m_lblInfo;
+    QLabel *m_lblVersion;
     QPlainTextEdit *m_mmoInfo;
     QLabel *m_lblProgress;
     QProgressBar *m_pgb1;

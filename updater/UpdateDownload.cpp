@@ -43,17 +43,19 @@ void UpdateDownload::start(const QUrl &url, const QString &target, const Limits 
         m_thread->wait();
     m_url = url;
     m_data.clear();
+    m_networkFault = false;
     m_abort = false;
     m_thread.reset(QThread::create([this, url, target, limits] { run(url, target, limits); }));
     m_thread->start();
 }
 
-void UpdateDownload::end(const QByteArray &data, const QString &error)
+void UpdateDownload::end(const QByteArray &data, const QString &error, bool networkFault)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, data, error] {
+        [this, data, error, networkFault] {
             m_data = data;
+            m_networkFault = networkFault;
             Q_EMIT finished(error);
         },
         Qt::QueuedConnection);
@@ -64,7 +66,7 @@ void UpdateDownload::run(QUrl url, QString target, Limits limits)
     QFile file(target);
     HttpExchange::Options options;
     options.connectTimeoutMs = limits.connectTimeoutMs;
-    options.timeoutSeconds = 0;
+    options.timeoutSeconds = limits.totalSeconds;
     options.stallMs = limits.stallMs;
     options.maxAnswer = limits.maxBytes;
     int lastPercent = -1;
@@ -78,6 +80,7 @@ void UpdateDownload::run(QUrl url, QString target, Limits limits)
     };
     const QUrl first = url;
     QString error;
+    bool networkFault = false;
     HttpRequest request;
     HttpResponse response;
     for (int redirects = 0;; ++redirects) {
@@ -92,8 +95,12 @@ void UpdateDownload::run(QUrl url, QString target, Limits limits)
             options.sink = &file;
         }
         request.url = url;
-        if (!HttpExchange::perform(request, response, error, options))
+        if (!HttpExchange::perform(request, response, error, options)) {
+            // What the exchange could not get at all, as against an answer too large or a file not written.
+            networkFault = error.startsWith(QStringLiteral("无法连接到服务器"))
+                || error.startsWith(QStringLiteral("服务器长时间没有响应"));
             break;
+        }
         if (!isRedirect(response.status)) {
             if (response.status != 200)
                 error = QStringLiteral("服务器返回错误（HTTP %1）").arg(response.status);
@@ -116,5 +123,5 @@ void UpdateDownload::run(QUrl url, QString target, Limits limits)
         if (!error.isEmpty())
             QFile::remove(target);
     }
-    end(error.isEmpty() && target.isEmpty() ? response.body : QByteArray(), error);
+    end(error.isEmpty() && target.isEmpty() ? response.body : QByteArray(), error, networkFault);
 }

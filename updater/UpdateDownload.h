@@ -24,6 +24,8 @@ public:
         long connectTimeoutMs = 20000;
         long stallMs = 30000;
         qint64 maxBytes = 0;
+        // The whole download; 0: no limit.
+        long totalSeconds = 0;
     };
 
     explicit UpdateDownload(QObject *parent = nullptr);
@@ -38,6 +40,10 @@ public:
 
     QUrl url() const { return m_url; }
     QByteArray data() const { return m_data; }
+    // Whether the last download failed for want of a working connection
+    // (none made, or the server stopped answering), as opposed to an answer
+    // the updater refused.
+    bool networkFault() const { return m_networkFault; }
 
     static constexpr int kMaxRedirects = 5;
 
@@ -48,10 +54,11 @@ Q_SIGNALS:
 
 private:
     void run(QUrl url, QString target, Limits limits);
-    void end(const QByteArray &data, const QString &error);
+    void end(const QByteArray &data, const QString &error, bool networkFault);
 
     QUrl m_url;
     QByteArray m_data;
+    bool m_networkFault = false;
     std::unique_ptr<QThread> m_thread;
     std::atomic<bool> m_abort{false};
 };

@@ -95,7 +95,15 @@ bool UpdateInfo::read(const QByteArray &text, const QByteArray &signature, const
         info = UpdateInfo();
         return false;
     }
-    for (const QString &key : ini.keys(kNotesSection))
-        info.notes << ini.value(kNotesSection, key);
+    const QStringList keys = ini.keys(kNotesSection);
+    for (const QString &key : keys) {
+        if (info.notes.size() == kMaxNoteLines)
+            break;
+        QString note = ini.value(kNotesSection, key);
+        if (note.size() > kMaxNoteLength)
+            note = note.left(kMaxNoteLength) + QStringLiteral("…");
+        info.notes << note;
+    }
+    info.notesLeftOut = keys.size() - info.notes.size();
     return true;
 }

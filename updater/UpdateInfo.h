@@ -14,11 +14,16 @@ struct UpdateInfo
     qint64 packageSize = 0;
     QByteArray packageSha256; // 32 bytes
     QStringList notes;
+    // Notes beyond the first kMaxNoteLines, not read.
+    qsizetype notesLeftOut = 0;
 
     // The information file is small; anything larger is not one.
     static constexpr qint64 kMaxInfoSize = 256 * 1024;
     static constexpr qint64 kMaxSignatureSize = 1024;
     static constexpr qint64 kMaxPackageSize = qint64(1) << 30;
+    // What the window shows of the release notes: lines, and characters a line.
+    static constexpr qsizetype kMaxNoteLines = 300;
+    static constexpr qsizetype kMaxNoteLength = 400;
 
     // Checks the signature with the public key (base64 of 32 bytes), then
     // reads the file; false with the reason when anything is wrong.

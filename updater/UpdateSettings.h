@@ -15,6 +15,10 @@ struct UpdateSettings
     long connectTimeoutMs = 20000;
     // A transfer that moves no byte for this long has stalled.
     long stallMs = 30000;
+    // The whole of each download, however slowly the bytes come: the small
+    // information file and its signature, and the package.
+    long infoTimeoutSeconds = 120;
+    long packageTimeoutSeconds = 2 * 3600;
 
     static UpdateSettings load();
     static QString FileName();

@@ -797,7 +797,10 @@ qint64 TFmOperatotMain::handleProgramMessage(int message)
     case WM_OPERATOR_SHOW:
         return ShowRequest() ? 1 : 0;
     case WM_SIDEBAR_CLOSED:
-        // Answered first: the sidebar waits for it while the window closes.
+    case WM_SIDEBAR_CLOSE:
+        // Answered first: the sender waits for it while the window closes.
+        // The updater sends WM_SIDEBAR_CLOSE when the main program runs
+        // without the sidebar; it ends the program the same way.
         SuiteEvent::post(this, WM_SIDEBAR_CLOSED);
         return 1;
     default:

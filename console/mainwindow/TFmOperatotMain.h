@@ -176,7 +176,8 @@ public:
     void InSyncData();
     void UpdateDatabase();
 
-    // "退出 操作台" and WM_SIDEBAR_CLOSED: the window closes, the program ends.
+    // "退出 操作台", WM_SIDEBAR_CLOSED and the updater's WM_SIDEBAR_CLOSE: the
+    // window closes, the program ends.
     void ExitProgram();
     // Whether minimise and close may hide the window: something can bring it back.
     bool CanHide() const;

@@ -1,5 +1,6 @@
 #include "ConsoleTestSupport.h"
 
+#include "IpcClient.h"
 #include "IpcEndpoint.h"
 #include "LumaroApplication.h"
 #include "Messages.h"
@@ -12,7 +13,9 @@
 #include "TFmOperatotMain.h"
 #include "TFmShowRemind.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 
@@ -123,6 +126,48 @@ TEST_F(StartupTest, ALoggedInRunMarksTheAccountOpenThenCleanlyClosed)
     EXPECT_EQ(TFmShowRemind::previewHost(), nullptr);
     EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex)));
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+// The sidebar's notice of its end and the updater's close message, sent to
+// the real main window while its message loop runs: the window saves and
+// closes, the loop ends, and the account is marked closed cleanly.
+TEST_F(StartupTest, TheSidebarsAndTheUpdatersCloseMessagesEndTheProgramWithTheAccountClosed)
+{
+    const struct
+    {
+        const char *sender;
+        int message;
+    } cases[] = {{"sidebar", WM_SIDEBAR_CLOSED}, {"updater", WM_SIDEBAR_CLOSE}};
+    for (const auto &c : cases) {
+        data.calls.clear();
+        data.connected = false;
+        bool stuck = false;
+        bool delivered = false;
+        OperatorStartup::Environment env = environment();
+        env.runMessageLoop = [&](TFmOperatotMain &window) {
+            data.calls << QStringLiteral("loop");
+            window.show();
+            delivered = IpcClient::post(QString::fromLatin1(TFmOperatotMain::kWindowClass), {c.message, 0, 0});
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, qApp, [&stuck] {
+                stuck = true;
+                QCoreApplication::quit();
+            });
+            guard.start(20000);
+            QApplication::exec();
+            data.calls << QStringLiteral("loop ended");
+        };
+        OperatorStartup startup(env);
+        EXPECT_EQ(startup.Run(kWidget), 0) << c.sender;
+        EXPECT_TRUE(delivered) << c.sender;
+        EXPECT_FALSE(stuck) << c.sender << ": the main program did not end";
+        EXPECT_EQ(data.calls.mid(data.calls.indexOf(QStringLiteral("loop"))),
+                  (QStringList{"loop", "loop ended", "IsConnected", "SetCheckClose(true)", "IsConnected", "CloseDatabase"}))
+            << c.sender;
+        EXPECT_FALSE(data.connected) << c.sender;
+        EXPECT_FALSE(NamedMutex::isRunning(QString::fromLatin1(OperatorStartup::kOperatorMutex))) << c.sender;
+    }
 }
 
 TEST_F(StartupTest, AFailedLoginMarksNothingAndLeavesNoAccountOpen)

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "FakeIdleSource.h"
+#include "IniFile.h"
 #include "IpcFrame.h"
 #include "Messages.h"
 #include "PublicFunc.h"
@@ -73,6 +74,18 @@ TEST_F(IdleVenkoTest, TimesComeFromClockSetAndFallBackWhenUnusable)
     }
 }
 
+// The form says which idle source it found, so that the sidebar's settings
+// can tell the user when there is none and no notice will come.
+TEST_F(IdleVenkoTest, TheIdleSourceFoundIsRecordedForTheSidebarsSettings)
+{
+    makeForm();
+    EXPECT_EQ(IniFile(SettingsFilePath()).readString(QStringLiteral("ClockSet"), QStringLiteral("IdleSource"), QStringLiteral("?")),
+              QStringLiteral("test"));
+    form.reset();
+    form = std::make_unique<TFmIdleVenko>(nullptr);
+    EXPECT_EQ(IniFile(SettingsFilePath()).readString(QStringLiteral("ClockSet"), QStringLiteral("IdleSource"), QStringLiteral("?")), QString());
+}
+
 TEST_F(IdleVenkoTest, MinutesWithInputSinceTheLastTickAreActive)
 {
     makeForm();
@@ -106,7 +119,7 @@ TEST_F(IdleVenkoTest, HealthNoticeSlidesUpCentredAndHidesAfterThirtySeconds)
     ASSERT_EQ(form->msnp()->windows().count(), 1);
     TFmRemindPop *window = form->msnp()->windows().constFirst();
     EXPECT_EQ(window->lblTitle->text(), QStringLiteral("健康提示"));
-    EXPECT_EQ(window->lblTxt->text(), QStringLiteral("你已经连续使用电脑 0 小时 2 分钟，离开电脑 4 分钟，深呼吸10次活动一下身体。"));
+    EXPECT_EQ(window->lblTxt->text(), QStringLiteral("你已经连续使用电脑 2 分钟，离开电脑 4 分钟，深呼吸10次活动一下身体。"));
     EXPECT_TRUE(window->id().isEmpty());
     EXPECT_EQ(window->tag(), 0);
     EXPECT_FALSE(window->KeepOpen);
@@ -169,7 +182,7 @@ TEST_F(IdleVenkoTest, SetTimeChangesTheTimesInMemoryAndKeepsTheCount)
     minute(1000);
     ASSERT_EQ(form->msnp()->windows().count(), 1) << "the tenth active minute";
     EXPECT_EQ(form->msnp()->windows().constFirst()->lblTxt->text(),
-              QStringLiteral("你已经连续使用电脑 0 小时 10 分钟，离开电脑 2 分钟，深呼吸10次活动一下身体。"));
+              QStringLiteral("你已经连续使用电脑 10 分钟，离开电脑 2 分钟，深呼吸10次活动一下身体。"));
 
     const struct
     {

@@ -4,7 +4,10 @@
 #include "LumaroApplication.h"
 #include "SidebarStartup.h"
 #include "TFmSidebar.h"
+#include "WidgetListFiles.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,7 +44,7 @@ void SidebarShownWithFiveWidgets(benchmark::State &state)
         showWithItsWidgets(bar);
         benchmark::DoNotOptimize(bar.records().count());
         state.PauseTiming();
-        bar.CloseBar(false);
+        bar.CloseBar();
         state.ResumeTiming();
     }
 }
@@ -63,7 +66,7 @@ void SivaneStartToBarWithFiveWidgets(benchmark::State &state)
             TFmSidebar bar(barEnv);
             showWithItsWidgets(bar);
             state.PauseTiming();
-            bar.CloseBar(false);
+            bar.CloseBar();
             return 0;
         };
         SidebarStartup startup(env);
@@ -72,6 +75,31 @@ void SivaneStartToBarWithFiveWidgets(benchmark::State &state)
     }
 }
 BENCHMARK(SivaneStartToBarWithFiveWidgets)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Reading a list file of 5,000 widget lines (target: under half a second;
+// each library is looked up once and lines past the cap are only counted).
+void ReadListOf5000Lines(benchmark::State &state)
+{
+    const QString folder = AppFolders::homePath(QStringLiteral("bench-list"));
+    QDir().mkpath(folder);
+    QFile list(folder + QStringLiteral("/LockWidgets.txt"));
+    if (!list.open(QIODevice::WriteOnly))
+        state.SkipWithError("no list file");
+    for (int i = 1; i <= 5000; ++i)
+        list.write("Dravel/Widget.so\t" + QByteArray::number(i) + '\n');
+    list.close();
+    const WidgetListFiles lists(AppFolders::sharePath(QStringLiteral("Widgets")), folder);
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        const WidgetListFiles::Reading reading = lists.readList(true);
+        benchmark::DoNotOptimize(reading.entries.size());
+    }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9 / double(state.iterations());
+    state.counters["target_s"] = 0.5;
+    state.counters["ratio_to_target"] = seconds / 0.5;
+}
+BENCHMARK(ReadListOf5000Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     bar.pmMain->popup(bar.mapToGlobal(QPoint(20, 300)));
     snapScreen(QRect(screen.width() - 420, 250, 420, 300), QStringLiteral("sidebar-bar-menu"));
     bar.pmMain->hide();
-    bar.CloseBar(false);
+    bar.CloseBar();
     settle(100);
     return 0;
 }

@@ -146,6 +146,40 @@ TEST(SidebarPlacement, TheBarStandsInTheWorkAreaOfItsScreen)
     EXPECT_EQ(SidebarPlacement::screenIndex(-3, 2), 0);
 }
 
+// A docked widget stands ten pixels in from the bar, and wholly inside the
+// work area of the bar's screen whichever side the bar is on.
+TEST(SidebarPlacement, DockedWidgetsLieInsideTheWorkAreaOnEitherSide)
+{
+    const SidebarPlacement::Screen one{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 740)};
+    const SidebarPlacement::Screen left{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 994)};
+    const SidebarPlacement::Screen right{QRect(1280, 0, 1920, 1080), QRect(1280, 24, 1920, 1056)};
+    const struct
+    {
+        const char *name;
+        SidebarPlacement::Screen screen;
+        int align;
+        int widgetWidth;
+        int left;
+    } cases[] = {
+        {"one screen, bar at the right, 144 px", one, 1, 144, 1222},
+        {"one screen, bar at the right, 130 px", one, 1, 130, 1226},
+        {"one screen, bar at the left, 144 px", one, 0, 144, 10},
+        {"one screen, bar at the left, wider than the screen", one, 0, 1400, 0},
+        {"first of two, bar at the right", left, 1, 144, 1136},
+        {"first of two, bar at the left", left, 0, 144, 10},
+        {"second of two, bar at the right", right, 1, 144, 3056},
+        {"second of two, bar at the left", right, 0, 144, 1290},
+    };
+    for (const auto &c : cases) {
+        const QRect bar = SidebarPlacement::shownRect(c.screen, c.align, 150);
+        const int left = SidebarPlacement::dockedLeft(bar, c.screen.workArea, c.widgetWidth);
+        EXPECT_EQ(left, c.left) << c.name;
+        if (c.widgetWidth <= c.screen.workArea.width()) {
+            EXPECT_TRUE(c.screen.workArea.contains(QRect(left, bar.top() + 40, c.widgetWidth, 100))) << c.name;
+        }
+    }
+}
+
 TEST(SidebarAutoHide, TheBarHidesOnlyAtAnEdgeNoOtherScreenAdjoins)
 {
     struct Case
@@ -236,7 +270,12 @@ public:
     void ChangeWindowStyle(int style) override { calls << QStringLiteral("style %1").arg(style); }
     void SetPosition(int monitor, int align) override { calls << QStringLiteral("position %1 %2").arg(monitor).arg(align); }
     void SetBackground(const QString &fileName) override { calls << QStringLiteral("background ") + fileName; }
-    void SetAutoStart(bool value) override { calls << QStringLiteral("autostart %1").arg(value); }
+    bool SetAutoStart(bool value) override
+    {
+        calls << QStringLiteral("autostart %1").arg(value);
+        return autoStartWrites;
+    }
+    bool autoStartWrites = true;
     void SetWidgetSpacing(int value) override { calls << QStringLiteral("spacing %1").arg(value); }
     void SetAutoHide(bool value) override
     {

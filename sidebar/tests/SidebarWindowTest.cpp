@@ -5,8 +5,16 @@
 #include "TFmWidgetParent.h"
 #include "TPNGButton.h"
 
+#include "Messages.h"
+#include "PublicFunc.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -118,7 +126,8 @@ TEST_F(SidebarWindowTest, TheBarStandsAtTheRightOfTheWorkAreaAndLoadsItsListsSki
     ASSERT_EQ(bar.records().count(), 2);
     // Docked below the tool strip, one under the other.
     const QList<IWidget *> widgets = bar.records().widgets();
-    EXPECT_EQ(widgets[0]->GetLeft(), 1140);
+    // Ten pixels in from the bar, but never past the screen's right edge.
+    EXPECT_EQ(widgets[0]->GetLeft(), std::min(1140, 1280 - widgets[0]->GetWidth()));
     EXPECT_EQ(widgets[0]->GetTop(), 40);
     EXPECT_EQ(widgets[1]->GetTop(), 40 + widgets[0]->GetHeight() + 10);
 
@@ -126,21 +135,135 @@ TEST_F(SidebarWindowTest, TheBarStandsAtTheRightOfTheWorkAreaAndLoadsItsListsSki
     EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\nDravel/Widget.so\t2\n"));
     EXPECT_EQ(readList(QStringLiteral("UnLockWidgets.txt")), QByteArray(""));
 
-    bar.CloseBar(true);
+    bar.CloseBar();
     EXPECT_EQ(othersTold, 1);
 }
 
-TEST_F(SidebarWindowTest, AHiddenBarLoadsNothingAndWithoutATrayClosingLeavesItShown)
+TEST_F(SidebarWindowTest, AHiddenBarLoadsNothingAndWithoutATrayClosingHidesItUntilAskedBack)
 {
     writeList(QStringLiteral("LockWidgets.txt"), "Dravel/Widget.so\n");
     TFmSidebar bar(environment());
     bar.LoadWidgets(true);
     EXPECT_EQ(bar.records().count(), 0);
-    bar.actCloseSidebar->trigger();
     bar.ShowAtStart();
-    EXPECT_TRUE(bar.isVisible()) << "nothing but the bar could bring it back";
+    EXPECT_TRUE(bar.isVisible()) << "without a tray the bar shows at start";
+    QCoreApplication::sendPostedEvents(&bar);
+    ASSERT_EQ(bar.records().count(), 1);
+
+    bar.actCloseSidebar->trigger();
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(bar.records().count(), 0);
+    EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\n"));
+    // Quitting with the bar closed keeps the docked list for the next show.
+    bar.SaveSettings();
+    EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\n"));
+
+    // A second start of the program asks the running one to show its bar.
+    EXPECT_EQ(bar.HandleMessage(WM_SIDEBAR_SHOW, 0, 0), 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.records().count(), 1) << "its docked widgets come back with it";
     bar.actOpenOperator->trigger();
     EXPECT_EQ(operatorStarts, 1);
+    bar.CloseBar();
+}
+
+// However the bar ends, what the user changed since the start is written
+// first, and the main program and the rest reminder are told.
+TEST_F(SidebarWindowTest, EveryWayOfEndingSavesTheSettingsAndTheListsAndTellsTheOthers)
+{
+    const struct
+    {
+        const char *way;
+        std::function<void(TFmSidebar &)> end;
+    } cases[] = {
+        {"退出程序", [](TFmSidebar &bar) { bar.actClose->trigger(); }},
+        {"the updater's message", [](TFmSidebar &bar) { bar.HandleMessage(WM_SIDEBAR_CLOSE, 0, 0); }},
+        {"SIGTERM", [](TFmSidebar &) { ::raise(SIGTERM); }},
+        {"SIGHUP", [](TFmSidebar &) { ::raise(SIGHUP); }},
+    };
+    const QString widgetSet = QString::fromLatin1(SettingsFiles::kWidgetSet);
+    for (const auto &c : cases) {
+        othersTold = 0;
+        writeList(QStringLiteral("LockWidgets.txt"), "Dravel/Widget.so\n");
+        writeList(QStringLiteral("UnLockWidgets.txt"), "");
+        WriteIniInteger(QStringLiteral("WidgetMain"), QStringLiteral("SidebarAlign"), 1, widgetSet);
+        WriteIniBool(QStringLiteral("WidgetMain"), QStringLiteral("AutoHide"), false, QStringLiteral("LastCondition.ini"));
+        TFmSidebar bar(environment());
+        bool closed = false;
+        QObject::connect(&bar, &TFmSidebar::barClosed, [&closed] { closed = true; });
+        bar.show();
+        bar.LoadWidgets(true);
+        ASSERT_EQ(bar.records().count(), 1) << c.way;
+        // Changed since the start: the side, auto-hide and a second photo widget.
+        bar.SetPosition(0, 0);
+        bar.SetAutoHide(true);
+        ASSERT_TRUE(bar.LoadWidget(installedWidget(), false)) << c.way;
+
+        c.end(bar);
+        const QDeadlineTimer deadline(10000);
+        while (!closed && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(closed) << c.way;
+        EXPECT_FALSE(bar.isVisible()) << c.way;
+        EXPECT_EQ(othersTold, 1) << c.way;
+        EXPECT_EQ(ReadIniInteger(QStringLiteral("WidgetMain"), QStringLiteral("SidebarAlign"), 1, widgetSet), 0) << c.way;
+        EXPECT_TRUE(ReadIniBool(QStringLiteral("WidgetMain"), QStringLiteral("AutoHide"), false,
+                                QStringLiteral("LastCondition.ini")))
+            << c.way;
+        EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\nDravel/Widget.so\t2\n"))
+            << c.way;
+        EXPECT_TRUE(QFileInfo::exists(AppFolders::homePath(QStringLiteral("Widgets/Dravel-2")))) << c.way;
+    }
+}
+
+// A widget the user adds is listed at once; one the user closes leaves the
+// list together with its folder, so a later one of the same number starts afresh.
+TEST_F(SidebarWindowTest, AWidgetsFolderAndItsListLineComeAndGoTogether)
+{
+    writeList(QStringLiteral("LockWidgets.txt"), "");
+    TFmSidebar bar(environment());
+    bar.show();
+    IWidget *first = bar.LoadWidget(installedWidget(), true);
+    IWidget *second = bar.LoadWidget(installedWidget(), true);
+    ASSERT_TRUE(first && second);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\nDravel/Widget.so\t2\n"));
+
+    second->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.records().count(), 1);
+    EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\n"));
+    EXPECT_FALSE(QFileInfo::exists(AppFolders::homePath(QStringLiteral("Widgets/Dravel-2"))));
+    bar.CloseBar();
+    EXPECT_TRUE(QFileInfo::exists(AppFolders::homePath(QStringLiteral("Widgets/Dravel")))) << "a widget the bar closes keeps its folder";
+}
+
+// A library built for another widget interface is not loaded, but its line
+// stays for a later version of it, and the log names it.
+TEST_F(SidebarWindowTest, ALibraryOfAnotherInterfaceKeepsItsLineAndIsNamedInTheLog)
+{
+    const QString widgets = currentTestHome() + QStringLiteral("/install/Widgets");
+    QDir().mkpath(widgets + QStringLiteral("/Dravel"));
+    QDir().mkpath(widgets + QStringLiteral("/Old"));
+    ASSERT_TRUE(QFile::copy(installedWidget(), widgets + QStringLiteral("/Dravel/Widget.so")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUMARO_WRONG_WIDGET), widgets + QStringLiteral("/Old/Widget.so")));
+    writeList(QStringLiteral("LockWidgets.txt"), "Old/Widget.so\t3\nDravel/Widget.so\nGone/Widget.so\n");
+    TFmSidebar::Environment env = environment();
+    env.widgetsFolder = widgets;
+    TFmSidebar bar(env);
+    bar.show();
+    bar.LoadWidgets(true);
+    EXPECT_EQ(bar.records().count(), 1);
+    bar.SaveSettings();
+    EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\nOld/Widget.so\t3\n"));
+    QFile log(SettingsFilePath(QString::fromLatin1(SettingsFiles::kExceptionLog)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QFileInfo(widgets + QStringLiteral("/Old/Widget.so")).canonicalFilePath()));
+    bar.CloseBar();
 }
 
 TEST_F(SidebarWindowTest, AnUnlockedWidgetGoesToTheEndOfTheListAndOutOfThePages)
@@ -161,7 +284,7 @@ TEST_F(SidebarWindowTest, AnUnlockedWidgetGoesToTheEndOfTheListAndOutOfThePages)
     // A notice for a widget the bar does not hold changes nothing.
     bar.WidgetUnlocked(reinterpret_cast<IWidget *>(&bar));
     EXPECT_EQ(bar.records().count(), 2);
-    bar.CloseBar(false);
+    bar.CloseBar();
 }
 
 } // namespace
@@ -223,7 +346,7 @@ TEST_F(SidebarWindowTest, ANewWindowStyleMakesTheDockedWidgetsAgainWithTheirOwnN
     ASSERT_EQ(bar.records().count(), 2);
     bar.SaveSettings();
     EXPECT_EQ(readList(QStringLiteral("LockWidgets.txt")), QByteArray("Dravel/Widget.so\nDravel/Widget.so\t2\n"));
-    bar.CloseBar(false);
+    bar.CloseBar();
 }
 
 } // namespace
@@ -248,7 +371,7 @@ TEST_F(SidebarWindowTest, DraggingTheFirstWidgetBelowTheMiddleOfTheSecondSwapsTh
     form->Moving(QRect(1140, secondTop + second->GetHeight() / 2 - height + 1, first->GetWidth(), height));
     EXPECT_EQ(bar.records().widgets(), (QList<IWidget *>{second, first}));
     EXPECT_EQ(second->GetTop(), 40);
-    bar.CloseBar(false);
+    bar.CloseBar();
 }
 
 } // namespace

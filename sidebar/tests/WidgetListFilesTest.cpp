@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,58 @@ TEST_F(WidgetListFilesTest, RewritingOnlyTheDockedListLeavesTheFloatingOne)
     ASSERT_TRUE(lists.saveDocked({{library("Notes"), 1, true}, {library("Dravel"), 1, false}}));
     EXPECT_EQ(readList(home + QStringLiteral("/LockWidgets.txt")), QByteArray("Notes/Widget.so\n"));
     EXPECT_EQ(readList(home + QStringLiteral("/UnLockWidgets.txt")), QByteArray("Clock/Widget.so\n"));
+}
+
+// Whatever shape a list file has, reading it neither waits nor grows without
+// end; what is left out is counted and named, and the file itself is left as it is.
+TEST_F(WidgetListFilesTest, HostileListFilesAreRefusedOrCappedAndNamed)
+{
+    const QString locked = home + QStringLiteral("/LockWidgets.txt");
+    QByteArray manyLines;
+    for (int i = 1; i <= 5000; ++i)
+        manyLines += "Dravel/Widget.so\t" + QByteArray::number(i) + '\n';
+    struct Case
+    {
+        const char *shape;
+        std::function<void()> make;
+        int entries;
+        int skipped;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(locked).constData(), 0600), 0); }, 0, 0,
+         QStringLiteral("侧边栏的小工具列表“%1”不是普通文件，没有读取").arg(locked)},
+        {"a link to an endless device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), locked)); }, 0, 0,
+         QStringLiteral("侧边栏的小工具列表“%1”不是普通文件或不能读取，没有读取").arg(locked)},
+        {"a link to a list elsewhere",
+         [&] {
+             writeList(home + QStringLiteral("/other.txt"), "Dravel/Widget.so\n");
+             ASSERT_TRUE(QFile::link(home + QStringLiteral("/other.txt"), locked));
+         },
+         0, 0, QStringLiteral("侧边栏的小工具列表“%1”不是普通文件或不能读取，没有读取").arg(locked)},
+        {"over a megabyte of empty lines", [&] { writeList(locked, QByteArray(1024 * 1024 + 1, '\n')); }, 0, 0,
+         QStringLiteral("侧边栏的小工具列表“%1”超过 1 MB，没有读取").arg(locked)},
+        {"a megabyte of empty lines", [&] { writeList(locked, QByteArray(1024 * 1024, '\n')); }, 0, 0, QString()},
+        {"5,000 widget lines", [&] { writeList(locked, manyLines); }, 200, 4800,
+         QStringLiteral("侧边栏的小工具列表只读取前 200 个小工具，其余 4800 行没有读取")},
+        {"refused and missing lines among good ones",
+         [&] { writeList(locked, "../x/Widget.so\nGone/Widget.so\n\nClock/Widget.so\n/etc/Widget.so\n"); }, 1, 3, QString()},
+    };
+    const WidgetListFiles lists(widgets, home);
+    for (const Case &c : cases) {
+        QFile::remove(locked);
+        c.make();
+        const QFileInfo before(locked);
+        const QByteArray target = before.symLinkTarget().toUtf8();
+        const WidgetListFiles::Reading reading = lists.readList(true);
+        EXPECT_EQ(reading.entries.size(), c.entries) << c.shape;
+        EXPECT_EQ(reading.skippedLines, c.skipped) << c.shape;
+        EXPECT_EQ(reading.message(), c.message) << c.shape;
+        const QFileInfo after(locked);
+        EXPECT_EQ(after.symLinkTarget().toUtf8(), target) << c.shape;
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << c.shape;
+    }
+    QFile::remove(locked);
 }
 
 } // namespace

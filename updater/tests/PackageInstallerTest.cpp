@@ -98,6 +98,69 @@ TEST_F(PackageInstallerTest, AFailureHalfWayThroughTheSwapPutsTheOldFilesBack)
     }
 }
 
+// Entries under share/ go to the share folder, with the same staging,
+// backups and undoing as the program folder's; nothing of them lands beside
+// the programs.
+TEST_F(PackageInstallerTest, ShareEntriesGoToTheShareFolderAndAreUndoneOnFailure)
+{
+    const QString share = currentTestHome() + QStringLiteral("/share/lumaro");
+    writeFile(share + QStringLiteral("/Update.ini"), "[Update]\nServer=old\n");
+    writeFile(share + QStringLiteral("/Widgets/Dravel/Widget.so"), "old widget", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray bytes = makeZip({
+        {QStringLiteral("Corvane"), "new main program", true},
+        {QStringLiteral("share/Update.ini"), "[Update]\nServer=new\n"},
+        {QStringLiteral("share/Widgets/Dravel/Widget.so"), "new widget", true},
+        {QStringLiteral("share/SKIN/sidebar/background/蓝色.png"), "blue"},
+    });
+    const QMap<QString, QByteArray> programsBefore = snapshot(folder);
+    const QMap<QString, QByteArray> shareBefore = snapshot(share);
+
+    // Four files, two of which replace a file: up to seven moves, each failing once.
+    for (int failAt = 1; failAt <= 7; ++failAt) {
+        SCOPED_TRACE(failAt);
+        writeFile(package, bytes);
+        PackageInstaller installer(folder, share);
+        int calls = 0;
+        installer.rename = [&](const QString &from, const QString &to) {
+            if (++calls == failAt) {
+                errno = EIO;
+                return false;
+            }
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        QString error;
+        ASSERT_TRUE(installer.stage(package, error)) << qPrintable(error);
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Update/Staging/share/Update.ini")));
+        EXPECT_FALSE(installer.swap(error));
+        EXPECT_FALSE(error.contains(QStringLiteral("未能恢复"))) << qPrintable(error);
+        installer.cleanUp();
+        EXPECT_EQ(snapshot(folder), programsBefore);
+        EXPECT_EQ(snapshot(share), shareBefore);
+    }
+
+    writeFile(package, bytes);
+    PackageInstaller installer(folder, share);
+    QString error;
+    ASSERT_TRUE(installer.stage(package, error)) << qPrintable(error);
+    ASSERT_TRUE(installer.swap(error)) << qPrintable(error);
+    installer.cleanUp();
+    const QMap<QString, QByteArray> programs = snapshot(folder);
+    EXPECT_EQ(programs.value(QStringLiteral("Corvane")), QByteArray("100755:new main program"));
+    EXPECT_FALSE(programs.contains(QStringLiteral("share"))) << "a share entry landed beside the programs";
+    const QMap<QString, QByteArray> after = snapshot(share);
+    EXPECT_EQ(after.value(QStringLiteral("Update.ini")), QByteArray("100644:[Update]\nServer=new\n"));
+    EXPECT_EQ(after.value(QStringLiteral("Widgets/Dravel/Widget.so")), QByteArray("100755:new widget"));
+    EXPECT_EQ(after.value(QStringLiteral("SKIN/sidebar/background/蓝色.png")), QByteArray("100644:blue"));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Update")));
+
+    // Without a share folder to go to, such a package is refused before anything moves.
+    writeFile(package, bytes);
+    PackageInstaller noShare(folder);
+    EXPECT_FALSE(noShare.stage(package, error));
+    EXPECT_EQ(error, QStringLiteral("升级包中的“share/Update.ini”属于共享文件夹，但没有找到共享文件夹"));
+    noShare.cleanUp();
+}
+
 TEST_F(PackageInstallerTest, AnInstallationOfAnotherUserIsNotTouched)
 {
     QString error;

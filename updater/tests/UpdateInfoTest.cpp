@@ -36,6 +36,25 @@ TEST(UpdateInfo, CompareVersionTakesTheFirstFourPartsAsNumbers)
             << c.remote << " against " << c.local;
 }
 
+// A signed file may carry any number of notes; the window gets the first
+// few hundred lines, each of a length that fits, and the count of the rest.
+TEST(UpdateInfo, ReleaseNotesAreCappedForTheWindow)
+{
+    const KeyPair key;
+    QStringList notes;
+    notes << QString(1000, QChar(u'长'));
+    for (int i = 1; i < 12000; ++i)
+        notes << QStringLiteral("第%1条").arg(i);
+    const QByteArray text = infoFile(QStringLiteral("0.2"), QByteArray("zip"), notes);
+    UpdateInfo info;
+    QString error;
+    ASSERT_TRUE(UpdateInfo::read(text, key.sign(text), key.publicKey(), info, error)) << qPrintable(error);
+    ASSERT_EQ(info.notes.size(), 300);
+    EXPECT_EQ(info.notes.first(), QString(400, QChar(u'长')) + QStringLiteral("…"));
+    EXPECT_EQ(info.notes.last(), QStringLiteral("第299条"));
+    EXPECT_EQ(info.notesLeftOut, 11700);
+}
+
 // Only a file signed by the configured key is read, and only a whole one.
 TEST(UpdateInfo, ReadsOnlyAWholeFileSignedByTheKey)
 {

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ using namespace UpdateTestKit;
 
 namespace {
 
-const QString kQuestion = QStringLiteral("检测到有可用更新，是否进行更新？");
+const QString kQuestion = QStringLiteral("检测到有可用更新，是否进行更新？\n\n当前版本：0.1\n新版本：0.2");
 
 void writeFile(const QString &path, const QByteArray &data, bool executable = false)
 {
@@ -87,7 +89,8 @@ protected:
         s.settings.server = web.server.base();
         s.settings.publicKey = release.publicKey();
         s.settings.connectTimeoutMs = 2000;
-        s.settings.stallMs = 500;
+        s.settings.stallMs = stallMs;
+        s.settings.infoTimeoutSeconds = infoTimeoutSeconds;
         s.installFolder = folder;
         s.closer.isRunning = [this](ProgramCloser::Program p) {
             return p == ProgramCloser::Program::Sidebar ? sidebarRuns : false;
@@ -112,6 +115,8 @@ protected:
         QSignalSpy finished(&form, &TFmMain::finished);
         ASSERT_TRUE(finished.wait(30000)) << "the updater did not end";
         notes = form.mmoInfo()->toPlainText();
+        progressAtEnd = form.pgb1()->value();
+        versionLine = form.lblVersion()->text();
         EXPECT_FALSE(form.isVisible());
     }
 
@@ -123,6 +128,10 @@ protected:
     QStringList started;
     QStringList logged;
     QString notes;
+    QString versionLine;
+    int progressAtEnd = -1;
+    long stallMs = 500;
+    long infoTimeoutSeconds = 120;
 };
 
 } // namespace
@@ -145,6 +154,8 @@ TEST_F(UpdaterFlowTest, InstallsAGoodSignedPackage)
     EXPECT_EQ(messages.texts(), (QStringList{kQuestion, QStringLiteral("侧边栏正在运行，升级需要关闭侧边栏，是否自动关闭"),
                                              QStringLiteral("升级完成")}));
     EXPECT_EQ(notes, QStringLiteral("一、新增日历视图\n二、修正提醒"));
+    EXPECT_EQ(versionLine, QStringLiteral("当前版本：0.1　　新版本：0.2"));
+    EXPECT_EQ(progressAtEnd, 100);
     const QMap<QString, QByteArray> after = snapshot(folder);
     EXPECT_EQ(after.value(QStringLiteral("Corvane")), QByteArray("100755:main program 0.2"));
     EXPECT_EQ(after.value(QStringLiteral("VERSION")), QByteArray("100644:0.2\n"));
@@ -166,6 +177,11 @@ TEST_F(UpdaterFlowTest, ABadUpdateLeavesTheInstallationAsItWas)
     const KeyPair stranger;
     FakeHttpServer::Response html;
     html.body = "<html><body>维护中</body></html>";
+    // The start of the information file, then nothing more.
+    FakeHttpServer::Response stalledInfo;
+    stalledInfo.body = "[UpdateInfo]";
+    stalledInfo.announcedLength = 4000;
+    stalledInfo.stall = true;
     struct Case
     {
         const char *what;
@@ -197,7 +213,21 @@ TEST_F(UpdaterFlowTest, ABadUpdateLeavesTheInstallationAsItWas)
         {"a package shorter than named",
          [&] { web.package.chop(1); },
          {kQuestion, beginsWith(QStringLiteral("升级包有误，没有安装：升级包的大小不对"))}},
-        {"a package longer than named", [&] { web.package.append('x'); }, {kQuestion, networkError.arg(packageUrl)}},
+        {"a package longer than named", [&] { web.package.append('x'); },
+         {kQuestion, QStringLiteral("升级文件出错:%1,服务器返回的数据过大").arg(packageUrl)}},
+        {"an information file over its cap",
+         [&] {
+             web.info = "[UpdateInfo]\nVersion=0.2\n[VersionInfo]\n" + QByteArray(300 * 1024, 'x');
+             web.signature = release.sign(web.info);
+         },
+         {QStringLiteral("升级文件出错:%1,服务器返回的数据过大").arg(infoUrl)}},
+        {"a server that trickles the information past the time limit",
+         [&] {
+             stallMs = 60000;
+             infoTimeoutSeconds = 1;
+             web.answers.insert("/File/Update/Update4.txt", stalledInfo);
+         },
+         {networkError.arg(infoUrl)}},
         {"an HTML page instead of the package", [&] { web.answers.insert("/File/Update/Update4.zip", html); },
          {kQuestion, beginsWith(QStringLiteral("升级包有误，没有安装：升级包的大小不对"))}},
         {"an entry that climbs out",
@@ -229,13 +259,7 @@ TEST_F(UpdaterFlowTest, ABadUpdateLeavesTheInstallationAsItWas)
          },
          {kQuestion, networkError.arg(packageUrl)}},
         {"a server that stalls in the information",
-         [&] {
-             FakeHttpServer::Response stall;
-             stall.body = "[UpdateInfo]";
-             stall.announcedLength = 4000;
-             stall.stall = true;
-             web.answers.insert("/File/Update/Update4.txt", stall);
-         },
+         [&] { web.answers.insert("/File/Update/Update4.txt", stalledInfo); },
          {networkError.arg(infoUrl)}},
         {"a redirect to another server",
          [&] {
@@ -244,7 +268,8 @@ TEST_F(UpdaterFlowTest, ABadUpdateLeavesTheInstallationAsItWas)
              moved.headers = {{"Location", "http://127.0.0.2:1/File/Update/Update4.zip"}};
              web.answers.insert("/File/Update/Update4.zip", moved);
          },
-         {kQuestion, networkError.arg(packageUrl)}},
+         {kQuestion, QStringLiteral("升级文件出错:%1,拒绝重定向到其他服务器：http://127.0.0.2:1/File/Update/Update4.zip")
+                         .arg(packageUrl)}},
         {"the sidebar may not be closed",
          [&] { sidebarRuns = true; },
          {kQuestion, QStringLiteral("侧边栏正在运行，升级需要关闭侧边栏，是否自动关闭"), QStringLiteral("已放弃升级，升级失败")},
@@ -260,6 +285,8 @@ TEST_F(UpdaterFlowTest, ABadUpdateLeavesTheInstallationAsItWas)
         SetUp();
         web.answers.clear();
         sidebarRuns = false;
+        stallMs = 500;
+        infoTimeoutSeconds = 120;
         messages.clear();
         logged.clear();
         c.change();
@@ -273,6 +300,7 @@ TEST_F(UpdaterFlowTest, ABadUpdateLeavesTheInstallationAsItWas)
                 EXPECT_EQ(texts.at(i), c.texts.at(i));
         }
         EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(progressAtEnd, 0) << "no progress shown for work that did not go through";
         EXPECT_FALSE(QFileInfo::exists(currentTestHome() + QStringLiteral("/evil.txt")));
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Update")));
         EXPECT_TRUE(started.isEmpty());

@@ -23,7 +23,7 @@ TFmDravelSet::TFmDravelSet(TFmDravel *widget)
 {
     setObjectName(QStringLiteral("TFmDravelSet"));
     setWindowTitle(QStringLiteral("大头贴设置"));
-    cbbEffectType->addItems({QStringLiteral("固定"), QStringLiteral("随即"), QStringLiteral("循环")});
+    cbbEffectType->addItems({QStringLiteral("固定"), QStringLiteral("随机"), QStringLiteral("循环")});
     for (int effect = 1; effect <= TransitionEffects::kEffectCount; ++effect)
         cbbEffectTypes->addItem(TransitionEffects::nameOf(effect));
     cbbEffectTypes->setMaxVisibleItems(16);

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSection = QStringLiteral("Widget");
@@ -164,6 +166,44 @@ QPoint TFmWidgetParent::floatingPlace(int defaultLeft, int defaultTop, const QSi
     return {defaultLeft, defaultTop};
 }
 
+QPoint TFmWidgetParent::droppedPlace(const QRect &rect, const QList<QRect> &screens)
+{
+    const QRect strip(rect.left(), rect.top(), rect.width(), qMin(kTitleStrip, rect.height()));
+    if (screens.isEmpty())
+        return rect.topLeft();
+    // Screens do not overlap: the strip is on them when they cover all of it.
+    qint64 covered = 0;
+    for (const QRect &screen : screens) {
+        const QRect common = screen.intersected(strip);
+        covered += qint64(common.width()) * common.height();
+    }
+    if (covered == qint64(strip.width()) * strip.height())
+        return rect.topLeft();
+    const auto overlap = [&rect](const QRect &screen) {
+        const QRect common = screen.intersected(rect);
+        return qint64(common.width()) * common.height();
+    };
+    const auto distance = [&rect](const QRect &screen) {
+        const QPoint d = screen.center() - rect.center();
+        return qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+    };
+    const QRect target = *std::min_element(screens.cbegin(), screens.cend(), [&](const QRect &a, const QRect &b) {
+        const qint64 oa = overlap(a), ob = overlap(b);
+        return oa != ob ? oa > ob : distance(a) < distance(b);
+    });
+    const int x = qMax(target.left(), qMin(rect.left(), target.left() + target.width() - rect.width()));
+    const int y = qMax(target.top(), qMin(rect.top(), target.top() + target.height() - strip.height()));
+    return {x, y};
+}
+
+QList<QRect> TFmWidgetParent::screenGeometries()
+{
+    QList<QRect> geometries;
+    for (const QScreen *screen : QGuiApplication::screens())
+        geometries << screen->geometry();
+    return geometries;
+}
+
 QRect TFmWidgetParent::monitorGeometry() const
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -259,6 +299,7 @@ void TFmWidgetParent::Moving(const QRect &proposed)
 void TFmWidgetParent::Dropped()
 {
     if (!GetLocked()) {
+        move(droppedPlace(geometry(), screenGeometries()));
         FloatDropped();
         return;
     }

@@ -78,8 +78,15 @@ public:
     // Where a floating widget of that size appears: at its stored place, or
     // centred on the monitor when neither coordinate is stored (-1).
     static QPoint floatingPlace(int defaultLeft, int defaultTop, const QSize &size, const QRect &monitor);
+    // Where a floating widget dropped at rect ends: where it is when its
+    // title strip (the top kTitleStrip pixels over its width) lies on a
+    // screen, else moved the least way that puts the strip on the screen it
+    // overlaps most (or the nearest one), so it can always be grabbed again.
+    static QPoint droppedPlace(const QRect &rect, const QList<QRect> &screens);
+    static constexpr int kTitleStrip = 20;
     // The screen the bar stands on (its GetMonitor), else the primary one.
     QRect monitorGeometry() const;
+    static QList<QRect> screenGeometries();
 
     QMenu *pmWidget;
     QAction *mniWinStyle;

@@ -80,7 +80,7 @@ TEST(DravelFrames, TheNextEffectIsKeptPickedAtRandomOrTheNextInTheList)
         // order, current, random pick, next
         {0, 5, 99, 5},     // 固定
         {0, 172, 3, 172},
-        {1, 5, 99, 99},    // 随即
+        {1, 5, 99, 99},    // 随机
         {1, 5, 172, 172},
         {2, 5, 99, 6},     // 循环
         {2, 171, 99, 172},
@@ -239,7 +239,7 @@ TEST_F(DravelTest, TheSettingsDialogShowsAndSetsTheAlbumSettings)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("大头贴设置"));
     ASSERT_EQ(dialog.cbbEffectType->count(), 3);
     EXPECT_EQ(dialog.cbbEffectType->itemText(0), QStringLiteral("固定"));
-    EXPECT_EQ(dialog.cbbEffectType->itemText(1), QStringLiteral("随即"));
+    EXPECT_EQ(dialog.cbbEffectType->itemText(1), QStringLiteral("随机"));
     EXPECT_EQ(dialog.cbbEffectType->itemText(2), QStringLiteral("循环"));
     EXPECT_EQ(dialog.cbbEffectTypes->count(), 172);
     EXPECT_EQ(dialog.cbbEffectTypes->itemText(0), QStringLiteral("擦除（向右）"));

@@ -259,6 +259,41 @@ TEST_F(WidgetFrameworkTest, TheHostHearsOfTheWidgetFromCreationToDestruction)
     EXPECT_TRUE(QFile::exists(userSettings()));
 }
 
+// A drag may end anywhere; the widget ends with at least its title strip
+// on a screen, so it can be grabbed again.
+TEST(WidgetDrop, TheTitleStripEndsOnAScreen)
+{
+    const QList<QRect> one{QRect(0, 0, 1366, 768)};
+    const QList<QRect> two{QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)};
+    const struct
+    {
+        const char *name;
+        QList<QRect> screens;
+        QRect dropped;
+        QPoint place;
+    } cases[] = {
+        {"inside stays", one, QRect(300, 200, 144, 180), QPoint(300, 200)},
+        {"body below the screen, strip on it, stays", one, QRect(300, 700, 144, 180), QPoint(300, 700)},
+        {"mostly off the left edge", one, QRect(-129, 200, 144, 180), QPoint(0, 200)},
+        {"off the right edge", one, QRect(1300, 200, 144, 180), QPoint(1222, 200)},
+        {"strip above the top", one, QRect(300, -60, 144, 180), QPoint(300, 0)},
+        {"strip below the bottom", one, QRect(300, 760, 144, 180), QPoint(300, 748)},
+        {"nowhere near a screen", one, QRect(5000, 5000, 144, 180), QPoint(1222, 748)},
+        {"across the two screens' border stays", two, QRect(1200, 100, 144, 180), QPoint(1200, 100)},
+        {"off the second screen's right edge", two, QRect(3150, 100, 144, 180), QPoint(3056, 100)},
+        {"below the first screen, beside the taller second", two, QRect(100, 1040, 144, 180), QPoint(100, 1004)},
+    };
+    for (const auto &c : cases) {
+        const QPoint place = TFmWidgetParent::droppedPlace(c.dropped, c.screens);
+        EXPECT_EQ(place, c.place) << c.name << ": " << place.x() << "," << place.y();
+        const QRect strip(place, QSize(c.dropped.width(), TFmWidgetParent::kTitleStrip));
+        int covered = 0;
+        for (const QRect &screen : c.screens)
+            covered += screen.intersected(strip).width() * screen.intersected(strip).height();
+        EXPECT_EQ(covered, strip.width() * strip.height()) << c.name;
+    }
+}
+
 TEST(SlidePath, StepsATenthOfTheWayAndEndsExactlyAtTheTarget)
 {
     const struct
