@@ -89,7 +89,7 @@ TFmAlbumTree::TFmAlbumTree(QWidget *parent)
     QGroupBox *order = radioGroup(QStringLiteral("rgPicOrder"), QStringLiteral("相片顺序"),
                                   {QStringLiteral("随机播放"), QStringLiteral("顺序播放")}, m_order);
     QGroupBox *style = radioGroup(QStringLiteral("rgStyleControl"), QStringLiteral("相片播放效果"),
-                                  {QStringLiteral("循环出现相片播放效果"), QStringLiteral("随即出现相片播放效果"),
+                                  {QStringLiteral("循环出现相片播放效果"), QStringLiteral("随机出现相片播放效果"),
                                    QStringLiteral("固定当前相片播放效果")},
                                   m_style);
     m_order->button(0)->setChecked(true);
