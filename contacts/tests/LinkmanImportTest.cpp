@@ -269,7 +269,7 @@ TEST(LinkmanImportRules, TheEncodingIsTheReadingDamagedLeast)
         {"UTF-8 with its mark, chosen", QByteArray("\xEF\xBB\xBF") + table.toUtf8(), Encoding::Utf8, Encoding::Utf8, 0,
          table},
         {"GBK read as the UTF-8 chosen", LegacyCodec::encode(table), Encoding::Utf8, Encoding::Utf8, -1, QString()},
-        {"UTF-8 read as the GB18030 chosen", table.toUtf8(), Encoding::Gb18030, Encoding::Gb18030, 0,
+        {"UTF-8 read as the GB18030 chosen", table.toUtf8(), Encoding::Gb18030, Encoding::Gb18030, -1,
          LegacyCodec::decode(table.toUtf8())},
     };
     for (const Case &c : cases) {

@@ -365,20 +365,27 @@ TEST_F(SyncMapRowsTest, NameLookupsUseIndexesAlsoInOlderAccounts)
 }
 
 // Every statement a sync run makes once per item reads through an index:
-// the find-or-create of each kind, its save and its removal.
+// the find-or-create of each kind, its save, its removal and its re-creation.
 TEST_F(SyncMapRowsTest, PerItemStatementsOfSyncRunsScanNoTable)
 {
-    StatementWatch watch(dm.connection());
+    QStringList scanning;
     for (const Lookup &lookup : lookups()) {
         SCOPED_TRACE(lookup.name);
-        bool isNew = false;
-        QString id;
-        QString projectId;
-        ASSERT_TRUE(lookup.get(dm, false, isNew, id, projectId));
-        lookup.save(dm, id);
-        ASSERT_TRUE(lookup.get(dm, false, isNew, id, projectId));
-        lookup.remove(dm, id);
+        {
+            StatementWatch watch(dm.connection());
+            bool isNew = false;
+            QString id;
+            QString projectId;
+            ASSERT_TRUE(lookup.get(dm, false, isNew, id, projectId));
+            lookup.save(dm, id);
+            ASSERT_TRUE(lookup.get(dm, false, isNew, id, projectId));
+            lookup.remove(dm, id);
+            ASSERT_TRUE(lookup.get(dm, true, isNew, id, projectId));
+            scanning << watch.statementsThatScan();
+        }
+        // The kinds share their outside ids.
+        dm.connection().exec(QStringLiteral("DELETE FROM ") + QLatin1String(lookup.table));
     }
-    const QStringList scanning = watch.statementsThatScan();
+    scanning.removeDuplicates();
     EXPECT_TRUE(scanning.isEmpty()) << qPrintable(scanning.join(u'\n'));
 }
