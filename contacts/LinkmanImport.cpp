@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <stdexcept>
@@ -312,6 +313,14 @@ TDateTime LinkmanImport::ParseDateText(const QString &text)
     const QString value = text.trimmed();
     if (value.isEmpty())
         return 0;
+    // The common form read directly: the formats below go through the
+    // time-zone rules at every try, which costs more than the rest of a
+    // record's import.
+    static const QRegularExpression plainDate(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+    if (const QRegularExpressionMatch match = plainDate.match(value); match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+        return date.isValid() ? DateTimeUtils::fromDate(date) : 0;
+    }
     static const char *const kDateTimes[] = {"yyyy-M-d H:mm:ss", "yyyy/M/d H:mm:ss", "yyyy-M-d H:mm", "yyyy/M/d H:mm",
                                              "yyyy-M-dTH:mm:ss"};
     for (const char *format : kDateTimes) {
