@@ -48,7 +48,10 @@ QStringList StatementWatch::scans(SqlConnection &conn, const QString &sql)
 {
     QStringList found;
     for (const QString &line : plan(conn, sql)) {
-        if (line.startsWith(QLatin1String("SCAN ")) && !line.startsWith(QLatin1String("SCAN CONSTANT ROW")))
+        // A search that names no index or key reads every row as well.
+        const bool scan = line.startsWith(QLatin1String("SCAN ")) && !line.startsWith(QLatin1String("SCAN CONSTANT ROW"));
+        const bool unindexed = line.startsWith(QLatin1String("SEARCH ")) && !line.contains(QLatin1String(" USING "));
+        if (scan || unindexed)
             found << line;
     }
     return found;
