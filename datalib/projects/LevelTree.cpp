@@ -175,7 +175,10 @@ bool LevelTree::findInSubtree(const QString &rootId, const QString &name, QStrin
 
 QString LevelTree::subtreeIdsSql() const
 {
+    // The range lets the code index find the subtree; the prefix test stays
+    // the rule.
     return QStringLiteral("SELECT s.%2 FROM %1 r JOIN %1 s ON s.%2 = r.%2 OR (r.LevelIndex <> '' "
+                          "AND s.LevelIndex >= r.LevelIndex AND s.LevelIndex < r.LevelIndex || char(1114111) "
                           "AND substr(s.LevelIndex, 1, length(r.LevelIndex)) = r.LevelIndex) WHERE r.%2 = ?")
         .arg(table(), key());
 }
