@@ -1,12 +1,16 @@
 #include "LinkmanImport.h"
 
+#include "DataTransaction.h"
 #include "LegacyCodec.h"
 #include "SysSet.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <stdexcept>
 
 namespace {
 
@@ -193,10 +197,86 @@ QString sizeText(qint64 bytes)
 bool isBlankRecord(const QStringList &pieces)
 {
     for (const QString &piece : pieces) {
-        if (!piece.trimmed().isEmpty())
+        if (!LinkmanImport::visibleName(piece).isEmpty())
             return false;
     }
     return true;
+}
+
+bool isInvisible(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return c.isSpace();
+    }
+}
+
+qsizetype countUnreadable(const QString &text)
+{
+    return text.count(QChar::ReplacementCharacter);
+}
+
+// Damage of the bytes read as GB18030: bytes that start or end no
+// character, and characters outside the common set (GB2312 and ASCII) that
+// other text read this way shows at nearly every character while Chinese
+// text holds them only now and then.
+qsizetype gbDamage(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype damage = 0;
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b == 0x80 || b == 0xFF || i + 1 >= n) {
+            ++damage;
+            ++i;
+            continue;
+        }
+        const uchar t = p[i + 1];
+        if (t >= 0x30 && t <= 0x39) {
+            const bool four = i + 3 < n && p[i + 2] >= 0x81 && p[i + 2] <= 0xFE && p[i + 3] >= 0x30 && p[i + 3] <= 0x39;
+            ++damage;
+            i += four ? 4 : 1;
+            continue;
+        }
+        if (t < 0x40 || t == 0x7F || t == 0xFF) {
+            ++damage;
+            ++i;
+            continue;
+        }
+        if (b < 0xA1 || b > 0xF7 || t < 0xA1)
+            ++damage;
+        i += 2;
+    }
+    return damage;
+}
+
+// UTF-16 without a byte-order mark: the ASCII characters of a text file
+// (separators, line breaks) leave zero bytes on one side of their pairs,
+// which text in a one-byte-based encoding never holds.
+LinkmanImport::Encoding utf16ByZeros(const QByteArray &bytes)
+{
+    qsizetype even = 0;
+    qsizetype odd = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\0')
+            ++((i % 2) ? odd : even);
+    }
+    const qsizetype pairs = bytes.size() / 2;
+    if (odd > 0 && odd * 16 >= pairs && even * 8 <= odd)
+        return LinkmanImport::Encoding::Utf16LE;
+    if (even > 0 && even * 16 >= pairs && odd * 8 <= even)
+        return LinkmanImport::Encoding::Utf16BE;
+    return LinkmanImport::Encoding::Auto;
 }
 
 } // namespace
@@ -233,6 +313,14 @@ TDateTime LinkmanImport::ParseDateText(const QString &text)
     const QString value = text.trimmed();
     if (value.isEmpty())
         return 0;
+    // The common form read directly: the formats below go through the
+    // time-zone rules at every try, which costs more than the rest of a
+    // record's import.
+    static const QRegularExpression plainDate(QStringLiteral("^(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})$"));
+    if (const QRegularExpressionMatch match = plainDate.match(value); match.hasMatch()) {
+        const QDate date(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+        return date.isValid() ? DateTimeUtils::fromDate(date) : 0;
+    }
     static const char *const kDateTimes[] = {"yyyy-M-d H:mm:ss", "yyyy/M/d H:mm:ss", "yyyy-M-d H:mm", "yyyy/M/d H:mm",
                                              "yyyy-M-dTH:mm:ss"};
     for (const char *format : kDateTimes) {
@@ -249,13 +337,18 @@ TDateTime LinkmanImport::ParseDateText(const QString &text)
     return 0;
 }
 
-bool LinkmanImport::SetText(const QString &text, QChar separator, QString &error)
+bool LinkmanImport::SetText(const QString &text, QChar separator, QString &error, const std::atomic<bool> *cancel)
 {
     clear();
     m_text = text;
     m_separator = separator;
     RecordReader reader(m_text, separator);
     for (;;) {
+        if (cancel && m_records.size() % 1024 == 0 && cancel->load()) {
+            error.clear();
+            clear();
+            return false;
+        }
         const RecordStart start{reader.position(), reader.line()};
         const RecordReader::Result result = reader.next(nullptr, m_limits.columns);
         if (result == RecordReader::Result::End)
@@ -296,40 +389,91 @@ QStringList LinkmanImport::dataRecord(int k) const
 
 void LinkmanImport::clear()
 {
+    m_encoding = Encoding::Utf8;
+    m_unreadable = 0;
+    m_next = 0;
     m_text.clear();
     m_records.clear();
     m_sources.clear();
 }
 
-QString LinkmanImport::DecodeText(const QByteArray &bytes)
+QString LinkmanImport::encodingName(Encoding encoding)
 {
-    // Stateless: a character cut off at the end shows as damaged.
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless).decode(bytes);
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless).decode(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    const QString text = QString::fromUtf8(bytes);
-    // A UTF-8 file with a damaged byte or two is still UTF-8; GBK text read
-    // as UTF-8 is damaged at nearly every Chinese character, and a sound
-    // character comes out only by chance.
-    qsizetype damaged = 0;
-    qsizetype wide = 0;
-    for (const QChar c : text) {
-        if (c == QChar::ReplacementCharacter)
-            ++damaged;
-        else if (c.unicode() >= 0x80)
-            ++wide;
+    switch (encoding) {
+    case Encoding::Auto:
+        return QStringLiteral("自动");
+    case Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Encoding::Gb18030:
+        return QStringLiteral("GB18030（GBK）");
+    case Encoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case Encoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
     }
-    if (damaged == 0 || damaged * 4 <= wide)
-        return text;
-    return LegacyCodec::decode(bytes);
+    return QString();
 }
 
-bool LinkmanImport::ReadFileText(const QString &path, qint64 maxBytes, QString &text, QString &error)
+LinkmanImport::Decoded LinkmanImport::Decode(const QByteArray &bytes, Encoding choice)
 {
-    text.clear();
+    QByteArrayView body(bytes);
+    Encoding encoding = choice;
+    const auto dropMark = [&](const char *mark, Encoding marked) {
+        if (!bytes.startsWith(mark) || (choice != Encoding::Auto && choice != marked))
+            return false;
+        body = body.sliced(qstrlen(mark));
+        encoding = marked;
+        return true;
+    };
+    if (!dropMark("\xFF\xFE", Encoding::Utf16LE) && !dropMark("\xFE\xFF", Encoding::Utf16BE)
+        && !dropMark("\xEF\xBB\xBF", Encoding::Utf8) && choice == Encoding::Auto) {
+        encoding = utf16ByZeros(bytes);
+    }
+    Decoded decoded;
+    if (encoding == Encoding::Auto) {
+        // Chinese text in GB18030 read as UTF-8 is damaged at nearly every
+        // character, and UTF-8 read as GB18030 at nearly every other one
+        // (bytes that pair into no character or into rare ones): the reading
+        // damaged less is the file's. A tie goes to UTF-8 unless it read no
+        // character past ASCII at all.
+        const QString utf8 = QString::fromUtf8(body);
+        const qsizetype utf8Damage = countUnreadable(utf8);
+        const bool wide = std::any_of(utf8.cbegin(), utf8.cend(), [](QChar c) {
+            return c.unicode() >= 0x80 && c != QChar::ReplacementCharacter;
+        });
+        const qsizetype gb = utf8Damage == 0 ? 0 : gbDamage(body.toByteArray());
+        if (utf8Damage == 0 || utf8Damage < gb || (utf8Damage == gb && wide)) {
+            decoded.text = utf8;
+            decoded.encoding = Encoding::Utf8;
+            decoded.unreadable = utf8Damage;
+            return decoded;
+        }
+        encoding = Encoding::Gb18030;
+    }
+    decoded.encoding = encoding;
+    switch (encoding) {
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        // Stateless: a character cut off at the end shows as damaged.
+        decoded.text = QStringDecoder(encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                    : QStringConverter::Utf16BE,
+                                      QStringConverter::Flag::Stateless)
+                           .decode(body);
+        break;
+    case Encoding::Gb18030:
+        decoded.text = LegacyCodec::decode(body.toByteArray());
+        break;
+    default:
+        decoded.text = QString::fromUtf8(body);
+        break;
+    }
+    decoded.unreadable = countUnreadable(decoded.text);
+    return decoded;
+}
+
+bool LinkmanImport::ReadFileBytes(const QString &path, qint64 maxBytes, QByteArray &bytes, QString &error)
+{
+    bytes.clear();
     const QFileInfo info(path);
     QFile file(path);
     // Only a regular file: a device or a pipe may never end.
@@ -347,65 +491,109 @@ bool LinkmanImport::ReadFileText(const QString &path, qint64 maxBytes, QString &
         error = QStringLiteral("无法读取文件“%1”：%2").arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.read(maxBytes + 1);
+    bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes) {
+        bytes.clear();
         error = tooLarge;
         return false;
     }
-    text = DecodeText(bytes);
     return true;
 }
 
-bool LinkmanImport::Load(const QString &path, QChar separator, QString &error)
+bool LinkmanImport::Load(const QString &path, QChar separator, QString &error, Encoding choice,
+                         const std::atomic<bool> *cancel)
 {
     clear();
-    QString text;
-    if (!ReadFileText(path, m_limits.fileBytes, text, error))
+    QByteArray bytes;
+    if (!ReadFileBytes(path, m_limits.fileBytes, bytes, error))
         return false;
-    return SetText(text, separator, error);
+    Decoded decoded = Decode(bytes, choice);
+    bytes = QByteArray();
+    if (!SetText(decoded.text, separator, error, cancel))
+        return false;
+    m_encoding = decoded.encoding;
+    m_unreadable = decoded.unreadable;
+    return true;
 }
 
-void LinkmanImport::ApplyFields(TLinkman &linkman, const QStringList &pieces, const QList<TNameIndex> &mapping,
-                                bool skipName)
+QString LinkmanImport::readingText() const
 {
+    QString text = QStringLiteral("文件按%1编码读取").arg(encodingName(m_encoding));
+    if (m_unreadable > 0)
+        text += QStringLiteral("，有%1个字符无法识别").arg(m_unreadable);
+    return text + QStringLiteral("。");
+}
+
+QString LinkmanImport::visibleName(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isInvisible(text.at(begin)))
+        ++begin;
+    while (end > begin && isInvisible(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+int LinkmanImport::ApplyFields(TLinkman &linkman, const QStringList &pieces, const QList<TNameIndex> &mapping,
+                               bool skipName)
+{
+    int unreadable = 0;
     for (int f = 0; f < kFieldCount && f < mapping.size(); ++f) {
         const int index = mapping[f].Index;
         if (index <= 0 || index > pieces.size() || (skipName && f == kNameField))
             continue;
         const QString &value = pieces[index - 1];
+        // A value the file does not give, or gives damaged, never takes the
+        // place of what is stored.
+        if (visibleName(value).isEmpty())
+            continue;
+        if (value.contains(QChar::ReplacementCharacter)) {
+            ++unreadable;
+            continue;
+        }
         const ImportField &field = kFields[f];
         switch (field.kind) {
         case Kind::Text:
             linkman.*field.field = value;
             break;
         case Kind::Sex:
-            linkman.Sex = ParseSexText(value);
+            if (const quint8 sex = ParseSexText(value.trimmed()))
+                linkman.Sex = sex;
+            else
+                ++unreadable;
             break;
         case Kind::Date:
-            linkman.Birthday = ParseDateText(value);
+            if (const TDateTime date = ParseDateText(value); date != 0)
+                linkman.Birthday = date;
+            else
+                ++unreadable;
             break;
         }
     }
+    return unreadable;
 }
 
 LinkmanImport::Outcome LinkmanImport::ImportRecord(IDataInterface &data, const QStringList &pieces,
                                                    const QList<TNameIndex> &mapping, const Options &options,
-                                                   QString &error)
+                                                   QString &error, int *unreadable)
 {
+    if (unreadable)
+        *unreadable = 0;
     if (isBlankRecord(pieces))
         return Outcome::Blank;
     TLinkman linkman;
     data.InitLinkman(linkman);
     bool existed = false;
-    if (mapping.value(kNameField).Index > 0) {
-        TLinkman read;
-        ApplyFields(read, pieces, mapping, false);
+    if (const int index = mapping.value(kNameField).Index; index > 0) {
         // The name as the lookup sees it is the name stored, so that " 王五 "
         // and "王五" are one contact; a blank name would match every other
         // record without one.
-        const QString name = read.Name.trimmed();
+        const QString name = visibleName(pieces.value(index - 1));
         if (name.isEmpty())
             return Outcome::NoName;
+        if (name.contains(QChar::ReplacementCharacter))
+            return Outcome::Unreadable;
         TLinkman existing;
         if (data.GetLinkmanByName(existing, name)) {
             if (options.rule == DuplicateRule::NoImport)
@@ -418,8 +606,80 @@ LinkmanImport::Outcome LinkmanImport::ImportRecord(IDataInterface &data, const Q
             linkman.TypeName = options.typeNames;
         }
     }
-    ApplyFields(linkman, pieces, mapping, true);
+    const int damaged = ApplyFields(linkman, pieces, mapping, true);
+    if (unreadable)
+        *unreadable = damaged;
     if (!data.SaveLinkman(linkman, error))
         return Outcome::Failed;
     return existed ? Outcome::Updated : Outcome::Added;
+}
+
+QList<LinkmanImport::Record> LinkmanImport::nextRecords(int count)
+{
+    QList<Record> records;
+    const int end = std::min(dataCount(), m_next + count);
+    records.reserve(end - m_next);
+    if (m_next >= end)
+        return records;
+    // One reader over the run of records: each is read once.
+    RecordReader reader(m_text, m_separator, m_records[m_next + 1].at);
+    for (; m_next < end; ++m_next) {
+        Record record;
+        record.line = m_records[m_next + 1].line;
+        reader.next(&record.fields, m_limits.columns);
+        records << std::move(record);
+    }
+    return records;
+}
+
+bool LinkmanImport::ImportRecords(IDataInterface &data, const QList<Record> &records, const QList<TNameIndex> &mapping,
+                                  const Options &options, Tally &tally, QString &error)
+{
+    Tally batch;
+    error = RunInTransaction(data, [&] {
+        batch = Tally{};
+        for (const Record &record : records) {
+            QString failure;
+            int unreadable = 0;
+            const Outcome outcome = ImportRecord(data, record.fields, mapping, options, failure, &unreadable);
+            if (outcome == Outcome::Failed)
+                throw std::runtime_error(QStringLiteral("第%1行：%2").arg(record.line).arg(failure).toStdString());
+            ++batch.outcomes[int(outcome)];
+            ++batch.records;
+            if (unreadable > 0) {
+                ++batch.rowsWithUnreadable;
+                batch.unreadableValues += unreadable;
+            }
+        }
+    });
+    if (!error.isEmpty())
+        return false;
+    for (int i = 0; i <= int(Outcome::Failed); ++i)
+        tally.outcomes[i] += batch.outcomes[i];
+    tally.rowsWithUnreadable += batch.rowsWithUnreadable;
+    tally.unreadableValues += batch.unreadableValues;
+    tally.records += batch.records;
+    return true;
+}
+
+QString LinkmanImport::Tally::text() const
+{
+    const int nameless = count(Outcome::NoName);
+    const int unreadableNames = count(Outcome::Unreadable);
+    QString text = QStringLiteral("新增%1个，更新%2个，跳过%3行")
+                       .arg(count(Outcome::Added))
+                       .arg(count(Outcome::Updated))
+                       .arg(count(Outcome::Skipped) + nameless + unreadableNames);
+    QStringList reasons;
+    if (nameless > 0)
+        reasons << QStringLiteral("%1行没有姓名").arg(nameless);
+    if (unreadableNames > 0)
+        reasons << QStringLiteral("%1行的姓名无法识别").arg(unreadableNames);
+    if (!reasons.isEmpty())
+        text += QStringLiteral("（其中") + reasons.join(QStringLiteral("，")) + QStringLiteral("）");
+    if (rowsWithUnreadable > 0)
+        text += QStringLiteral("；%1行有无法识别的值（共%2个），这些值没有导入，原有的值保留")
+                    .arg(rowsWithUnreadable)
+                    .arg(unreadableValues);
+    return text;
 }

@@ -1,6 +1,5 @@
 #include "TFmImportLinkman.h"
 
-#include "DataTransaction.h"
 #include "LumaroApplication.h"
 #include "MessageService.h"
 #include "WaitCursor.h"
@@ -9,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -21,12 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <memory>
 
 namespace {
 
@@ -81,6 +82,14 @@ TFmImportLinkman::TFmImportLinkman(IDataInterface &data, LinkmanViewDialogs dial
     m_next->setObjectName(QStringLiteral("btnNext"));
     m_close = new QPushButton(QStringLiteral("关闭"));
     m_close->setObjectName(QStringLiteral("btnClose"));
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_cancelWork = new QPushButton(QStringLiteral("取消"));
+    m_cancelWork->setObjectName(QStringLiteral("btnCancelWork"));
+    m_cancelWork->setVisible(false);
+    connect(m_cancelWork, &QPushButton::clicked, this, &TFmImportLinkman::CancelWork);
+    buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_cancelWork);
     buttons->addStretch();
     buttons->addWidget(m_pre);
     buttons->addWidget(m_next);
@@ -125,7 +134,26 @@ QWidget *TFmImportLinkman::buildFilePage()
         });
     }
     m_separators[0]->setChecked(true);
+    auto *encodingRow = new QHBoxLayout;
+    encodingRow->addWidget(new QLabel(QStringLiteral("编码")));
+    m_encoding = new QComboBox;
+    m_encoding->setObjectName(QStringLiteral("cbEncoding"));
+    for (const auto encoding : {LinkmanImport::Encoding::Auto, LinkmanImport::Encoding::Utf8,
+                                LinkmanImport::Encoding::Gb18030, LinkmanImport::Encoding::Utf16LE,
+                                LinkmanImport::Encoding::Utf16BE})
+        m_encoding->addItem(LinkmanImport::encodingName(encoding), int(encoding));
+    encodingRow->addWidget(m_encoding, 1);
+    optionLayout->addLayout(encodingRow);
+    // Another encoding reads the file again.
+    connect(m_encoding, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_file->text().isEmpty())
+            LoadSourceFile();
+    });
     layout->addWidget(options);
+    m_reading = new QLabel;
+    m_reading->setObjectName(QStringLiteral("lblReading"));
+    m_reading->setWordWrap(true);
+    layout->addWidget(m_reading);
     layout->addStretch();
     return page;
 }
@@ -238,24 +266,95 @@ void TFmImportLinkman::chooseFile()
     m_file->setText(path);
 }
 
+TFmImportLinkman::~TFmImportLinkman()
+{
+    if (m_worker) {
+        // The thread reads only what it was handed, and stops when asked.
+        m_cancel = true;
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+void TFmImportLinkman::runOffThread(std::function<void()> work, std::function<void()> done)
+{
+    QThread *thread = QThread::create(std::move(work));
+    m_worker = thread;
+    connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)] {
+        m_worker = nullptr;
+        thread->deleteLater();
+        done();
+    });
+    thread->start();
+}
+
+void TFmImportLinkman::setWorking(const QString &status)
+{
+    m_status->setText(status);
+    m_cancelWork->setVisible(!status.isEmpty());
+    m_cancelWork->setEnabled(true);
+}
+
+void TFmImportLinkman::CancelWork()
+{
+    if (!busy())
+        return;
+    m_cancel = true;
+    m_cancelWork->setEnabled(false);
+}
+
 void TFmImportLinkman::LoadSourceFile()
 {
-    WaitCursor wait;
+    // The records being imported are read from the file loaded.
+    if (m_importing)
+        return;
     for (int field = 0; field < LinkmanImport::kFieldCount; ++field)
         setMapping(field, TNameIndex());
     m_src->clear();
+    m_import.clear();
+    m_reading->clear();
+    if (m_worker) {
+        // The file being read is no longer the one wanted: read again once
+        // that reading has stopped.
+        m_reloadPending = true;
+        m_cancel = true;
+        return;
+    }
     const QString path = m_file->text();
-    QString error;
     if (!QFileInfo(path).isFile()) {
-        m_import.clear();
+        showStep();
+        Q_EMIT sourceLoaded();
         return;
     }
-    if (!m_import.Load(path, separator(), error)) {
-        LumaroApplication::messages().info(this, error);
-        return;
-    }
-    for (const TNameIndex &source : m_import.sources())
-        addSource(source);
+    m_cancel = false;
+    auto loaded = std::make_shared<LinkmanImport>();
+    auto error = std::make_shared<QString>();
+    auto ok = std::make_shared<bool>(false);
+    const QChar sep = separator();
+    const auto encoding = LinkmanImport::Encoding(m_encoding->currentData().toInt());
+    setWorking(QStringLiteral("正在读取文件……"));
+    runOffThread([=, this] { *ok = loaded->Load(path, sep, *error, encoding, &m_cancel); },
+                 [=, this] {
+                     setWorking(QString());
+                     if (m_reloadPending) {
+                         m_reloadPending = false;
+                         LoadSourceFile();
+                         return;
+                     }
+                     if (*ok) {
+                         m_import = std::move(*loaded);
+                         for (const TNameIndex &source : m_import.sources())
+                             addSource(source);
+                         m_reading->setText(m_import.readingText());
+                     } else if (!error->isEmpty()) {
+                         LumaroApplication::messages().info(this, *error);
+                     } else {
+                         m_reading->setText(QStringLiteral("读取文件已取消。"));
+                     }
+                     showStep();
+                     Q_EMIT sourceLoaded();
+                 });
+    showStep();
 }
 
 void TFmImportLinkman::addSource(const TNameIndex &source, int beforeRow)
@@ -342,8 +441,8 @@ void TFmImportLinkman::CancelMap()
 void TFmImportLinkman::showStep()
 {
     m_pages->setCurrentIndex(m_step);
-    m_pre->setEnabled(m_step > 0);
-    m_next->setEnabled(m_step < 2 && QFileInfo(m_file->text()).isFile());
+    m_pre->setEnabled(m_step > 0 && !m_importing);
+    m_next->setEnabled(m_step < 2 && !busy() && QFileInfo(m_file->text()).isFile());
 }
 
 void TFmImportLinkman::NextStep()
@@ -383,67 +482,96 @@ void TFmImportLinkman::SelectLinkmanType()
 
 bool TFmImportLinkman::StartImport()
 {
-    LinkmanImport::Options options;
-    options.rule = m_noImport->isChecked() ? LinkmanImport::DuplicateRule::NoImport : LinkmanImport::DuplicateRule::Update;
-    options.typeIds = m_typeIds;
-    options.typeNames = m_typeNames;
-    const QList<TNameIndex> fields = mapping();
-    const int count = m_import.dataCount();
-    // Records by outcome.
-    int counts[int(LinkmanImport::Outcome::Failed) + 1] = {};
-    QString failure;
-    {
-        WaitCursor wait;
-        m_importing = true;
-        for (QPushButton *button : {m_pre, m_close, m_start, m_next})
-            button->setEnabled(false);
-        m_progress->setValue(0);
-        m_progress->setVisible(true);
-        // One transaction: a file imports whole or not at all, so that a
-        // failure never leaves half of it behind while saying it is done.
-        failure = RunInTransaction(m_data, [&] {
-            std::fill(std::begin(counts), std::end(counts), 0);
-            const int lines = count + 1;
-            for (int k = 1; k <= count; ++k) {
-                m_progress->setValue(int(std::ceil((k + 1) * 100.0 / lines)));
-                QApplication::processEvents();
-                QString error;
-                const LinkmanImport::Outcome outcome =
-                    LinkmanImport::ImportRecord(m_data, m_import.dataRecord(k - 1), fields, options, error);
-                if (outcome == LinkmanImport::Outcome::Failed)
-                    throw std::runtime_error(
-                        QStringLiteral("第%1行：%2").arg(m_import.dataLine(k - 1)).arg(error).toStdString());
-                ++counts[int(outcome)];
-            }
-        });
-        m_importing = false;
-        m_progress->setVisible(false);
-        for (QPushButton *button : {m_pre, m_close, m_start})
-            button->setEnabled(true);
-        m_next->setEnabled(false);
-    }
-    if (!failure.isEmpty()) {
-        LumaroApplication::messages().info(
-            this, QStringLiteral("导入失败，文件中的人脉都没有导入，下列信息供参考:%1").arg(failure));
+    if (busy())
         return false;
-    }
-    const auto countOf = [&counts](LinkmanImport::Outcome outcome) { return counts[int(outcome)]; };
-    const int nameless = countOf(LinkmanImport::Outcome::NoName);
-    QString done = QStringLiteral("从文件导入人脉完成：新增%1个，更新%2个，跳过%3行")
-                       .arg(countOf(LinkmanImport::Outcome::Added))
-                       .arg(countOf(LinkmanImport::Outcome::Updated))
-                       .arg(countOf(LinkmanImport::Outcome::Skipped) + nameless);
-    if (nameless > 0)
-        done += QStringLiteral("（其中%1行没有姓名）").arg(nameless);
-    LumaroApplication::messages().info(this, done + QStringLiteral("。"));
-    accept();
+    m_options.rule =
+        m_noImport->isChecked() ? LinkmanImport::DuplicateRule::NoImport : LinkmanImport::DuplicateRule::Update;
+    m_options.typeIds = m_typeIds;
+    m_options.typeNames = m_typeNames;
+    m_fields = mapping();
+    m_tally = LinkmanImport::Tally{};
+    m_import.rewind();
+    m_cancel = false;
+    m_importing = true;
+    for (QPushButton *button : {m_pre, m_close, m_start, m_next})
+        button->setEnabled(false);
+    m_progress->setValue(0);
+    m_progress->setVisible(true);
+    setWorking(QStringLiteral("正在导入……"));
+    importNextBatch();
     return true;
+}
+
+void TFmImportLinkman::importNextBatch()
+{
+    // The records are split off this thread while it answers; they are
+    // written here, where the data interface lives.
+    auto batch = std::make_shared<QList<LinkmanImport::Record>>();
+    LinkmanImport *import = &m_import;
+    runOffThread([batch, import] { *batch = import->nextRecords(kBatchRecords); },
+                 [this, batch] {
+                     if (batch->isEmpty()) {
+                         finishImport(QString(), false);
+                         return;
+                     }
+                     QString error;
+                     if (!LinkmanImport::ImportRecords(m_data, *batch, m_fields, m_options, m_tally, error)) {
+                         finishImport(error, false);
+                         return;
+                     }
+                     m_storedAny = true;
+                     const int lines = m_import.dataCount() + 1;
+                     m_progress->setValue(std::min(100, int(std::ceil((m_tally.records + 1) * 100.0 / lines))));
+                     if (m_cancel) {
+                         finishImport(QString(), true);
+                         return;
+                     }
+                     importNextBatch();
+                 });
+}
+
+void TFmImportLinkman::finishImport(const QString &error, bool cancelled)
+{
+    m_importing = false;
+    setWorking(QString());
+    m_progress->setVisible(false);
+    for (QPushButton *button : {m_pre, m_close, m_start})
+        button->setEnabled(true);
+    m_next->setEnabled(false);
+    const QString done = m_tally.text();
+    QString reading;
+    if (m_import.unreadable() > 0)
+        reading = m_import.readingText();
+    if (!error.isEmpty()) {
+        if (m_tally.records == 0)
+            LumaroApplication::messages().info(
+                this, QStringLiteral("导入失败，文件中的人脉都没有导入，下列信息供参考:%1").arg(error));
+        else
+            LumaroApplication::messages().info(
+                this, QStringLiteral("导入失败，下列信息供参考:%1\n此前的%2行已经导入：%3。出错的一批及其后的行没有导入。")
+                          .arg(error, QString::number(m_tally.records), done));
+        Q_EMIT importFinished(false);
+        return;
+    }
+    if (cancelled) {
+        LumaroApplication::messages().info(
+            this, QStringLiteral("导入已取消。已导入%1行：%2；其余的行没有导入。%3").arg(QString::number(m_tally.records), done, reading));
+        Q_EMIT importFinished(false);
+        return;
+    }
+    LumaroApplication::messages().info(this, QStringLiteral("从文件导入人脉完成：") + done + QStringLiteral("。") + reading);
+    accept();
+    Q_EMIT importFinished(true);
 }
 
 void TFmImportLinkman::reject()
 {
-    if (!m_importing)
-        TFmModal::reject();
+    // Esc while the file is read or imported asks the work to stop.
+    if (busy()) {
+        CancelWork();
+        return;
+    }
+    TFmModal::reject();
 }
 
 bool TFmImportLinkman::dropOn(QTreeWidget *list, const QPoint &pos, QObject *source)
@@ -507,5 +635,6 @@ bool ExecuteImportLinkman(IDataInterface &data, const LinkmanViewDialogs &dialog
 {
     TFmImportLinkman dialog(data, dialogs, owner);
     dialog.ResetWizard();
-    return dialog.exec() == QDialog::Accepted;
+    // Batches kept by an import that failed or was cancelled are shown too.
+    return dialog.exec() == QDialog::Accepted || dialog.storedAny();
 }

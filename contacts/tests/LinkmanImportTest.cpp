@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -227,6 +230,74 @@ TEST(LinkmanImportRules, FilesAreReadAsUtf16Utf8OrElseGb18030)
     EXPECT_TRUE(missing.sources().isEmpty());
 }
 
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST(LinkmanImportRules, TheEncodingIsTheReadingDamagedLeast)
+{
+    using Encoding = LinkmanImport::Encoding;
+    const QString table = QStringLiteral("姓名,单位\n张三,北京某公司\n");
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        Encoding choice;
+        Encoding encoding;
+        int unreadable; // -1: some
+        QString text;   // empty: not compared
+    };
+    const Case cases[] = {
+        // Read as GBK this was "wang,鍖椾含?": the pairs of its bytes are
+        // rare characters or none.
+        {"UTF-8, few Chinese characters, one bad byte", QByteArray("name,city\nwang,") + QStringLiteral("北京").toUtf8() + "\xB1\n",
+         Encoding::Auto, Encoding::Utf8, 1, QStringLiteral("name,city\nwang,北京\uFFFD\n")},
+        {"GBK", LegacyCodec::encode(table), Encoding::Auto, Encoding::Gb18030, 0, table},
+        {"GBK with a character past GB2312", LegacyCodec::encode(QStringLiteral("姓名\n朱镕基\n")), Encoding::Auto,
+         Encoding::Gb18030, 0, QStringLiteral("姓名\n朱镕基\n")},
+        {"UTF-16LE without a mark", utf16(table, false), Encoding::Auto, Encoding::Utf16LE, 0, table},
+        {"UTF-16BE without a mark", utf16(table, true), Encoding::Auto, Encoding::Utf16BE, 0, table},
+        {"ASCII", QByteArray("a,b\n"), Encoding::Auto, Encoding::Utf8, 0, QStringLiteral("a,b\n")},
+        {"UTF-8 with its mark, chosen", QByteArray("\xEF\xBB\xBF") + table.toUtf8(), Encoding::Utf8, Encoding::Utf8, 0,
+         table},
+        {"GBK read as the UTF-8 chosen", LegacyCodec::encode(table), Encoding::Utf8, Encoding::Utf8, -1, QString()},
+        {"UTF-8 read as the GB18030 chosen", table.toUtf8(), Encoding::Gb18030, Encoding::Gb18030, -1,
+         LegacyCodec::decode(table.toUtf8())},
+    };
+    for (const Case &c : cases) {
+        const LinkmanImport::Decoded decoded = LinkmanImport::Decode(c.bytes, c.choice);
+        EXPECT_EQ(decoded.encoding, c.encoding) << c.name;
+        if (c.unreadable < 0) {
+            EXPECT_GT(decoded.unreadable, 0) << c.name;
+        } else {
+            EXPECT_EQ(decoded.unreadable, c.unreadable) << c.name;
+        }
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(decoded.text, c.text) << c.name;
+        }
+    }
+}
+
+TEST(LinkmanImportRules, NamesOfOnlyInvisibleCharactersAreBlank)
+{
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("\u200B"), QString()},
+        {QStringLiteral(" \u200B\uFEFF\u3000\u00AD\u2060 "), QString()},
+        {QStringLiteral("\u200B王五\u200D "), QStringLiteral("王五")},
+        {QStringLiteral("王\u200B五"), QStringLiteral("王\u200B五")},
+    };
+    for (const auto &[text, name] : names)
+        EXPECT_EQ(LinkmanImport::visibleName(text), name) << text.toStdString();
+}
+
 class LinkmanImportTest : public ContactsFixture
 {
 protected:
@@ -273,6 +344,27 @@ protected:
     }
 
     int linkmanCount() { return int(liveLinkmans().size()); }
+
+    // Names the file in the wizard's box and waits until it is read.
+    static void loadFile(TFmImportLinkman &wizard, const QString &path)
+    {
+        QSignalSpy loaded(&wizard, &TFmImportLinkman::sourceLoaded);
+        wizard.btnSelFile()->setText(path);
+        ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(20000));
+        EXPECT_FALSE(wizard.busy());
+    }
+
+    // Starts the import and waits for its end; true when it completed.
+    static bool runImport(TFmImportLinkman &wizard)
+    {
+        QSignalSpy finished(&wizard, &TFmImportLinkman::importFinished);
+        if (!wizard.StartImport())
+            return false;
+        EXPECT_TRUE(wizard.btnCancelWork()->isVisibleTo(&wizard));
+        if (finished.isEmpty() && !finished.wait(60000))
+            return false;
+        return finished.first().first().toBool();
+    }
 
     QTemporaryDir dir;
     int files = 0;
@@ -405,8 +497,9 @@ TEST_F(LinkmanImportTest, WizardMapsByDragAutoMapAndCancel)
     wizard.ResetWizard();
     EXPECT_FALSE(wizard.btnNext()->isEnabled());
     EXPECT_EQ(wizard.lvPartnership()->topLevelItem(9)->text(0), QStringLiteral("手机"));
-    wizard.btnSelFile()->setText(writeFile(QStringLiteral("姓名,手机,移动电话,备注\n张三,1,2,3\n").toUtf8()));
+    loadFile(wizard, writeFile(QStringLiteral("姓名,手机,移动电话,备注\n张三,1,2,3\n").toUtf8()));
     EXPECT_TRUE(wizard.btnNext()->isEnabled());
+    EXPECT_EQ(wizard.lblReading()->text(), QStringLiteral("文件按UTF-8编码读取。"));
     wizard.NextStep();
     ASSERT_EQ(wizard.step(), 1);
     wizard.NextStep();
@@ -436,7 +529,9 @@ TEST_F(LinkmanImportTest, WizardMapsByDragAutoMapAndCancel)
     EXPECT_EQ(sources(), (QStringList{"移动电话3", "姓名1", "手机2", "备注4"}));
     // Another separator splits the header again and drops the mapping.
     wizard.MapSource(0, 9);
+    QSignalSpy loaded(&wizard, &TFmImportLinkman::sourceLoaded);
     wizard.rbSpeChar(2)->setChecked(true);
+    ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(20000));
     EXPECT_EQ(wizard.mappedCount(), 0);
     EXPECT_EQ(sources(), QStringList(QStringLiteral("姓名,手机,移动电话,备注1")));
 }
@@ -447,20 +542,20 @@ TEST_F(LinkmanImportTest, WizardRefusesADamagedFileAndCountsWhatItImported)
     {
         TFmImportLinkman wizard(dm, dialogs);
         wizard.ResetWizard();
-        wizard.btnSelFile()->setText(writeFile(QStringLiteral("姓名,单位\n张三,\"北京\n李四,上海\n").toUtf8()));
+        loadFile(wizard, writeFile(QStringLiteral("姓名,单位\n张三,\"北京\n李四,上海\n").toUtf8()));
         EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("第2行开始的引号没有结束，文件不能导入。请检查这一行的引号。")));
         EXPECT_EQ(wizard.lvSrc()->topLevelItemCount(), 0);
     }
     boxes.clear();
     TFmImportLinkman wizard(dm, dialogs);
     wizard.ResetWizard();
-    wizard.btnSelFile()->setText(writeFile(QStringLiteral("姓名,单位\n张三,甲\n李四,乙\n 张三 ,丙\n").toUtf8()));
+    loadFile(wizard, writeFile(QStringLiteral("姓名,单位\n张三,甲\n李四,乙\n 张三 ,丙\n").toUtf8()));
     EXPECT_TRUE(boxes.texts().isEmpty());
     wizard.NextStep();
     wizard.AutoMap();
     wizard.NextStep();
     ASSERT_EQ(wizard.step(), 2);
-    EXPECT_TRUE(wizard.StartImport());
+    EXPECT_TRUE(runImport(wizard));
     EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("从文件导入人脉完成：新增1个，更新2个，跳过0行。")));
     EXPECT_EQ(linkmanCount(), 2);
     EXPECT_EQ(byName(QStringLiteral("张三")).CompanyName, QStringLiteral("丙"));
@@ -499,7 +594,7 @@ TEST_F(LinkmanImportTest, ImportSavesEveryLineOrNothingAndSaysWhich)
         boxes.clear();
         TFmImportLinkman wizard(dm, dialogs);
         wizard.ResetWizard();
-        wizard.btnSelFile()->setText(file);
+        loadFile(wizard, file);
         wizard.NextStep();
         wizard.AutoMap();
         wizard.NextStep();
@@ -512,7 +607,7 @@ TEST_F(LinkmanImportTest, ImportSavesEveryLineOrNothingAndSaysWhich)
                 "CREATE TEMP TRIGGER fail_li BEFORE INSERT ON main.Linkman WHEN NEW.Name = '李四' "
                 "BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")));
         }
-        EXPECT_EQ(wizard.StartImport(), !failing);
+        EXPECT_EQ(runImport(wizard), !failing);
         EXPECT_FALSE(wizard.pbImport()->isVisible());
         EXPECT_TRUE(wizard.btnStart()->isEnabled());
         EXPECT_FALSE(wizard.btnNext()->isEnabled());
@@ -535,6 +630,140 @@ TEST_F(LinkmanImportTest, ImportSavesEveryLineOrNothingAndSaysWhich)
             EXPECT_EQ(byName(QStringLiteral("李四")).Sex, 2);
         }
     }
+}
+
+// Files a user may be handed: each shape is read and imported through the
+// wizard; the message says what was done, and the stored contact keeps every
+// value the file does not give readably.
+TEST_F(LinkmanImportTest, HostileFilesNeverChangeWhatTheyCannotSay)
+{
+    const TDateTime birthday = DateTimeUtils::encodeDate(1980, 5, 6);
+    const QString zhang = addLinkman(QStringLiteral("张三"), {});
+    {
+        TLinkman linkman = byName(QStringLiteral("张三"));
+        linkman.CompanyName = QStringLiteral("旧单位");
+        linkman.Sex = 1;
+        linkman.Birthday = birthday;
+        linkman.MobilePhone = QStringLiteral("13900000000");
+        QString error;
+        ASSERT_TRUE(dm.SaveLinkman(linkman, error));
+    }
+    const QString header = QStringLiteral("姓名,单位,性别,生日,手机\n");
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reading;
+        const char *message;
+        int added;
+    };
+    const Case cases[] = {
+        {"empty cells under the update rule", (header + QStringLiteral("张三,,,,\n")).toUtf8(), "文件按UTF-8编码读取。",
+         "从文件导入人脉完成：新增0个，更新1个，跳过0行。", 0},
+        {"unreadable values under the update rule",
+         (header + QStringLiteral("张三,")).toUtf8() + "\xB1\xB2" + QStringLiteral(",x,昨天, \n").toUtf8(),
+         "文件按UTF-8编码读取，有2个字符无法识别。",
+         "从文件导入人脉完成：新增0个，更新1个，跳过0行；1行有无法识别的值（共3个），这些值没有导入，原有的值保留。"
+         "文件按UTF-8编码读取，有2个字符无法识别。",
+         0},
+        {"a name of only zero-width spaces", (header + QStringLiteral("\u200B\u200B,甲,男,,\n")).toUtf8(),
+         "文件按UTF-8编码读取。", "从文件导入人脉完成：新增0个，更新0个，跳过1行（其中1行没有姓名）。", 0},
+        {"an unreadable name", (header + QStringLiteral("张")).toUtf8() + "\xB1" + QStringLiteral(",甲\n").toUtf8(),
+         "文件按UTF-8编码读取，有1个字符无法识别。",
+         "从文件导入人脉完成：新增0个，更新0个，跳过1行（其中1行的姓名无法识别）。文件按UTF-8编码读取，有1个字符无法识别。",
+         0},
+        {"UTF-16 without a byte-order mark", utf16(header + QStringLiteral("李四,乙,女,1990-1-2,138\n"), false),
+         "文件按UTF-16LE编码读取。", "从文件导入人脉完成：新增1个，更新0个，跳过0行。", 1},
+        {"GBK", LegacyCodec::encode(header + QStringLiteral("王五,丙,男,,\n")), "文件按GB18030（GBK）编码读取。",
+         "从文件导入人脉完成：新增1个，更新0个，跳过0行。", 1},
+    };
+    int expected = linkmanCount();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        TFmImportLinkman wizard(dm, dialogs);
+        wizard.ResetWizard();
+        loadFile(wizard, writeFile(c.bytes));
+        EXPECT_EQ(wizard.lblReading()->text(), QString::fromUtf8(c.reading));
+        wizard.NextStep();
+        wizard.AutoMap();
+        wizard.NextStep();
+        ASSERT_EQ(wizard.step(), 2);
+        EXPECT_TRUE(runImport(wizard));
+        EXPECT_EQ(boxes.texts(), QStringList(QString::fromUtf8(c.message)));
+        expected += c.added;
+        EXPECT_EQ(linkmanCount(), expected);
+        const TLinkman stored = byName(QStringLiteral("张三"));
+        EXPECT_EQ(stored.LinkmanID, zhang);
+        EXPECT_EQ(stored.CompanyName, QStringLiteral("旧单位"));
+        EXPECT_EQ(stored.Sex, 1);
+        EXPECT_DOUBLE_EQ(stored.Birthday, birthday);
+        EXPECT_EQ(stored.MobilePhone, QStringLiteral("13900000000"));
+    }
+    EXPECT_DOUBLE_EQ(byName(QStringLiteral("李四")).Birthday, DateTimeUtils::encodeDate(1990, 1, 2));
+    EXPECT_EQ(byName(QStringLiteral("王五")).CompanyName, QStringLiteral("丙"));
+
+    // Another encoding chosen reads the file again in it.
+    TFmImportLinkman wizard(dm, dialogs);
+    wizard.ResetWizard();
+    loadFile(wizard, writeFile((header + QStringLiteral("北京,甲\n")).toUtf8()));
+    QSignalSpy loaded(&wizard, &TFmImportLinkman::sourceLoaded);
+    wizard.cbEncoding()->setCurrentIndex(wizard.cbEncoding()->findData(int(LinkmanImport::Encoding::Gb18030)));
+    ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(20000));
+    EXPECT_TRUE(wizard.lblReading()->text().startsWith(QStringLiteral("文件按GB18030（GBK）编码读取")))
+        << wizard.lblReading()->text().toStdString();
+    ASSERT_GT(wizard.lvSrc()->topLevelItemCount(), 0);
+    EXPECT_NE(wizard.lvSrc()->topLevelItem(0)->text(0), QStringLiteral("姓名"));
+}
+
+// The records are written a batch at a time: a failure keeps the batches
+// before it and says so, a cancel stops after the batch being written.
+TEST_F(LinkmanImportTest, BatchesBeforeAFailureOrACancelAreKept)
+{
+    QString text = QStringLiteral("姓名,单位\n");
+    const int rows = TFmImportLinkman::kBatchRecords * 2 + 10;
+    for (int i = 1; i <= rows; ++i)
+        text += QStringLiteral("人%1,单位%1\n").arg(i);
+    const QString file = writeFile(text.toUtf8());
+    const auto prepared = [&](TFmImportLinkman &wizard) {
+        wizard.ResetWizard();
+        loadFile(wizard, file);
+        wizard.NextStep();
+        wizard.AutoMap();
+        wizard.NextStep();
+    };
+    {
+        const int failing = TFmImportLinkman::kBatchRecords + 20;
+        ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("CREATE TEMP TRIGGER fail_one BEFORE INSERT ON main.Linkman "
+                                                       "WHEN NEW.Name = '人%1' BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")
+                                            .arg(failing)));
+        TFmImportLinkman wizard(dm, dialogs);
+        prepared(wizard);
+        EXPECT_FALSE(runImport(wizard));
+        ASSERT_EQ(boxes.texts().size(), 1);
+        const QString message = boxes.texts()[0];
+        EXPECT_TRUE(message.startsWith(QStringLiteral("导入失败"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("第%1行").arg(failing + 1))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("此前的%1行已经导入：新增%1个").arg(TFmImportLinkman::kBatchRecords)))
+            << message.toStdString();
+        EXPECT_EQ(linkmanCount(), TFmImportLinkman::kBatchRecords);
+        EXPECT_TRUE(wizard.storedAny());
+        EXPECT_TRUE(wizard.btnStart()->isEnabled());
+        ASSERT_TRUE(dm.ExecuteStatement(QStringLiteral("DROP TRIGGER fail_one")));
+    }
+    boxes.clear();
+    TFmImportLinkman wizard(dm, dialogs);
+    prepared(wizard);
+    QSignalSpy finished(&wizard, &TFmImportLinkman::importFinished);
+    ASSERT_TRUE(wizard.StartImport());
+    wizard.CancelWork();
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(60000));
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_EQ(boxes.texts(),
+              QStringList(QStringLiteral("导入已取消。已导入%1行：新增0个，更新%1个，跳过0行；其余的行没有导入。")
+                              .arg(TFmImportLinkman::kBatchRecords)));
+    EXPECT_EQ(linkmanCount(), TFmImportLinkman::kBatchRecords);
+    EXPECT_NE(wizard.result(), QDialog::Accepted);
 }
 
 } // namespace

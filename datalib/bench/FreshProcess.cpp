@@ -77,24 +77,34 @@ bool runIfAsked(int argc, char **argv)
     return true;
 }
 
+bool runOnce(const char *name, const QStringList &args, double &seconds, long &peakKb, QString &error)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QString::fromLatin1(kFlag) + QString::fromLatin1(name)} + args);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        error = QStringLiteral("the new process failed");
+        return false;
+    }
+    const QByteArray out = child.readAllStandardOutput();
+    const qsizetype at = out.lastIndexOf("fresh ");
+    if (at < 0 || std::sscanf(out.constData() + at, "fresh %lf %ld", &seconds, &peakKb) != 2) {
+        error = QStringLiteral("the new process gave no result");
+        return false;
+    }
+    return true;
+}
+
 void runFresh(benchmark::State &state, const char *name, const QStringList &args)
 {
     double peakKb = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    QStringList{QString::fromLatin1(kFlag) + QString::fromLatin1(name)} + args);
-        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-            state.SkipWithError("the new process failed");
-            return;
-        }
         double seconds = 0;
         long rss = 0;
-        const QByteArray out = child.readAllStandardOutput();
-        const qsizetype at = out.lastIndexOf("fresh ");
-        if (at < 0 || std::sscanf(out.constData() + at, "fresh %lf %ld", &seconds, &rss) != 2) {
-            state.SkipWithError("the new process gave no result");
+        QString error;
+        if (!runOnce(name, args, seconds, rss, error)) {
+            state.SkipWithError(error.toStdString().c_str());
             return;
         }
         state.SetIterationTime(seconds);

@@ -28,6 +28,10 @@ void define(const char *name, Work work);
 // returns 0).
 bool runIfAsked(int argc, char **argv);
 
+// One new process for the work of that name, its seconds and its peak
+// resident memory in KiB; false with the reason in error when it failed.
+bool runOnce(const char *name, const QStringList &args, double &seconds, long &peakKb, QString &error);
+
 // One new process for the work of that name: its time becomes the
 // iteration's (manual time); "peak_MB" is the process's peak resident memory
 // (VmHWM).

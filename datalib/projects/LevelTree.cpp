@@ -51,10 +51,21 @@ bool LevelTree::levelIndexOf(const QString &id, QString &code) const
     return true;
 }
 
+QString LevelTree::childrenOf(const QString &parentCode, QVariantList &params) const
+{
+    // The range over the codes lets the code index find them; the exact
+    // test stays, so that a code of other characters is judged as before.
+    params = {parentCode, parentCode, parentCode.size() + kSegmentLength, parentCode, parentCode};
+    return QStringLiteral("FROM %1 WHERE LevelIndex >= ? AND LevelIndex < ? || char(1114111) "
+                          "AND length(LevelIndex) = ? AND ")
+               .arg(table())
+        + underCode(QString());
+}
+
 QString LevelTree::newChildCode(const QString &parentCode) const
 {
-    const QString children = QStringLiteral("FROM %1 WHERE length(LevelIndex) = ? AND ").arg(table()) + underCode(QString());
-    const QVariantList params{parentCode.size() + kSegmentLength, parentCode, parentCode};
+    QVariantList params;
+    const QString children = childrenOf(parentCode, params);
     {
         SqlQuery q(m_dm.connection(), QStringLiteral("SELECT max(LevelIndex) ") + children);
         q.bindAll(params);
@@ -84,10 +95,9 @@ int LevelTree::nextOrderIndex(const QString &parentId) const
 {
     QString parentCode;
     levelIndexOf(parentId, parentCode);
-    SqlQuery q(m_dm.connection(),
-               QStringLiteral("SELECT max(OrderIndex) FROM %1 WHERE length(LevelIndex) = ? AND ").arg(table())
-                   + underCode(QString()));
-    q.bindAll({parentCode.size() + kSegmentLength, parentCode, parentCode});
+    QVariantList params;
+    SqlQuery q(m_dm.connection(), QStringLiteral("SELECT max(OrderIndex) ") + childrenOf(parentCode, params));
+    q.bindAll(params);
     return q.next() ? int(q.integer(0)) + 1 : 1;
 }
 
@@ -165,7 +175,10 @@ bool LevelTree::findInSubtree(const QString &rootId, const QString &name, QStrin
 
 QString LevelTree::subtreeIdsSql() const
 {
+    // The range lets the code index find the subtree; the prefix test stays
+    // the rule.
     return QStringLiteral("SELECT s.%2 FROM %1 r JOIN %1 s ON s.%2 = r.%2 OR (r.LevelIndex <> '' "
+                          "AND s.LevelIndex >= r.LevelIndex AND s.LevelIndex < r.LevelIndex || char(1114111) "
                           "AND substr(s.LevelIndex, 1, length(r.LevelIndex)) = r.LevelIndex) WHERE r.%2 = ?")
         .arg(table(), key());
 }

@@ -62,6 +62,9 @@ private:
     QString key() const;
     // The condition "column LevelIndex lies in the subtree of code", by prefix.
     static QString underCode(const QString &alias);
+    // "FROM table WHERE …" the children of the node whose code is given,
+    // with the parameters it takes.
+    QString childrenOf(const QString &parentCode, QVariantList &params) const;
 
     TDM &m_dm;
     Layout m_layout;

@@ -262,6 +262,22 @@ constexpr const char *kAddedIndexes[] = {
     "CREATE INDEX IF NOT EXISTS WMSyncOidID ON WMSync(OidID)",
 };
 
+// An import or a sync run looks up, once per record, a contact by its name
+// or its shown name and a category or a project by its name, all without
+// letter case, the children of a category or a project by their codes when
+// it files a new one, and the tasks and calendar items of a project's subtree
+// when it saves a completed project; each index compares as its lookup does.
+constexpr const char *kRecordLookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS LinkmanByName ON Linkman(Name COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS LinkmanByDisplayName ON Linkman(DisplayName COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS LinkmanTypeByName ON LinkmanType(TypeName COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS ProjectByName ON Project(ProjectName COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS LinkmanTypeLevel ON LinkmanType(LevelIndex)",
+    "CREATE INDEX IF NOT EXISTS ProjectLevel ON Project(LevelIndex)",
+    "CREATE INDEX IF NOT EXISTS TaskProject ON Task(ProjectID)",
+    "CREATE INDEX IF NOT EXISTS CalendarProject ON Calendar(ProjectID)",
+};
+
 // Lookups by owner id that every family makes.
 constexpr const char *kJovIndexes[] = {
     "CREATE INDEX MK66LinkmanID ON MK66(LinkmanID)",
@@ -408,6 +424,8 @@ QStringList AccountSchema::addedIndexStatements()
 {
     QStringList statements;
     for (const char *sql : kAddedIndexes)
+        statements << QString::fromLatin1(sql);
+    for (const char *sql : kRecordLookupIndexes)
         statements << QString::fromLatin1(sql);
     return statements;
 }

@@ -7,6 +7,7 @@
 #include "TempFiles.h"
 #include "TestHome.h"
 #include "legacy/Update31Data.h"
+#include "StatementWatch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -155,6 +156,23 @@ TEST_F(Import31Test, AddsEveryKindWithTheRightCounts)
     ASSERT_TRUE(dm.CheckUserPassword(QStringLiteral("xiaoyu2007"), matched));
     EXPECT_TRUE(matched);
     EXPECT_TRUE(workFolders().isEmpty()) << qPrintable(workFolders().join(' '));
+}
+
+// The import saves its records one at a time; none of the statements it runs
+// on the account reads a whole table, but for the account's one row of
+// settings. A completed project saved passes its completion on to the tasks
+// and calendar items of its subtree, found through their indexes.
+TEST_F(Import31Test, PerRecordStatementsScanNoTable)
+{
+    StatementWatch watch(dm.connection());
+    importFixture();
+    QStringList scanning;
+    for (const QString &line : watch.statementsThatScan()) {
+        if (!line.endsWith(QLatin1String(": SCAN UserInfo")))
+            scanning << line;
+    }
+    EXPECT_TRUE(scanning.isEmpty()) << qPrintable(scanning.join(u'\n'));
+    EXPECT_TRUE(watch.statements().filter(QStringLiteral("UPDATE Task SET Status = 4")).size() > 0);
 }
 
 TEST_F(Import31Test, ReportsTenStepsAndTheRecordsOfEachStep)

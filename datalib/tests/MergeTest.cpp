@@ -1,4 +1,5 @@
 #include "BackupFixture.h"
+#include "StatementWatch.h"
 
 #include "account/AttachFiles.h"
 #include "backup/BackupZip.h"
@@ -195,6 +196,27 @@ TEST_F(MergeTest, SharedRowsTakeTheZipsValuesAndTreesAreAppendedIntact)
     EXPECT_TRUE(mergeFolders().isEmpty()) << "the extracted backup is removed";
     EXPECT_EQ(dm.transactionDepth(), 0);
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+}
+
+// A merge writes the zip's rows one at a time, each through the key or an
+// index; the only whole-table reads are the ones it makes once.
+TEST_F(MergeTest, PerRowStatementsOfAMergeScanNoTable)
+{
+    const QString zip = sharedBackup();
+    fillMain();
+    StatementWatch watch(dm.connection());
+    QString errMsg;
+    ASSERT_TRUE(merge(zip, errMsg)) << qPrintable(errMsg);
+    // Read once a tree: the account's own nodes, whose codes move with the
+    // shared nodes they hang below.
+    const QStringList once{QStringLiteral("SELECT ProjectID, LevelIndex FROM Project ORDER BY LevelIndex"),
+                           QStringLiteral("SELECT TypeID, LevelIndex FROM LinkmanType ORDER BY LevelIndex")};
+    QStringList scanning;
+    for (const QString &line : watch.statementsThatScan()) {
+        if (!once.contains(line.section(QStringLiteral(": "), 0, 0)))
+            scanning << line;
+    }
+    EXPECT_TRUE(scanning.isEmpty()) << qPrintable(scanning.join(u'\n'));
 }
 
 TEST_F(MergeTest, MergingTheSameZipTwiceUpdatesInPlaceAndMovesTheTreesOnAgain)

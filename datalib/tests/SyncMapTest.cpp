@@ -2,6 +2,7 @@
 // the lookups from the local side, and the categories below the fixed sync
 // categories.
 #include "LinkmanFixture.h"
+#include "StatementWatch.h"
 
 namespace {
 
@@ -387,4 +388,90 @@ TEST_F(SyncMapRowsTest, MapLookupsUseIndexesAlsoInOlderAccounts)
             detail += plan.text(3);
         EXPECT_TRUE(detail.contains(QLatin1String(row.index))) << row.lookup << ": " << qPrintable(detail);
     }
+}
+
+// An import or a sync run looks contacts up by name and shown name, and the
+// categories and projects below the fixed sync ones by name, once per record;
+// the lookups compare without letter case and read through indexes that
+// compare alike. Accounts made before those indexes get them when opened.
+TEST_F(SyncMapRowsTest, NameLookupsUseIndexesAlsoInOlderAccounts)
+{
+    addLinkman(QStringLiteral("张三"), [](TLinkman &l) { l.DisplayName = QStringLiteral("Zhang San"); });
+    TLinkmanType type;
+    ASSERT_TRUE(dm.GetOutLookLinkmanType(type, QStringLiteral("客户")));
+    TProject project;
+    ASSERT_TRUE(dm.GetWMProject(project, QStringLiteral("工作")));
+    const char *const indexes[] = {"LinkmanByName", "LinkmanByDisplayName", "LinkmanTypeByName", "ProjectByName"};
+    for (const char *index : indexes)
+        dm.connection().exec(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+    reopen(folder);
+
+    StatementWatch watch(dm.connection());
+    TLinkman linkman;
+    EXPECT_TRUE(dm.GetLinkmanByName(linkman, QStringLiteral("张三")));
+    QString id;
+    EXPECT_TRUE(dm.GetLinkmanIDByDisplayName(QStringLiteral("zhang SAN"), id));
+    EXPECT_EQ(id, linkman.LinkmanID);
+    TLinkmanType again;
+    ASSERT_TRUE(dm.GetOutLookLinkmanType(again, QStringLiteral("客户")));
+    EXPECT_EQ(again.TypeID, type.TypeID);
+    ASSERT_TRUE(dm.GetWMLinkmanType(again, QStringLiteral("Family")));
+    TProject same;
+    ASSERT_TRUE(dm.GetWMProject(same, QStringLiteral("工作")));
+    EXPECT_EQ(same.ProjectID, project.ProjectID);
+    // What an import does with what it found: the contact updated, a new one added.
+    QString error;
+    EXPECT_TRUE(dm.SaveLinkman(linkman, error)) << qPrintable(error);
+    TLinkman added;
+    dm.InitLinkman(added);
+    added.Name = QStringLiteral("李四");
+    EXPECT_TRUE(dm.SaveLinkman(added, error)) << qPrintable(error);
+    watch.stop();
+
+    // Each index is the one its lookup's plan reads.
+    const std::pair<const char *, const char *> lookups[] = {
+        {"LinkmanByName", "FROM Linkman WHERE Name = ?"},
+        {"LinkmanByDisplayName", "FROM Linkman WHERE DisplayName = ?"},
+        {"LinkmanTypeByName", "FROM LinkmanType WHERE TypeName = ?"},
+        {"ProjectByName", "FROM Project WHERE ProjectName = ?"},
+    };
+    for (const auto &[index, lookup] : lookups) {
+        int found = 0;
+        for (const QString &sql : watch.statements()) {
+            if (!sql.contains(QLatin1String(lookup)))
+                continue;
+            ++found;
+            const QString plan = StatementWatch::plan(dm.connection(), sql).join(u'|');
+            EXPECT_TRUE(plan.contains(QLatin1String(index))) << qPrintable(sql) << ": " << qPrintable(plan);
+        }
+        EXPECT_GT(found, 0) << lookup;
+    }
+    const QStringList scanning = watch.statementsThatScan();
+    EXPECT_TRUE(scanning.isEmpty()) << qPrintable(scanning.join(u'\n'));
+}
+
+// Every statement a sync run makes once per item reads through an index:
+// the find-or-create of each kind, its save, its removal and its re-creation.
+TEST_F(SyncMapRowsTest, PerItemStatementsOfSyncRunsScanNoTable)
+{
+    QStringList scanning;
+    for (const Lookup &lookup : lookups()) {
+        SCOPED_TRACE(lookup.name);
+        {
+            StatementWatch watch(dm.connection());
+            bool isNew = false;
+            QString id;
+            QString projectId;
+            ASSERT_TRUE(lookup.get(dm, false, isNew, id, projectId));
+            lookup.save(dm, id);
+            ASSERT_TRUE(lookup.get(dm, false, isNew, id, projectId));
+            lookup.remove(dm, id);
+            ASSERT_TRUE(lookup.get(dm, true, isNew, id, projectId));
+            scanning << watch.statementsThatScan();
+        }
+        // The kinds share their outside ids.
+        dm.connection().exec(QStringLiteral("DELETE FROM ") + QLatin1String(lookup.table));
+    }
+    scanning.removeDuplicates();
+    EXPECT_TRUE(scanning.isEmpty()) << qPrintable(scanning.join(u'\n'));
 }

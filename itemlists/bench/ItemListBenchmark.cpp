@@ -43,6 +43,17 @@ void showRows(QWidget *view, DataGrid *grid)
     grid->treeView()->viewport()->repaint();
 }
 
+// The rows the user sees first: the window shown and painted once, its
+// posted events handled but no timer run, so that the view's later slices
+// (read on a zero-interval timer) stay out of the time.
+void showFirstScreen(QWidget *view, DataGrid *grid)
+{
+    view->resize(1200, 800);
+    view->show();
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    grid->treeView()->viewport()->repaint();
+}
+
 template <class View>
 void showRows(View *view)
 {
@@ -147,10 +158,16 @@ void defineFirstOpens()
             auto *view = TFmMDIChildBase::Create<TFmJovToday>(dm);
             view->PostLoadView();
             QCoreApplication::sendPostedEvents(view, 0);
-            showRows(view, view->cgrdTask());
+            if (allRows)
+                showRows(view, view->cgrdTask());
+            else
+                showFirstScreen(view, view->cgrdTask());
             while (allRows && view->isLoading())
                 QCoreApplication::processEvents();
-            return FreshProcess::secondsSince(start);
+            const double seconds = FreshProcess::secondsSince(start);
+            if (view->cgrdTask()->model()->recordCount() == 0)
+                qFatal("no rows were shown");
+            return seconds;
         });
     }
 }

@@ -20,15 +20,19 @@ bool isPlainNumber(const QString &cell)
 }
 
 // A cell as a spreadsheet opening the file as delimited text takes it: a
-// leading = + - @ would start a formula there, so such a text (a plain
-// number aside) gets a leading apostrophe as a spreadsheet's own text marker;
-// a tab, line break or quote would move the columns, so such a cell is
-// quoted, its quotes doubled.
+// leading = + - @, also behind tabs and carriage returns that a spreadsheet
+// passes over, would start a formula there, so such a text (a plain number
+// aside) gets a leading apostrophe as a spreadsheet's own text marker; a tab,
+// line break or quote would move the columns, so such a cell is quoted, its
+// quotes doubled.
 QString textCell(const QString &cell)
 {
     QString out = cell;
     static const QString kFormulaStarts = QStringLiteral("=+-@");
-    if (!out.isEmpty() && kFormulaStarts.contains(out.front()) && !isPlainNumber(out))
+    qsizetype first = 0;
+    while (first < out.size() && (out.at(first) == QLatin1Char('\t') || out.at(first) == QLatin1Char('\r')))
+        ++first;
+    if (first < out.size() && kFormulaStarts.contains(out.at(first)) && (first > 0 || !isPlainNumber(out)))
         out.prepend(QLatin1Char('\''));
     static const QRegularExpression needsQuotes(QStringLiteral("[\t\r\n\"]"));
     if (out.contains(needsQuotes))

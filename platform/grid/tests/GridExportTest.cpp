@@ -162,6 +162,9 @@ TEST(GridTextExport, CellsThatWouldMoveColumnsOrRunAsFormulasAreQuoted)
                                 {"b5", "-2+3", "工作", 0, 0},
                                 {"b6", "+86 139", "工作", 0, 0},
                                 {"b7", "-5", "工作", 0, 0},
+                                {"b9", "\t=1+2", "工作", 0, 0},
+                                {"b10", "\r\t@SUM(A1)", "工作", 0, 0},
+                                {"b11", "\t-5", "工作", 0, 0},
                                 {"b8", "说\"好\"", "工作", 0, 0, DateTimeUtils::kNoDate, "张三\t=李四"}});
     const QString path = currentTestHome() + QStringLiteral("/grid.txt");
     ASSERT_TRUE(grid.exportToText(path));
@@ -175,6 +178,9 @@ TEST(GridTextExport, CellsThatWouldMoveColumnsOrRunAsFormulasAreQuoted)
                                                              "重要且紧急\t'-2+3\t工作\t0\t\n"
                                                              "重要且紧急\t'+86 139\t工作\t0\t\n"
                                                              "重要且紧急\t-5\t工作\t0\t\n"
+                                                             "重要且紧急\t\"'\t=1+2\"\t工作\t0\t\n"
+                                                             "重要且紧急\t\"'\r\t@SUM(A1)\"\t工作\t0\t\n"
+                                                             "重要且紧急\t\"'\t-5\"\t工作\t0\t\n"
                                                              "重要且紧急\t\"说\"\"好\"\"\"\t工作\t0\t\n"
                                                              "\"    张三\t=李四\"\n"));
 }
