@@ -1,7 +1,8 @@
-// The calendar feed reader on a hostile answer: one element with 100,000
-// attributes (1.1 MB). The XML parser checks each attribute against those
-// before it, so the reader refuses such an element before it parses; the
-// refusal must take under 0.1 s ("ratio" is the time over that target).
+// The calendar feed reader on hostile answers of 100,000 attributes (about
+// 1.1 MB): all in one element, which the reader refuses before the XML parser
+// (that checks each attribute against those before it) sees it, and spread
+// over 400 elements at the limit of 250, which it reads. Each must take under
+// 0.1 s ("ratio" is the time over that target).
 
 #include "GCalendarClient.h"
 
@@ -13,19 +14,23 @@ namespace {
 
 constexpr double kTargetSeconds = 0.1;
 
-QByteArray feedWithAttributes(int count)
+// One entry holding elements elements of perElement attributes each.
+QByteArray feedWithAttributes(int elements, int perElement)
 {
-    QByteArray element = "<x";
-    for (int i = 0; i < count; ++i)
-        element += " a" + QByteArray::number(i) + "='v'";
-    element += "/>";
+    QByteArray body;
+    for (int e = 0; e < elements; ++e) {
+        body += "<x";
+        for (int i = 0; i < perElement; ++i)
+            body += " a" + QByteArray::number(i) + "='v'";
+        body += "/>";
+    }
     return "<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom'><entry><id>e1</id>"
-        + element + "</entry></feed>";
+        + body + "</entry></feed>";
 }
 
-void BM_FeedWith100000Attributes(benchmark::State &state)
+void readFeed(benchmark::State &state, int elements, int perElement, bool refused)
 {
-    const QByteArray feed = feedWithAttributes(100000);
+    const QByteArray feed = feedWithAttributes(elements, perElement);
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -33,14 +38,25 @@ void BM_FeedWith100000Attributes(benchmark::State &state)
         QString error;
         const bool read = SplitGCalendarEntries(feed, entries, &error);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (read || error.isEmpty())
-            state.SkipWithError("the element was not refused");
+        if (read == refused)
+            state.SkipWithError(refused ? "the element was not refused" : qPrintable(error));
         benchmark::DoNotOptimize(entries);
     }
     state.counters["bytes"] = double(feed.size());
     state.counters["target_s"] = kTargetSeconds;
     state.counters["ratio"] = seconds / double(state.iterations()) / kTargetSeconds;
 }
-BENCHMARK(BM_FeedWith100000Attributes)->Unit(benchmark::kMillisecond);
+
+void BM_FeedWith100000AttributesInOneElement(benchmark::State &state)
+{
+    readFeed(state, 1, 100000, true);
+}
+BENCHMARK(BM_FeedWith100000AttributesInOneElement)->Unit(benchmark::kMillisecond);
+
+void BM_FeedWith100000AttributesIn400Elements(benchmark::State &state)
+{
+    readFeed(state, 400, 250, false);
+}
+BENCHMARK(BM_FeedWith100000AttributesIn400Elements)->Unit(benchmark::kMillisecond);
 
 } // namespace
