@@ -3,12 +3,14 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace GCalendarXml {
 
 namespace {
 
-// Where the text that ends a construct begins, searched from from; the
-// document's end when it is missing (the XML reader reports that).
+// Just behind the first closing text at or after from; the document's end
+// when there is none (the XML reader reports that).
 qsizetype endOf(const QByteArray &document, const char *closing, qsizetype from)
 {
     const qsizetype at = document.indexOf(closing, from);
@@ -22,13 +24,6 @@ bool attributesWithinLimit(const QByteArray &document, qsizetype &line)
     const char *data = document.constData();
     const qsizetype size = document.size();
     qsizetype i = 0;
-    line = 1;
-    qsizetype counted = 0; // the lines up to i
-    const auto lineAt = [&](qsizetype at) {
-        for (; counted < at && counted < size; ++counted)
-            line += data[counted] == '\n';
-        return line;
-    };
     while (i < size) {
         const qsizetype open = document.indexOf('<', i);
         if (open < 0)
@@ -60,7 +55,7 @@ bool attributesWithinLimit(const QByteArray &document, qsizetype &line)
                     quote = c;
                 } else if (c == '=') {
                     if (++attributes > kMaxAttributes) {
-                        lineAt(open);
+                        line = 1 + std::count(data, data + open, '\n');
                         return false;
                     }
                 } else if (c == '>') {

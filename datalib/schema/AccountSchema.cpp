@@ -251,8 +251,8 @@ constexpr const char *kKnowledgeParentIndex =
 
 // Indexes that came after the first layout: accounts made before them get
 // them when they are opened (a statement that fails leaves the file as it
-// was; the next open tries again). The sync maps are looked up once per item of a
-// run, by the local id and by the id outside.
+// was; the next open tries again). The sync maps are looked up once per item
+// of a run, by the local id and by the id outside.
 constexpr const char *kAddedIndexes[] = {
     kKnowledgeParentIndex,
     "CREATE INDEX IF NOT EXISTS OutLookSyncJovID ON OutLookSync(JovID)",
