@@ -320,9 +320,15 @@ bool UpdateGCalendarEntry(const QString &title, const QString &content, const QS
                           const QString &entryText, TDateTime startTime, TDateTime endTime, const QString &token,
                           const QString &editUrl, QString *error)
 {
+    return UpdateGCalendarEvent({title, content, where, startTime, endTime, false, QString()}, entryText, token, editUrl, error);
+}
+
+bool UpdateGCalendarEvent(const GCalendarEntryWriter::Event &event, const QString &entryText, const QString &token,
+                          const QString &editUrl, QString *error)
+{
     QByteArray body;
     QString failure;
-    if (!GCalendarEntryWriter::updateBody(entryText, {title, content, where, startTime, endTime}, body, failure)) {
+    if (!GCalendarEntryWriter::updateBody(entryText, event, body, failure)) {
         setError(error, failure);
         return false;
     }
@@ -340,9 +346,15 @@ bool InsertGCalendarEntry(const QString &title, const QString &content, const QS
                           QString &calendarId, TDateTime startTime, TDateTime endTime, const QString &token,
                           QString *error)
 {
+    return InsertGCalendarEvent({title, content, where, startTime, endTime, false, QString()}, uid, calendarId, token, error);
+}
+
+bool InsertGCalendarEvent(const GCalendarEntryWriter::Event &event, QString &uid, QString &calendarId,
+                          const QString &token, QString *error)
+{
     uid.clear();
     calendarId.clear();
-    const QByteArray body = GCalendarEntryWriter::insertBody({title, content, where, startTime, endTime});
+    const QByteArray body = GCalendarEntryWriter::insertBody(event);
     HttpResponse response;
     QString failure;
     if (!calendarRequest("POST", GCalendarEndpoints::current().insert(), token, true, body, 1, response, failure)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTimeUtils.h"
+#include "GCalendarEntryWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,10 +62,16 @@ bool UpdateGCalendarEntry(const QString &title, const QString &content, const QS
                           const QString &entryText, TDateTime startTime, TDateTime endTime, const QString &token,
                           const QString &editUrl, QString *error = nullptr);
 
+// The same for an event that may be all-day or a series.
+bool UpdateGCalendarEvent(const GCalendarEntryWriter::Event &event, const QString &entryText, const QString &token,
+                          const QString &editUrl, QString *error = nullptr);
+
 // Adds an event to the default calendar; uid and calendarId receive where it went.
 bool InsertGCalendarEntry(const QString &title, const QString &content, const QString &where, QString &uid,
                           QString &calendarId, TDateTime startTime, TDateTime endTime, const QString &token,
                           QString *error = nullptr);
+bool InsertGCalendarEvent(const GCalendarEntryWriter::Event &event, QString &uid, QString &calendarId,
+                          const QString &token, QString *error = nullptr);
 
 // The entries of a feed; false (entries empty) when the feed is no XML.
 bool SplitGCalendarEntries(const QByteArray &feed, QStringList &entries, QString *error = nullptr);

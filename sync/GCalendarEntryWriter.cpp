@@ -4,6 +4,8 @@
 #include "GCalendarTime.h"
 #include "GCalendarXml.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -19,16 +21,42 @@ void writeText(QXmlStreamWriter &w, const QString &name, const QString &text)
         w.writeTextElement(kAtom, name, text);
 }
 
-// title, content, when, where; then the entry is closed.
+// The first occurrence and the rule of a series, as iCalendar lines.
+QString recurrenceText(const GCalendarEntryWriter::Event &event, TDateTime end)
+{
+    QStringList lines{QStringLiteral("DTSTART") + GCalendarTime::toICalendar(event.start, event.allDay),
+                      QStringLiteral("DTEND") + GCalendarTime::toICalendar(end, event.allDay)};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    for (const QString &raw : event.recurrence.split(lineBreak, Qt::SkipEmptyParts)) {
+        const QString line = raw.trimmed();
+        // A rule may be kept without its name.
+        if (!line.contains(QLatin1Char(':')) && line.contains(QLatin1String("FREQ="), Qt::CaseInsensitive))
+            lines << QStringLiteral("RRULE:") + line;
+        else if (!line.isEmpty())
+            lines << line;
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// title, content, when (or the series), where; then the entry is closed.
 void writeEventFields(QXmlStreamWriter &w, const GCalendarEntryWriter::Event &event)
 {
     writeText(w, QStringLiteral("title"), event.title);
     writeText(w, QStringLiteral("content"), event.content);
     if (!DateTimeUtils::isNoDate(event.start)) {
-        w.writeEmptyElement(kGData, QStringLiteral("when"));
-        w.writeAttribute(QStringLiteral("startTime"), GCalendarTime::toText(event.start));
-        w.writeAttribute(QStringLiteral("endTime"),
-                         GCalendarTime::toText(DateTimeUtils::isNoDate(event.end) ? event.start : event.end));
+        TDateTime end = DateTimeUtils::isNoDate(event.end) || event.end < event.start ? event.start : event.end;
+        if (event.allDay && end <= event.start)
+            end = DateTimeUtils::addDays(event.start, 1);
+        if (!event.recurrence.trimmed().isEmpty()) {
+            w.writeTextElement(kGData, QStringLiteral("recurrence"), recurrenceText(event, end));
+        } else {
+            const auto text = [&event](TDateTime value) {
+                return event.allDay ? GCalendarTime::toDateText(value) : GCalendarTime::toText(value);
+            };
+            w.writeEmptyElement(kGData, QStringLiteral("when"));
+            w.writeAttribute(QStringLiteral("startTime"), text(event.start));
+            w.writeAttribute(QStringLiteral("endTime"), text(end));
+        }
     }
     w.writeEmptyElement(kGData, QStringLiteral("where"));
     w.writeAttribute(QStringLiteral("valueString"), event.where);
@@ -55,6 +83,8 @@ QByteArray GCalendarEntryWriter::insertBody(const Event &event)
 bool GCalendarEntryWriter::updateBody(const QString &entryText, const Event &event, QByteArray &body, QString &error)
 {
     body.clear();
+    if (!GCalendarFeedReader::shapeReadable(entryText.toUtf8(), error))
+        return false;
     QXmlStreamReader r(entryText);
     if (!r.readNextStartElement() || r.namespaceUri() != kAtom || r.name() != QLatin1String("entry")) {
         error = r.hasError() ? GCalendarFeedReader::brokenAnswerText(r.errorString())

@@ -19,6 +19,12 @@ public:
         // and an end that is no date is the start.
         TDateTime start = DateTimeUtils::kNoDate;
         TDateTime end = DateTimeUtils::kNoDate;
+        // The times are days: written as dates, the end being the day after
+        // the last.
+        bool allDay = false;
+        // A series: its RRULE line and any EXDATE lines. The event then
+        // carries its first occurrence in iCalendar text instead of a time.
+        QString recurrence;
     };
 
     // A new event: the event kind, then title, content, time and place.

@@ -49,6 +49,15 @@ bool readerFailed(const QXmlStreamReader &r, QString &error)
 
 } // namespace
 
+bool GCalendarFeedReader::shapeReadable(const QByteArray &document, QString &error)
+{
+    qsizetype line = 0;
+    if (attributesWithinLimit(document, line))
+        return true;
+    error = brokenAnswerText(QStringLiteral("第%1行：一个元素的属性超过%2个").arg(line).arg(kMaxAttributes));
+    return false;
+}
+
 QString GCalendarFeedReader::brokenAnswerText(const QString &detail)
 {
     return QStringLiteral("服务器返回的数据格式错误（%1）").arg(detail);
@@ -57,6 +66,8 @@ QString GCalendarFeedReader::brokenAnswerText(const QString &detail)
 bool GCalendarFeedReader::splitEntries(const QByteArray &document, QStringList &entries, QString &error)
 {
     entries.clear();
+    if (!shapeReadable(document, error))
+        return false;
     QXmlStreamReader r(document);
     QXmlStreamNamespaceDeclarations rootDeclarations;
     int depth = 0;
@@ -113,6 +124,8 @@ bool GCalendarFeedReader::readEntry(const QByteArray &document, Entry &entry, QS
 {
     entry = Entry();
     error.clear();
+    if (!shapeReadable(document, error))
+        return false;
     QXmlStreamReader r(document);
     if (!r.readNextStartElement() || !isAtom(r, "entry")) {
         if (!readerFailed(r, error))

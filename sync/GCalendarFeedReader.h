@@ -40,6 +40,10 @@ public:
     // percent-decoded ("%40" is "@").
     static QString calendarId(const QString &entryId);
 
+    // False, with the message, for a document the XML reader must not be
+    // given (an element with too many attributes).
+    static bool shapeReadable(const QByteArray &document, QString &error);
+
     // The start of a message for a document that is no Atom XML.
     static QString brokenAnswerText(const QString &detail);
 };

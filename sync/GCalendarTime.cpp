@@ -15,11 +15,16 @@ QString GCalendarTime::toText(TDateTime local)
         + QStringLiteral("%1:%2").arg(magnitude / 60, 2, 10, QLatin1Char('0')).arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
 
+bool GCalendarTime::isDate(const QString &text)
+{
+    static const QRegularExpression dateOnly(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return dateOnly.match(text.trimmed()).hasMatch();
+}
+
 bool GCalendarTime::toLocal(const QString &text, TDateTime &local)
 {
     const QString t = text.trimmed();
-    static const QRegularExpression dateOnly(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (dateOnly.match(t).hasMatch()) {
+    if (isDate(t)) {
         const QDate date = QDate::fromString(t, Qt::ISODate);
         if (!date.isValid())
             return false;
@@ -49,4 +54,22 @@ bool GCalendarTime::toLocal(const QString &text, TDateTime &local)
     at = QDateTime(at.date(), at.time(), Qt::OffsetFromUTC, offset);
     local = DateTimeUtils::fromQDateTime(at.toLocalTime());
     return true;
+}
+
+QString GCalendarTime::toDateText(TDateTime local)
+{
+    return DateTimeUtils::toDate(local).toString(Qt::ISODate);
+}
+
+QString GCalendarTime::toICalendar(TDateTime local, bool date)
+{
+    if (date)
+        return QStringLiteral(";VALUE=DATE:") + DateTimeUtils::toDate(local).toString(QStringLiteral("yyyyMMdd"));
+    const QDateTime at = DateTimeUtils::toQDateTime(local);
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    static const QRegularExpression plainId(QStringLiteral("^[A-Za-z0-9_+\\-/]+$"));
+    if (!zone.isEmpty() && plainId.match(QString::fromLatin1(zone)).hasMatch() && QTimeZone(zone).isValid())
+        return QStringLiteral(";TZID=") + QString::fromLatin1(zone) + QLatin1Char(':')
+            + at.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    return QLatin1Char(':') + at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -12,6 +13,16 @@ inline const QString kGData = QStringLiteral("http://schemas.google.com/g/2005")
 inline const QString kGCal = QStringLiteral("http://schemas.google.com/gCal/2005");
 inline const QString kEventKind = QStringLiteral("http://schemas.google.com/g/2005#event");
 inline const QString kKindScheme = QStringLiteral("http://schemas.google.com/g/2005#kind");
+
+// An element with more attributes than this makes a document unreadable:
+// the service's elements have a handful, and the XML reader checks each
+// attribute against all before it, which a hostile answer could make cost
+// minutes.
+constexpr int kMaxAttributes = 256;
+
+// Looks at every start tag of a document in one pass, before the XML reader
+// does; false, with the line, when one carries more than kMaxAttributes.
+bool attributesWithinLimit(const QByteArray &document, qsizetype &line);
 
 // Copying parts of a received document. QXmlStreamWriter puts the namespace
 // addresses it is told about into its output as they are, unescaped, and

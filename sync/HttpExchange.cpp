@@ -3,8 +3,13 @@
 #include "CurlSupport.h"
 #include "PublicFunc.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIODevice>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -61,7 +66,91 @@ int reportProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, cur
     return 0;
 }
 
+// Why libcurl gave up, as the user is told; the English detail of libcurl
+// says nothing to a user of a Chinese program.
+QString failureText(CURLcode code, CURL *h)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("无法连接到服务器：连接被拒绝");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("无法连接到服务器：找不到服务器");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("无法连接到服务器：找不到代理服务器");
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connected);
+        return connected > 0 ? QStringLiteral("服务器响应超时") : QStringLiteral("无法连接到服务器：连接超时");
+    }
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("服务器没有返回任何数据");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("安全连接（TLS）失败：服务器的证书无法验证");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("安全连接（TLS）失败");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("与服务器的连接中断");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("服务器的应答无法识别");
+    default:
+        return QStringLiteral("网络错误（代码%1）").arg(int(code));
+    }
+}
+
+thread_local HttpSession *t_session = nullptr;
+
 } // namespace
+
+HttpSession::HttpSession(const Limits &limits)
+    : m_limits(limits)
+    , m_outer(t_session)
+{
+    t_session = this;
+}
+
+HttpSession::~HttpSession()
+{
+    t_session = m_outer;
+}
+
+HttpSession *HttpSession::current()
+{
+    return t_session;
+}
+
+bool HttpSession::run(const HttpRequest &request, const std::function<bool()> &work)
+{
+    if (onRequestStart)
+        onRequestStart(request);
+    bool ok = false;
+    if (QCoreApplication::instance()) {
+        std::unique_ptr<QThread> worker(QThread::create([&ok, &work] { ok = work(); }));
+        QEventLoop loop;
+        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    } else {
+        ok = work();
+    }
+    if (onRequestEnd)
+        onRequestEnd(request, ok);
+    return ok;
+}
 
 QUrl HttpExchange::joinUrl(const QString &base, const QString &path)
 {
@@ -91,6 +180,26 @@ bool HttpExchange::perform(const HttpRequest &request, HttpResponse &response, Q
 }
 
 bool HttpExchange::perform(const HttpRequest &request, HttpResponse &response, QString &error, const Options &options)
+{
+    HttpSession *session = HttpSession::current();
+    if (!session)
+        return transfer(request, response, error, options);
+    Options bounded = options;
+    const HttpSession::Limits &limits = session->limits();
+    bounded.connectTimeoutMs = qMin(options.connectTimeoutMs, limits.connectTimeoutMs);
+    bounded.stallMs = options.stallMs > 0 ? qMin(options.stallMs, limits.stallMs) : limits.stallMs;
+    bounded.timeoutSeconds = options.timeoutSeconds > 0 ? qMin(options.timeoutSeconds, limits.requestSeconds)
+                                                        : limits.requestSeconds;
+    const bool reads = request.method == "GET";
+    bounded.progress = [session, reads, &options](qint64 received, qint64 total) {
+        if (reads && session->cancelled())
+            return false;
+        return !options.progress || options.progress(received, total);
+    };
+    return session->run(request, [&] { return transfer(request, response, error, bounded); });
+}
+
+bool HttpExchange::transfer(const HttpRequest &request, HttpResponse &response, QString &error, const Options &options)
 {
     response = HttpResponse();
     error.clear();
@@ -153,10 +262,8 @@ bool HttpExchange::perform(const HttpRequest &request, HttpResponse &response, Q
             error = QStringLiteral("服务器长时间没有响应");
         else if (answer.stopped)
             error = QStringLiteral("下载已取消");
-        else if (code == CURLE_OPERATION_TIMEDOUT)
-            error = QStringLiteral("服务器长时间没有响应：%1").arg(CurlSupport::errorText(code, curl.errorBuffer()));
         else
-            error = QStringLiteral("无法连接到服务器：%1").arg(CurlSupport::errorText(code, curl.errorBuffer()));
+            error = failureText(code, h);
         return false;
     }
     long status = 0;

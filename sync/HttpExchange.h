@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -65,4 +66,54 @@ public:
     static constexpr long kConnectTimeout = 20;
     static constexpr long kTimeout = 120;
     static constexpr qsizetype kMaxAnswer = 32 * 1024 * 1024;
+
+private:
+    static bool transfer(const HttpRequest &request, HttpResponse &response, QString &error, const Options &options);
+};
+
+// While a session is open on a thread, each request made there runs on a
+// worker thread of its own and the calling thread's event loop keeps
+// turning until it ends: a window that asks the network stays live, and a
+// click on its cancel button is seen while a request waits. The session's
+// limits bound every request made in it.
+class HttpSession
+{
+public:
+    struct Limits
+    {
+        long connectTimeoutMs = 15000;
+        // No byte for this long ends a request.
+        long stallMs = 30000;
+        // One request, from the connection to its last byte.
+        long requestSeconds = HttpExchange::kTimeout;
+    };
+
+    explicit HttpSession(const Limits &limits);
+    ~HttpSession();
+    HttpSession(const HttpSession &) = delete;
+    HttpSession &operator=(const HttpSession &) = delete;
+
+    // The session open on the calling thread; nullptr when there is none.
+    static HttpSession *current();
+
+    // From now on a request that only reads (GET) ends at once; one that
+    // writes is let finish, so that the caller learns what the other side
+    // made of it.
+    void cancel() { m_cancelled = true; }
+    bool cancelled() const { return m_cancelled.load(); }
+
+    const Limits &limits() const { return m_limits; }
+
+    // Called on the session's thread before each request is sent and after
+    // it ended (a test follows the order of events through them).
+    std::function<void(const HttpRequest &request)> onRequestStart;
+    std::function<void(const HttpRequest &request, bool answered)> onRequestEnd;
+
+private:
+    friend class HttpExchange;
+    bool run(const HttpRequest &request, const std::function<bool()> &work);
+
+    Limits m_limits;
+    std::atomic<bool> m_cancelled{false};
+    HttpSession *m_outer = nullptr;
 };

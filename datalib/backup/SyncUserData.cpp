@@ -186,12 +186,17 @@ void TDMSyncData::upsert(const char *table, const QString *foreignId)
     QStringList assignments;
     for (const QString &column : columns.mid(1))
         assignments << column + QStringLiteral(" = ?");
+    // A calendar map row that would pair an event or a local item a second
+    // time is left out: the pairing already here stays.
+    const QString orIgnore = QLatin1String(t.name) == QLatin1String("GCalendarSync") ? QStringLiteral(" OR IGNORE")
+                                                                                   : QString();
     const QString existsSql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(name, key);
-    const QString updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                  .arg(name, assignments.join(QStringLiteral(", ")), key);
-    const QString insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    const QString updateSql = QStringLiteral("UPDATE%4 %1 SET %2 WHERE %3 = ?")
+                                  .arg(name, assignments.join(QStringLiteral(", ")), key, orIgnore);
+    const QString insertSql = QStringLiteral("INSERT%4 INTO %1 (%2) VALUES (%3)")
                                   .arg(name, columns.join(QStringLiteral(", ")),
-                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                                       orIgnore);
 
     SqlQuery read(m_conJov, QStringLiteral("SELECT %1 FROM %2%3").arg(columns.join(QStringLiteral(", ")), name, filter));
     read.bindAll(filterValues);

@@ -250,8 +250,9 @@ constexpr const char *kKnowledgeParentIndex =
     "CREATE INDEX IF NOT EXISTS KnowledgeParent ON Knowledge(COALESCE(ParentID, ''))";
 
 // Indexes that came after the first layout: accounts made before them get
-// them when they are opened. The sync maps are looked up once per item of a
-// run, by the local id and by the id outside.
+// them when they are opened (a statement that fails leaves the file as it
+// was; the next open tries again). The sync maps are looked up once per item
+// of a run, by the local id and by the id outside.
 constexpr const char *kAddedIndexes[] = {
     kKnowledgeParentIndex,
     "CREATE INDEX IF NOT EXISTS OutLookSyncJovID ON OutLookSync(JovID)",
@@ -260,6 +261,18 @@ constexpr const char *kAddedIndexes[] = {
     "CREATE INDEX IF NOT EXISTS GCalendarSyncEntryID ON GCalendarSync(EntryID)",
     "CREATE INDEX IF NOT EXISTS WMSyncJovID ON WMSync(JovID)",
     "CREATE INDEX IF NOT EXISTS WMSyncOidID ON WMSync(OidID)",
+    // One event stands for one local item and one item for one event. Rows
+    // that older versions let pair an event or an item twice go first: the
+    // oldest pairing stays, and an item that loses its row is sent as a new
+    // event by its next upload.
+    "DELETE FROM GCalendarSync WHERE NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'GCalendarSyncOneEntry')"
+    " AND EntryID IS NOT NULL"
+    " AND rowid NOT IN (SELECT MIN(rowid) FROM GCalendarSync WHERE EntryID IS NOT NULL GROUP BY EntryID)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS GCalendarSyncOneEntry ON GCalendarSync(EntryID)",
+    "DELETE FROM GCalendarSync WHERE NOT EXISTS (SELECT 1 FROM sqlite_master WHERE name = 'GCalendarSyncOneItem')"
+    " AND JovID IS NOT NULL"
+    " AND rowid NOT IN (SELECT MIN(rowid) FROM GCalendarSync WHERE JovID IS NOT NULL GROUP BY JovID)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS GCalendarSyncOneItem ON GCalendarSync(JovID)",
 };
 
 // An import or a sync run looks up, once per record, a contact by its name

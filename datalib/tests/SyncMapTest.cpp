@@ -373,8 +373,9 @@ TEST_F(SyncMapRowsTest, MapLookupsUseIndexesAlsoInOlderAccounts)
     } rows[] = {
         {"OutLookSyncJovID", "SELECT EntryID FROM OutLookSync WHERE JovID = ?"},
         {"OutLookSyncEntryID", "SELECT JovID FROM OutLookSync WHERE EntryID = ?"},
-        {"GCalendarSyncJovID", "SELECT EntryID FROM GCalendarSync WHERE JovID = ?"},
-        {"GCalendarSyncEntryID", "SELECT JovID, JovType FROM GCalendarSync WHERE EntryID = ?"},
+        // The calendar map pairs one event with one item: its indexes are unique.
+        {"GCalendarSyncOneItem", "SELECT EntryID FROM GCalendarSync WHERE JovID = ?"},
+        {"GCalendarSyncOneEntry", "SELECT JovID, JovType FROM GCalendarSync WHERE EntryID = ?"},
         {"WMSyncJovID", "SELECT rowid FROM WMSync WHERE JovID = ? AND JovType = ?"},
         {"WMSyncOidID", "SELECT JovID FROM WMSync WHERE OidID = ?"},
     };

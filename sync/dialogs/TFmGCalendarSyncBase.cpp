@@ -39,6 +39,12 @@ void TFmGCalendarSyncBase::fillOptions(GCalendarSyncOptions &) const
 {
 }
 
+void TFmGCalendarSyncBase::CancelRun()
+{
+    if (m_run)
+        m_run->cancel();
+}
+
 bool TFmGCalendarSyncBase::Run(QString &message)
 {
     const TSysSet &settings = settingsOverride() ? *settingsOverride() : SysSetting();
@@ -49,12 +55,16 @@ bool TFmGCalendarSyncBase::Run(QString &message)
     options.begin = beginDate();
     options.end = endDate();
     options.recreate = recreate();
+    options.limits = limits;
     fillOptions(options);
     std::unique_ptr<GCalendarSyncRun> run = m_makeRun(*m_data, options);
     run->setProgress([this](int overall, int pass) { reportProgress(overall, pass); });
+    run->setStatus([this](const QString &text) { reportStatus(text); });
+    m_run = run.get();
     QString error;
     const bool ok = run->run(error);
-    if (!ok)
+    m_run = nullptr;
+    if (!ok && !run->cancelled())
         ShowInfo(QStringLiteral("和Google日历同步出错，下列信息供参考：%1").arg(error));
     // After a failure the summary says so, with what was done before it.
     message = run->summary(!ok);

@@ -38,8 +38,17 @@ protected:
     bool Run(QString &message) override;
     // What a dialog adds to the options of its run.
     virtual void fillOptions(GCalendarSyncOptions &options) const;
+    bool CanCancel() const override { return true; }
+    void CancelRun() override;
+
+public:
+    // The limits of the runs' requests; a test shortens them.
+    HttpSession::Limits limits;
+    // The run in progress; nullptr between runs.
+    GCalendarSyncRun *run() const { return m_run; }
 
 private:
     RunFactory m_makeRun;
     IDataInterface *m_data;
+    GCalendarSyncRun *m_run = nullptr;
 };

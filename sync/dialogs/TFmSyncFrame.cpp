@@ -76,6 +76,10 @@ TFmSyncFrame::TFmSyncFrame(const Layout &layout, QWidget *parentWindow)
     grp3 = new QGroupBox;
     grp3->setObjectName(QStringLiteral("grp3"));
     auto *bars = new QVBoxLayout(grp3);
+    lblStatus = new QLabel;
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setVisible(false);
+    bars->addWidget(lblStatus);
     pgb1 = new QProgressBar;
     pgb1->setObjectName(QStringLiteral("pgb1"));
     bars->addWidget(pgb1);
@@ -128,7 +132,9 @@ void TFmSyncFrame::setRunning(bool running)
 {
     m_running = running;
     btnOk->setEnabled(!running);
-    btnCancel->setEnabled(!running);
+    btnCancel->setEnabled(!running || CanCancel());
+    if (CanCancel())
+        btnCancel->setText(running ? QStringLiteral("取消") : QStringLiteral("关闭"));
     if (grp1)
         grp1->setEnabled(!running);
     chkOptions->setEnabled(!running);
@@ -156,10 +162,17 @@ bool TFmSyncFrame::RunSync()
         Disconnect();
     }
     ShowInfo(message);
+    reportStatus(QString());
     if (grp1)
         grp3->setVisible(false);
     setRunning(false);
     return ok;
+}
+
+void TFmSyncFrame::reportStatus(const QString &text)
+{
+    lblStatus->setText(text);
+    lblStatus->setVisible(!text.isEmpty());
 }
 
 void TFmSyncFrame::reportProgress(int overall, int pass)
@@ -189,7 +202,15 @@ void TFmSyncFrame::btnOkClick()
 
 void TFmSyncFrame::btnCancelClick()
 {
-    reject();
+    if (!m_running) {
+        reject();
+        return;
+    }
+    if (!CanCancel())
+        return;
+    btnCancel->setEnabled(false);
+    reportStatus(QStringLiteral("正在取消…"));
+    CancelRun();
 }
 
 void TFmSyncFrame::closeEvent(QCloseEvent *event)

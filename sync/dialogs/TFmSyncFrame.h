@@ -9,6 +9,7 @@
 class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -19,7 +20,9 @@ class QRadioButton;
 // progress group shows only during a run, and the dialog cannot be closed
 // while one goes on. A dialog supplies the connection and the run; the run
 // reports its progress through reportProgress, which lets pending events run
-// so that the bars repaint (never call it with a transaction open).
+// so that the bars repaint (never call it with a transaction open), and what
+// it is doing through reportStatus. A dialog whose run can stop half-way
+// turns 关闭 into 取消 while it goes on (CanCancel, CancelRun).
 class TFmSyncFrame : public TFmModal
 {
     Q_OBJECT
@@ -55,6 +58,7 @@ public:
     QPushButton *btnCancel = nullptr;
     QCheckBox *chkOptions = nullptr;
     QGroupBox *grp3 = nullptr;
+    QLabel *lblStatus = nullptr;
     QProgressBar *pgb1 = nullptr;
     QProgressBar *pgb2 = nullptr;
 
@@ -74,6 +78,11 @@ protected:
 
     // -1 leaves a bar as it is.
     void reportProgress(int overall, int pass);
+    // The line above the bars; empty hides it.
+    void reportStatus(const QString &text);
+    virtual bool CanCancel() const { return false; }
+    // Asks the run to stop; called while it waits, from the 取消 button.
+    virtual void CancelRun() {}
 
     void closeEvent(QCloseEvent *event) override;
     // The button group drags the window.

@@ -47,6 +47,7 @@ bool GCalendarRecurrence::read(const QString &text, TDateTime &begin, TDateTime 
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     QStringList lines;
     bool haveStart = false;
+    bool startIsDate = false;
     bool inZone = false;
     for (const QString &raw : text.split(lineBreak, Qt::SkipEmptyParts)) {
         const QString line = raw.trimmed();
@@ -63,8 +64,10 @@ bool GCalendarRecurrence::read(const QString &text, TDateTime &begin, TDateTime 
             inZone = false;
         if (inZone || name == QLatin1String("END"))
             continue;
-        if (name == QLatin1String("DTSTART"))
+        if (name == QLatin1String("DTSTART")) {
             haveStart = readTime(params, value, begin);
+            startIsDate = value.trimmed().size() == 8;
+        }
         else if (name == QLatin1String("DTEND"))
             readTime(params, value, end);
         else if (name == QLatin1String("RRULE") && !value.trimmed().isEmpty())
@@ -77,6 +80,9 @@ bool GCalendarRecurrence::read(const QString &text, TDateTime &begin, TDateTime 
         end = 0;
         return false;
     }
+    // A series of whole days without an end lasts one day each.
+    if (startIsDate && end <= begin)
+        end = DateTimeUtils::addDays(begin, 1);
     rule = lines.join(QStringLiteral("\r\n"));
     return true;
 }

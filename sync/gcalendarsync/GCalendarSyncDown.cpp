@@ -4,8 +4,8 @@
 #include "GCalendarClient.h"
 #include "GCalendarFeedReader.h"
 #include "GCalendarRecurrence.h"
+#include "GCalendarTime.h"
 
-#include <cmath>
 
 namespace {
 
@@ -62,6 +62,8 @@ struct TaskKind
     static void get(IDataInterface &data, TTask &task, const QString &id) { data.GetTask(task, id); }
     static QString id(const TTask &task) { return task.TaskID; }
     static void init(IDataInterface &data, TTask &task, qint8 itemType) { data.InitTask(itemType == 4, task); }
+    static bool isOfKind(const TTask &task, qint8 itemType) { return task.IsConsign == (itemType == 4); }
+    static QString title(const TTask &task) { return task.Title; }
     static bool save(IDataInterface &data, const TTask &task, QString &error) { return data.SaveTask(task, error); }
 };
 
@@ -71,6 +73,8 @@ struct CalendarKind
     static void get(IDataInterface &data, TCalendar &item, const QString &id) { data.GetCalendar(item, id); }
     static QString id(const TCalendar &item) { return item.CalendarID; }
     static void init(IDataInterface &data, TCalendar &item, qint8) { data.InitCalendar(item); }
+    static bool isOfKind(const TCalendar &, qint8 itemType) { return itemType == 5; }
+    static QString title(const TCalendar &item) { return item.Title; }
     static bool save(IDataInterface &data, const TCalendar &item, QString &error) { return data.SaveCalendar(item, error); }
 };
 
@@ -83,9 +87,16 @@ void GCalendarSyncDown::runPasses()
     reportOverall(0);
     login();
     reportOverall(25);
+    reportStatus(QStringLiteral("正在读取日历列表…"));
     QStringList calendarIds;
-    if (!GetGCalendarIDs(token(), calendarIds))
-        fail(kNoCalendars);
+    QString error;
+    if (!GetGCalendarIDs(token(), calendarIds, &error)) {
+        checkpoint();
+        // No calendar at all is the user's to mend; a failed request is the network's.
+        fail(error.isEmpty() || error == QStringLiteral("没有找到Google日历")
+                 ? kNoCalendars
+                 : QStringLiteral("读取Google日历列表出错：%1").arg(error));
+    }
     reportOverall(50);
     // Made only once the service answered, so that a refused login changes nothing.
     inTransaction([this] {
@@ -95,10 +106,12 @@ void GCalendarSyncDown::runPasses()
 
     const int n = int(calendarIds.size());
     for (int k = 1; k <= n; ++k) {
-        reportOverall(50 + int(std::ceil(100.0 * k / n / 2)));
+        checkpoint();
+        reportPass(0);
+        reportStatus(QStringLiteral("正在下载第%1个日历…").arg(k));
         const QString &calendarId = calendarIds[k - 1];
         QStringList entries;
-        QString error;
+        m_feedTitles.clear();
         // An empty calendar gives false without a reason; anything else is a failure.
         if (!GetGCalendarEntries(token(), calendarId, m_options.all, entries, rangeBegin(), periodEnd(), &error)
             && !error.isEmpty())
@@ -108,6 +121,8 @@ void GCalendarSyncDown::runPasses()
             passStep(j, m);
             handleEntry(entries[j - 1], calendarId);
         }
+        passStep(m + 1, m);
+        reportOverall(50 + 50 * k / n);
     }
     dropItemFiles();
 }
@@ -122,10 +137,23 @@ void GCalendarSyncDown::handleEntry(const QString &entryText, const QString &cal
     if (entry.recurrence.isEmpty()) {
         times.begin = eventTime(entry.startTime);
         times.end = eventTime(entry.endTime);
+        // A day without a time of day is an all-day event on that day.
+        if (GCalendarTime::isDate(entry.startTime) && times.end <= times.begin)
+            times.end = DateTimeUtils::addDays(times.begin, 1);
     } else if (!GCalendarRecurrence::read(entry.recurrence, times.begin, times.end, times.rule)) {
         notice(QStringLiteral("“%1”是重复日程，它的重复规则无法读出，没有同步到本地").arg(entry.title));
         return;
     }
+
+    // One id twice in a feed (a service that gave an id out again) cannot
+    // tell which event the local item stands for; the first one is taken.
+    const auto seen = m_feedTitles.constFind(entry.uid);
+    if (seen != m_feedTitles.cend()) {
+        notice(QStringLiteral("Google日历“%1”中的“%2”和“%3”使用同一个日程标识%4，“%3”没有同步到本地")
+                   .arg(calendarId, *seen, entry.title, entry.uid));
+        return;
+    }
+    m_feedTitles.insert(entry.uid, entry.title);
 
     QString itemId;
     qint8 itemType = -1;
@@ -172,13 +200,18 @@ bool GCalendarSyncDown::updateMapped(const GCalendarFeedReader::Entry &entry, co
         typename Kind::Item item;
         Kind::get(m_data, item, itemId);
         const bool isNew = Kind::id(item).isEmpty();
+        if (!isNew && !Kind::isOfKind(item, itemType)) {
+            // The map row and the item disagree: the event is not written
+            // into an item of another kind.
+            notice(QStringLiteral("“%1”对应的本地项目“%2”类型不符，没有更新").arg(entry.title, Kind::title(item)));
+            return false;
+        }
         if (isNew) {
             // Deleted here: the event comes back only when asked for, as a
             // new item of the same kind that takes over the old map row.
             if (!m_options.recreate)
                 return false;
             Kind::init(m_data, item, itemType);
-            fileUnderSyncProject(item);
             TSyncGCalendar map;
             m_data.GetSyncGCalendar(entry.uid, map);
             map.JovID = Kind::id(item);
@@ -187,6 +220,7 @@ bool GCalendarSyncDown::updateMapped(const GCalendarFeedReader::Entry &entry, co
         }
         takeFields(item, entry, times, formatContent);
         takeRule(item, times, isNew);
+        fileUnderSyncProject(item);
         if (!Kind::save(m_data, item, error))
             fail(error);
         done = true;

@@ -3,10 +3,13 @@
 #include "GCalendarFeedReader.h"
 #include "GCalendarSyncRun.h"
 
+#include <QHash>
+
 // Brings the events of every own calendar of the account into calendar
-// items. An event mapped to a local task or calendar item updates it (the
-// item stays in its project); an unmapped one becomes a calendar item of the
-// calendar sync project. A recurring event comes down with its first
+// items. An event mapped to a local task or calendar item updates it, never
+// an item of another kind than its map row names; an unmapped one becomes a
+// calendar item. Every item brought down is filed under the calendar sync
+// project. A recurring event comes down with its first
 // occurrence and its rule; one whose rule cannot be read, or that is mapped to
 // a task, is named in the notices instead.
 class GCalendarSyncDown : public GCalendarSyncRun
@@ -33,4 +36,7 @@ private:
     template <typename Kind>
     bool updateMapped(const GCalendarFeedReader::Entry &entry, const Times &times, const QString &itemId,
                       qint8 itemType, const QString &formatContent);
+
+    // The titles of the events of the feed at hand, by uid.
+    QHash<QString, QString> m_feedTitles;
 };

@@ -11,6 +11,19 @@ TDateTime serviceTime(TDateTime value)
     return value == 0 ? DateTimeUtils::kNoDate : value;
 }
 
+// From one midnight to a later one, as the calendar shows all-day events.
+bool isAllDay(TDateTime begin, TDateTime end)
+{
+    return begin != 0 && end > begin && DateTimeUtils::timeOf(begin) == 0 && DateTimeUtils::timeOf(end) == 0;
+}
+
+const char *const kKindNames[] = {"工作任务", "委托任务", "日程"};
+
+QString kindName(qint8 kind)
+{
+    return QString::fromUtf8(kKindNames[qBound(3, int(kind), 5) - 3]);
+}
+
 } // namespace
 
 void GCalendarSyncUp::runPasses()
@@ -31,9 +44,16 @@ void GCalendarSyncUp::runPasses()
         const int n = int(calendars.size());
         for (int k = 1; k <= n; ++k) {
             passStep(k, n);
+            reportStatus(QStringLiteral("正在上传第%1个%2（共%3个）…").arg(k).arg(kindName(5)).arg(n));
             const TCalendar &c = calendars[k - 1];
-            upload({c.CalendarID, 5, c.Title, c.Environment, c.Content, c.BeginDT, c.EndDT});
+            Item item{c.CalendarID, 5, c.Title, c.Environment, c.Content, c.BeginDT, c.EndDT, QString()};
+            // A series goes up with its rule and the occurrences taken out
+            // of it; an occurrence split off goes up as an event of its own.
+            if (c.EventType == 1)
+                item.recurrence = QString::fromUtf8(c.RecurrenceInfo);
+            upload(item);
         }
+        passStep(n + 1, n);
     }
     reportOverall(100);
 }
@@ -42,12 +62,21 @@ void GCalendarSyncUp::uploadTasks(bool isConsign)
 {
     TDynTask tasks;
     m_data.GetTasks(tasks, QString(), isConsign, rangeBegin(), periodEnd(), !m_options.all, m_options.all);
+    const qint8 kind = qint8(isConsign ? 4 : 3);
     const int n = int(tasks.size());
     for (int k = 1; k <= n; ++k) {
         passStep(k, n);
+        reportStatus(QStringLiteral("正在上传第%1个%2（共%3个）…").arg(k).arg(kindName(kind)).arg(n));
         const TTask &t = tasks[k - 1];
-        upload({t.TaskID, qint8(isConsign ? 4 : 3), t.Title, t.Environment, t.Content, t.BeginDT, t.EndDT});
+        upload({t.TaskID, kind, t.Title, t.Environment, t.Content, t.BeginDT, t.EndDT, QString()});
     }
+    passStep(n + 1, n);
+}
+
+GCalendarEntryWriter::Event GCalendarSyncUp::eventOf(const Item &item)
+{
+    return {item.title,          item.content, item.environment, serviceTime(item.begin), serviceTime(item.end),
+            isAllDay(item.begin, item.end), item.recurrence};
 }
 
 void GCalendarSyncUp::upload(const Item &item)
@@ -56,12 +85,13 @@ void GCalendarSyncUp::upload(const Item &item)
     QString calendarId;
     QString error;
     if (!m_data.GetGCalendarEntryID(item.id, item.kind, uid, calendarId)) {
+        if (mappedAsOtherKind(item))
+            return;
         QString newUid;
         QString newCalendarId;
         if (!insert(item, newUid, newCalendarId))
             return;
         keepMapRow(item, QString(), newUid, newCalendarId);
-        countDone(item.kind, true);
         return;
     }
 
@@ -79,21 +109,56 @@ void GCalendarSyncUp::upload(const Item &item)
         if (!insert(item, newUid, newCalendarId))
             return;
         keepMapRow(item, uid, newUid, newCalendarId);
-        countDone(item.kind, true);
         return;
     }
     const QString editLink = GetGCalendarEditLink(entryText);
     if (editLink.isEmpty())
         fail(QStringLiteral("Google日历中的“%1”无法修改").arg(item.title));
-    if (!UpdateGCalendarEntry(item.title, item.content, item.environment, entryText, serviceTime(item.begin),
-                              serviceTime(item.end), token(), editLink, &error))
+    if (!UpdateGCalendarEvent(eventOf(item), entryText, token(), editLink, &error))
         fail(QStringLiteral("更新Google日历中的“%1”出错：%2").arg(item.title, error));
     countDone(item.kind, false);
+}
+
+bool GCalendarSyncUp::mappedAsOtherKind(const Item &item)
+{
+    for (qint8 kind = 3; kind <= 5; ++kind) {
+        QString uid;
+        QString calendarId;
+        if (kind != item.kind && m_data.GetGCalendarEntryID(item.id, kind, uid, calendarId)) {
+            notice(QStringLiteral("“%1”已作为%2与Google日历中的日程对应，没有再作为%3上传")
+                       .arg(item.title, kindName(kind), kindName(item.kind)));
+            return true;
+        }
+    }
+    return false;
+}
+
+QString GCalendarSyncUp::itemTitle(const QString &itemId, qint8 kind)
+{
+    if (kind == 5) {
+        TCalendar calendar;
+        m_data.GetCalendar(calendar, itemId);
+        return calendar.Title;
+    }
+    TTask task;
+    m_data.GetTask(task, itemId);
+    return task.Title;
 }
 
 void GCalendarSyncUp::keepMapRow(const Item &item, const QString &oldUid, const QString &uid,
                                  const QString &calendarId)
 {
+    // An id the service gave out before and that stands for another item
+    // here would tie two items to one event: the item stops, and nothing
+    // stored changes.
+    QString otherId;
+    qint8 otherKind = -1;
+    if (m_data.GetGCalendarItem(uid, otherId, otherKind) && otherId.compare(item.id, Qt::CaseInsensitive) != 0) {
+        ++m_failedInserts;
+        notice(QStringLiteral("“%1”上传后，Google日历给出的日程标识%2已对应本地的%3“%4”；为免两项混在一起，“%1”没有记下对应关系")
+                   .arg(item.title, uid, kindName(otherKind), itemTitle(otherId, otherKind)));
+        return;
+    }
     // The event exists now, so its map row is committed at once; a
     // re-created event takes over the row of the deleted one.
     inTransaction([&] {
@@ -112,14 +177,13 @@ void GCalendarSyncUp::keepMapRow(const Item &item, const QString &oldUid, const 
             fail(error);
         return true;
     });
+    countDone(item.kind, true);
 }
 
 bool GCalendarSyncUp::insert(const Item &item, QString &uid, QString &calendarId)
 {
     QString error;
-    if (InsertGCalendarEntry(item.title, item.content, item.environment, uid, calendarId, serviceTime(item.begin),
-                             serviceTime(item.end), token(), &error)
-        && !uid.isEmpty())
+    if (InsertGCalendarEvent(eventOf(item), uid, calendarId, token(), &error) && !uid.isEmpty())
         return true;
     ++m_failedInserts;
     notice(QStringLiteral("“%1”没有上传到Google日历：%2").arg(item.title, error.isEmpty() ? QStringLiteral("服务器没有返回日程标识") : error));

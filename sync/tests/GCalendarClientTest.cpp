@@ -3,7 +3,9 @@
 #include "GCalendarEndpoints.h"
 #include "GCalendarEntryWriter.h"
 #include "GCalendarTime.h"
+#include "HttpExchange.h"
 #include "IniFile.h"
+#include "LoopbackServer.h"
 
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -493,4 +495,97 @@ TEST(GCalendarFeed, LargeFeedsAreSplitIntoEveryEntry)
     TDateTime start = 0, end = 0;
     ASSERT_TRUE(ParseGCalendarEntry(split.last(), uid, title, start, end, where, content));
     EXPECT_EQ(uid, QStringLiteral("e399@google.com"));
+}
+
+// Each way the network can fail reaches the user in Chinese, and the
+// session's limits end a request that connects but gets no answer.
+TEST_F(GCalendarTest, NetworkFailuresAreNamedInChinese)
+{
+    // A port nobody listens on: a server's, once it is gone.
+    quint16 closedPort = 0;
+    {
+        LoopbackServer gone([](LoopbackServer::Connection &) {});
+        closedPort = gone.port();
+    }
+    const auto readHead = [](LoopbackServer::Connection &c) {
+        QByteArray line;
+        while (c.readLine(line) && !line.isEmpty()) {
+        }
+    };
+    // Reads the request and hangs up without a word.
+    LoopbackServer hangsUp([&](LoopbackServer::Connection &c) { readHead(c); });
+    // Reads the request and says nothing until the client goes.
+    LoopbackServer silent([&](LoopbackServer::Connection &c) {
+        readHead(c);
+        QByteArray rest;
+        c.readBytes(1, rest);
+    });
+    // Answers a TLS greeting in plain HTTP.
+    LoopbackServer plain([](LoopbackServer::Connection &c) {
+        QByteArray first;
+        if (c.readBytes(1, first))
+            c.write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    });
+    const auto local = [](quint16 port, const char *scheme = "http") {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(port);
+    };
+    const struct
+    {
+        const char *what;
+        QString base;
+        int status;
+        long stallMs;
+        long requestSeconds;
+        QString expected;
+    } cases[] = {
+        {"connection refused", local(closedPort), 0, 30000, 120, QStringLiteral("无法连接到服务器：连接被拒绝")},
+        {"empty reply", local(hangsUp.port()), 0, 30000, 120, QStringLiteral("服务器没有返回任何数据")},
+        {"stalled", local(silent.port()), 0, 300, 120, QStringLiteral("服务器长时间没有响应")},
+        {"timed out", local(silent.port()), 0, 0, 1, QStringLiteral("服务器响应超时")},
+        {"TLS failure", local(plain.port(), "https"), 0, 30000, 120, QStringLiteral("安全连接（TLS）失败")},
+        {"HTTP status", server->base(), 503, 30000, 120, QStringLiteral("服务器返回错误（HTTP 503）")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        pointAt(c.base, c.base);
+        service.calendarStatus = c.status;
+        HttpSession session({5000, c.stallMs, c.requestSeconds});
+        QStringList ids;
+        QString error;
+        EXPECT_FALSE(GetGCalendarIDs(token(), ids, &error));
+        EXPECT_EQ(error, c.expected);
+    }
+}
+
+// The reader counts the attributes of every element before the XML parser
+// sees them; quoted values, comments and character data are not elements.
+TEST(GCalendarFeed, ElementsWithTooManyAttributesAreRefused)
+{
+    const auto attributes = [](int n) {
+        QByteArray text;
+        for (int i = 0; i < n; ++i)
+            text += " a" + QByteArray::number(i) + "='v'";
+        return text;
+    };
+    const QByteArray busyValue = "<x v='" + QByteArray(1000, '=') + "'/><!-- " + QByteArray(1000, '=')
+        + " --><![CDATA[" + QByteArray(1000, '=') + "]]>";
+    const struct
+    {
+        const char *what;
+        QByteArray element;
+        QString error;
+    } cases[] = {
+        {"at the limit", "<x" + attributes(256) + "/>", QString()},
+        {"one over", "<x" + attributes(257) + "/>", QStringLiteral("服务器返回的数据格式错误（第2行：一个元素的属性超过256个）")},
+        {"many = that are no attributes", busyValue, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray feed = feedOf({"\n" + eventEntry("ev1", "x", c.element)});
+        QStringList entries;
+        QString error;
+        EXPECT_EQ(SplitGCalendarEntries(feed, entries, &error), c.error.isEmpty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(entries.size(), c.error.isEmpty() ? 1 : 0);
+    }
 }

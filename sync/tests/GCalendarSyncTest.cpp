@@ -1,6 +1,7 @@
 #include "GCalendarSyncFixture.h"
 
 #include "DataInterface.h"
+#include "sql/SqlQuery.h"
 
 namespace {
 
@@ -41,12 +42,13 @@ TEST_F(GCalendarSyncDownTest, NewEventsBecomeCalendarItemsWithTheirTimes)
     const QString allDay = server->addEvent(kWork, event(QStringLiteral("植树节"), QStringLiteral("2009-03-12"),
                                                          QStringLiteral("2009-03-13")));
     const QString noTimes = server->addEvent(kWork, event(QStringLiteral("没有时间")));
+    const QString dayOnly = server->addEvent(kWork, event(QStringLiteral("只有日期"), QStringLiteral("2009-03-15")));
     server->redirects = true;
 
     GCalendarSyncCounts counts;
     QString summary;
     ASSERT_TRUE(down(options(), counts, summary)) << summary.toStdString();
-    EXPECT_EQ(summary, QStringLiteral("Google日历数据同步完成，新增0任务，更新0任务，新增3日程，更新0日程"));
+    EXPECT_EQ(summary, QStringLiteral("Google日历数据同步完成，新增0任务，更新0任务，新增4日程，更新0日程"));
 
     const struct
     {
@@ -58,6 +60,8 @@ TEST_F(GCalendarSyncDownTest, NewEventsBecomeCalendarItemsWithTheirTimes)
         {timed, QStringLiteral("周会"), QStringLiteral("2009-03-01T09:30:00"), QStringLiteral("2009-03-01T10:30:00")},
         {allDay, QStringLiteral("植树节"), QStringLiteral("2009-03-12"), QStringLiteral("2009-03-13")},
         {noTimes, QStringLiteral("没有时间"), QStringLiteral("无"), QStringLiteral("无")},
+        // A day without a time of day and without an end is that whole day.
+        {dayOnly, QStringLiteral("只有日期"), QStringLiteral("2009-03-15"), QStringLiteral("2009-03-16")},
     };
     for (const auto &e : expected) {
         const TCalendar item = calendarOf(e.uid);
@@ -69,11 +73,11 @@ TEST_F(GCalendarSyncDownTest, NewEventsBecomeCalendarItemsWithTheirTimes)
         EXPECT_EQ(text(item.EndDT), e.end) << e.title.toStdString();
         EXPECT_EQ(item.ProjectID, kSyncProject);
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync WHERE JovType = 5 AND UserID = '家庭 日历@group.example.com'")), 2);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync WHERE JovType = 5 AND UserID = '家庭 日历@group.example.com'")), 3);
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(GCalendarSyncDownTest, MappedItemsAreUpdatedInTheirOwnProject)
+TEST_F(GCalendarSyncDownTest, MappedItemsAreUpdatedAndFiledUnderTheSyncProject)
 {
     const QString uid = server->addEvent(kUser, event(QStringLiteral("旧标题"), QStringLiteral("2009-03-01T09:30:00.000+08:00"),
                                                       QStringLiteral("2009-03-01T10:30:00.000+08:00")));
@@ -113,11 +117,13 @@ TEST_F(GCalendarSyncDownTest, MappedItemsAreUpdatedInTheirOwnProject)
     item = calendarOf(uid);
     EXPECT_EQ(item.Title, QStringLiteral("新标题"));
     EXPECT_EQ(text(item.BeginDT), QStringLiteral("2009-03-02T14:00:00"));
-    EXPECT_EQ(item.ProjectID, outlookProject);
+    // Items that were filed elsewhere move into the sync project.
+    EXPECT_EQ(item.ProjectID, kSyncProject);
     TTask task;
     dm.GetTask(task, taskId);
     EXPECT_EQ(task.Title, QStringLiteral("任务事件"));
-    EXPECT_EQ(task.ProjectID, before.ProjectID);
+    EXPECT_NE(before.ProjectID, kSyncProject);
+    EXPECT_EQ(task.ProjectID, kSyncProject);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Calendar")), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync")), 2);
 }
@@ -186,7 +192,7 @@ TEST_F(GCalendarSyncDownTest, RecurringEventsComeWithTheirRuleOrAreNamed)
               QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO\r\nEXDATE;TZID=Asia/Shanghai:20090309T090000"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Calendar")), 1);
 
-    // A series of ours went up as its first occurrence; it comes back with its rule.
+    // A series of ours goes up with its rule and comes back with it.
     TCalendar series;
     dm.InitCalendar(series);
     series.Title = QStringLiteral("每日晨跑");
@@ -365,4 +371,160 @@ TEST_F(GCalendarSyncUpTest, ARunFailingHalfWayIsFinishedByTheNextWithoutDuplicat
     EXPECT_EQ(eventTitles(kUser), (QStringList{QStringLiteral("任务1"), QStringLiteral("任务2"), QStringLiteral("日程1"),
                                                QStringLiteral("日程2")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync")), 4);
+}
+
+namespace {
+
+// What the calendar view shows of an item, as one line.
+QString shown(const TCalendar &c)
+{
+    return QStringLiteral("%1 %2–%3 %4 %5")
+        .arg(c.Title, text(c.BeginDT), text(c.EndDT))
+        .arg(c.EventType)
+        .arg(QString::fromUtf8(c.RecurrenceInfo));
+}
+
+} // namespace
+
+TEST_F(GCalendarSyncUpTest, SeriesAndAllDayItemsGoUpAndComeDownUnchanged)
+{
+    TCalendar weekly;
+    dm.InitCalendar(weekly);
+    weekly.Title = QStringLiteral("每周健身");
+    weekly.BeginDT = at(2009, 3, 3, 19, 0);
+    weekly.EndDT = at(2009, 3, 3, 20, 0);
+    weekly.EventType = 1;
+    weekly.RecurrenceInfo = "RRULE:FREQ=WEEKLY;BYDAY=TU\r\nEXDATE:20090310T190000";
+    QString error;
+    ASSERT_TRUE(dm.SaveCalendar(weekly, error));
+    const QString allDayId = addCalendar(QStringLiteral("植树节"), at(2009, 3, 12, 0, 0), at(2009, 3, 13, 0, 0));
+    TCalendar allDay;
+    dm.GetCalendar(allDay, allDayId);
+    const QStringList before{shown(weekly), shown(allDay)};
+    EXPECT_EQ(before, (QStringList{QStringLiteral("每周健身 2009-03-03T19:00:00–2009-03-03T20:00:00 1 "
+                                                  "RRULE:FREQ=WEEKLY;BYDAY=TU\r\nEXDATE:20090310T190000"),
+                                   QStringLiteral("植树节 2009-03-12–2009-03-13 0 ")}));
+
+    GCalendarSyncCounts counts;
+    QString summary;
+    ASSERT_TRUE(up(options(), counts, summary)) << summary.toStdString();
+    EXPECT_EQ(summary, QStringLiteral("Google日历数据同步完成，新增0任务，更新0任务，新增2日程，更新0日程"));
+    QStringList sent;
+    for (const Event &e : server->events(kUser))
+        sent << e.title + QLatin1Char('|') + e.startTime + QLatin1Char('|') + e.endTime + QLatin1Char('|')
+                    + QString(e.recurrence).remove(QLatin1Char('\r'));
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("植树节|2009-03-12|2009-03-13|"),
+                                 QStringLiteral("每周健身|||DTSTART;TZID=Asia/Shanghai:20090303T190000\n"
+                                                "DTEND;TZID=Asia/Shanghai:20090303T200000\n"
+                                                "RRULE:FREQ=WEEKLY;BYDAY=TU\nEXDATE:20090310T190000")}));
+
+    // Down onto the items they came from, and into an account that never had them.
+    ASSERT_TRUE(down(options(), counts, summary));
+    EXPECT_EQ(summary, QStringLiteral("Google日历数据同步完成，新增0任务，更新0任务，新增0日程，更新2日程"));
+    TCalendar weeklyBack, allDayBack;
+    dm.GetCalendar(weeklyBack, weekly.CalendarID);
+    dm.GetCalendar(allDayBack, allDayId);
+    EXPECT_EQ((QStringList{shown(weeklyBack), shown(allDayBack)}), before);
+
+    dm.connection().exec(QStringLiteral("DELETE FROM GCalendarSync"));
+    ASSERT_TRUE(down(options(), counts, summary));
+    EXPECT_EQ(counts.newCalendars, 2);
+    QStringList fresh;
+    for (const Event &e : server->events(kUser))
+        fresh << shown(calendarOf(e.uid));
+    fresh.sort();
+    QStringList expected = before;
+    expected.sort();
+    EXPECT_EQ(fresh, expected);
+}
+
+// A service that gives an event id out again must not tie a second item to
+// it, nor let one item be written with another's event.
+TEST_F(GCalendarSyncUpTest, AnIdGivenOutAgainTiesNoSecondItem)
+{
+    const QString printer = addTask(QStringLiteral("修复打印机"), false, at(2009, 3, 1, 9, 0), at(2009, 3, 1, 10, 0));
+    const QString client = addTask(QStringLiteral("请陈静联系客户"), true, at(2009, 3, 2, 9, 0), at(2009, 3, 2, 10, 0));
+    GCalendarSyncCounts counts;
+    QString summary;
+    ASSERT_TRUE(up(options(), counts, summary));
+    const QString mapSql = QStringLiteral("SELECT group_concat(JovID || '=' || JovType || '=' || EntryID, ';') FROM "
+                                          "(SELECT * FROM GCalendarSync ORDER BY EntryID)");
+    SqlQuery mapBefore(dm.connection(), mapSql);
+    ASSERT_TRUE(mapBefore.next());
+    const QString mapped = mapBefore.text(0);
+    EXPECT_EQ(mapped, printer + QStringLiteral("=3=ev1@google.com;") + client + QStringLiteral("=4=ev2@google.com"));
+
+    // Restarted, the service numbers its events from the start again.
+    server->numberEventsFrom(1);
+    addCalendar(QStringLiteral("续交停车费"), at(2009, 3, 3, 9, 0), at(2009, 3, 3, 10, 0));
+    QStringList notices;
+    ASSERT_TRUE(up(options(), counts, summary, &notices));
+    EXPECT_EQ(summary.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Google日历数据同步完成，新增0任务，更新2任务，新增0日程，更新0日程"));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("“续交停车费”上传后，Google日历给出的日程标识ev1@google.com已对应本地的工作任务"
+                                                  "“修复打印机”；为免两项混在一起，“续交停车费”没有记下对应关系")});
+    SqlQuery mapAfter(dm.connection(), mapSql);
+    ASSERT_TRUE(mapAfter.next());
+    EXPECT_EQ(mapAfter.text(0), mapped);
+
+    // The feed now holds ev1 twice; the second never reaches the task.
+    ASSERT_TRUE(down(options(), counts, summary, &notices));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Google日历“me@example.com”中的“修复打印机”和“续交停车费”使用同一个日程标识"
+                                                  "ev1@google.com，“续交停车费”没有同步到本地")});
+    TTask task;
+    dm.GetTask(task, printer);
+    EXPECT_EQ(task.Title, QStringLiteral("修复打印机"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Calendar WHERE Title = '续交停车费'")), 1);
+
+    // A map row naming the wrong kind of item writes into nothing.
+    dm.connection().exec(QStringLiteral("UPDATE GCalendarSync SET JovType = 3 WHERE EntryID = 'ev2@google.com'"));
+    for (Event e : server->events(kUser)) {
+        if (e.uid == QStringLiteral("ev2@google.com")) {
+            server->removeEvent(e.uid);
+            e.title = QStringLiteral("项目例会");
+            server->addEvent(kUser, e);
+        }
+    }
+    ASSERT_TRUE(down(options(), counts, summary, &notices));
+    EXPECT_TRUE(notices.contains(QStringLiteral("“项目例会”对应的本地项目“请陈静联系客户”类型不符，没有更新")))
+        << notices.join(QLatin1Char('\n')).toStdString();
+    dm.GetTask(task, client);
+    EXPECT_EQ(task.Title, QStringLiteral("请陈静联系客户"));
+    EXPECT_TRUE(task.IsConsign);
+}
+
+// Accounts made before the one-to-one rule get it when they are opened; of
+// rows that paired an event or an item twice the oldest stays.
+TEST_F(GCalendarSyncUpTest, OlderAccountsGetTheOneToOneIndexWhenOpened)
+{
+    SqlConnection &conn = dm.connection();
+    conn.exec(QStringLiteral("DROP INDEX GCalendarSyncOneEntry"));
+    conn.exec(QStringLiteral("DROP INDEX GCalendarSyncOneItem"));
+    conn.exec(QStringLiteral("INSERT INTO GCalendarSync (SyncID, JovID, JovType, EntryID, UserID) VALUES "
+                             "('s1', 'a', 5, 'ev1', 'u'), ('s2', 'b', 5, 'ev1', 'u'), ('s3', 'a', 3, 'ev9', 'u'), "
+                             "('s4', 'c', 4, 'ev3', 'u')"));
+    QString folder;
+    dm.GetDataFolder(folder);
+    dm.CloseDatabase();
+    ASSERT_TRUE(dm.OpenDataFolder(folder));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE UNIQUE%' "
+                                  "AND name IN ('GCalendarSyncOneEntry', 'GCalendarSyncOneItem')")),
+              2);
+    SqlQuery left(conn, QStringLiteral("SELECT group_concat(SyncID, ',') FROM (SELECT SyncID FROM GCalendarSync ORDER BY SyncID)"));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.text(0), QStringLiteral("s1,s4"));
+
+    TSyncGCalendar second;
+    dm.InitSyncGCalendar(second);
+    second.JovID = QStringLiteral("d");
+    second.JovType = 5;
+    second.EntryID = QStringLiteral("ev3");
+    QString error;
+    EXPECT_FALSE(dm.SaveSyncGCalendar(second, error));
+    second.EntryID = QStringLiteral("ev4");
+    second.JovID = QStringLiteral("A");
+    EXPECT_FALSE(dm.SaveSyncGCalendar(second, error));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM GCalendarSync")), 2);
+    errors.clear();
 }

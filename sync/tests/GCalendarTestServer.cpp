@@ -106,6 +106,12 @@ QList<GCalendarTestServer::Event> GCalendarTestServer::events(const QString &cal
     return {};
 }
 
+void GCalendarTestServer::numberEventsFrom(int next)
+{
+    QMutexLocker lock(&m_mutex);
+    m_nextEvent = next;
+}
+
 void GCalendarTestServer::failAfter(int n)
 {
     QMutexLocker lock(&m_mutex);
@@ -128,9 +134,10 @@ GCalendarTestServer::Calendar *GCalendarTestServer::findCalendar(Account &accoun
 
 FakeHttpServer::Response GCalendarTestServer::handle(const FakeHttpServer::Request &request)
 {
+    const int delay = delayMs.load();
+    if (delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     QMutexLocker lock(&m_mutex);
-    if (delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     const QByteArray path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size()
                                                                                  : request.target.indexOf('?'));
     if (path == "/accounts/ClientLogin") {
@@ -196,7 +203,7 @@ FakeHttpServer::Response GCalendarTestServer::calendarRequest(const FakeHttpServ
         if (!target)
             return answer(404, "no calendar");
         Event event{QStringLiteral("ev%1@google.com").arg(m_nextEvent++), sent.title, sent.content, sent.where,
-                    sent.startTime, sent.endTime, QString(), 1};
+                    sent.startTime, sent.endTime, sent.recurrence, 1};
         target->events.append(event);
         return answer(201, entryXml(target->id, event, true));
     }
@@ -247,6 +254,7 @@ FakeHttpServer::Response GCalendarTestServer::calendarRequest(const FakeHttpServ
         event->where = sent.where;
         event->startTime = sent.startTime;
         event->endTime = sent.endTime;
+        event->recurrence = sent.recurrence;
         ++event->version;
         return answer(200, entryXml(calendar->id, *event, true));
     }

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 // The calendar service on 127.0.0.1 as the web client speaks to it: the
@@ -61,9 +62,12 @@ public:
     // Event feeds answer with a document that is no XML.
     bool malformedFeeds = false;
     // Each answer waits this long (on the server's thread).
-    int delayMs = 0;
+    std::atomic<int> delayMs{0};
     // Inserts of events with these titles are refused.
     QSet<QString> refusedTitles;
+    // New events are numbered from next on, as after a restart that forgot
+    // the ids it gave out.
+    void numberEventsFrom(int next);
     // After n more calendar requests (logins do not count) every one fails
     // with a server error; -1 mends it.
     void failAfter(int n);
