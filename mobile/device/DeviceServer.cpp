@@ -1,24 +1,24 @@
 #include "DeviceServer.h"
 
-#include "DeviceCallFrame.h"
 #include "DeviceService.h"
 #include "IpcEndpoint.h"
 #include "IpcPeer.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QVariant>
-
-namespace {
-
-const char *const kBufferProperty = "deviceCallBuffer";
-
-} // namespace
+#include <QTimer>
 
 DeviceServer::DeviceServer(DeviceService &service, const QString &serverName, QObject *parent)
+    : DeviceServer(service, serverName, Limits(), parent)
+{
+}
+
+DeviceServer::DeviceServer(DeviceService &service, const QString &serverName, const Limits &limits,
+                           QObject *parent)
     : QObject(parent)
     , m_service(service)
     , m_serverName(serverName)
+    , m_limits(limits)
     , m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -41,8 +41,16 @@ void DeviceServer::acceptConnections()
             socket->deleteLater();
             continue;
         }
+        Peer &peer = m_peers[socket];
+        peer.stall = new QTimer(socket);
+        peer.stall->setSingleShot(true);
+        peer.stall->setInterval(m_limits.stallMs);
+        connect(peer.stall, &QTimer::timeout, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readCalls(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            forget(socket);
+            socket->deleteLater();
+        });
         if (socket->bytesAvailable() > 0)
             readCalls(socket);
     }
@@ -50,12 +58,24 @@ void DeviceServer::acceptConnections()
 
 void DeviceServer::readCalls(QLocalSocket *socket)
 {
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    const auto found = m_peers.find(socket);
+    if (found == m_peers.end())
+        return;
+    Peer &peer = *found;
+    const qint64 incoming = socket->bytesAvailable();
+    if (m_held + incoming > m_limits.heldBytes) {
+        drop(socket);
+        return;
+    }
+    peer.buffer += socket->readAll();
+    m_held += incoming;
     for (;;) {
         DeviceCall call;
-        const DeviceCallFrame::Take take = DeviceCallFrame::takeCall(buffer, call);
+        const qsizetype before = peer.buffer.size();
+        const DeviceCallFrame::Take take = DeviceCallFrame::takeCall(peer.buffer, call);
+        m_held -= before - peer.buffer.size();
         if (take == DeviceCallFrame::Take::Bad) {
-            socket->abort();
+            drop(socket);
             return;
         }
         if (take == DeviceCallFrame::Take::NeedMore)
@@ -63,5 +83,27 @@ void DeviceServer::readCalls(QLocalSocket *socket)
         socket->write(DeviceCallFrame::encodeReply(m_service.handle(call)));
         socket->flush();
     }
-    socket->setProperty(kBufferProperty, buffer);
+    // Time runs only while a frame is unfinished, from its last bytes.
+    if (peer.buffer.isEmpty())
+        peer.stall->stop();
+    else
+        peer.stall->start();
+}
+
+void DeviceServer::drop(QLocalSocket *socket)
+{
+    forget(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void DeviceServer::forget(QLocalSocket *socket)
+{
+    const auto found = m_peers.find(socket);
+    if (found == m_peers.end())
+        return;
+    m_held -= found->buffer.size();
+    if (found->stall)
+        found->stall->stop();
+    m_peers.erase(found);
 }
