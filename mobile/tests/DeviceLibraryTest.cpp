@@ -276,7 +276,7 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
     ASSERT_TRUE(service.files().makeFolder("\\windows\\"));
     DeviceServer::Limits limits;
     limits.heldBytes = 4000;
-    limits.stallMs = 200;
+    limits.stallMs = 1000;
     DeviceServer server(service, QStringLiteral("QuorrinDeviceLimits"), limits);
     ASSERT_TRUE(server.listen()) << qPrintable(server.error());
 
@@ -333,7 +333,10 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
             peers.back()->write(c.sends.at(i));
             peers.back()->flush();
             // Each peer's bytes are in before the next one sends.
-            QTest::qWaitFor([&] { return server.heldBytes() > 0 || peers.back()->state() != QLocalSocket::ConnectedState; }, 2000);
+            const qint64 before = server.heldBytes();
+            QTest::qWaitFor(
+                [&] { return server.heldBytes() > before || peers.back()->state() != QLocalSocket::ConnectedState; },
+                2000);
         }
         for (qsizetype i = 0; i < c.sends.size(); ++i) {
             if (c.droppedPeers.at(i))
@@ -349,6 +352,8 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
             EXPECT_TRUE(dropped(*peer));
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.heldBytes() == 0 && server.peerCount() == 0; }, 5000));
     }
-    const QStringList written = QDir(service.files().hostPath("\\windows\\")).entryList(QDir::Files);
+    const QString windows = service.files().hostPath("\\windows\\");
+    ASSERT_FALSE(windows.isEmpty());
+    const QStringList written = QDir(windows).entryList(QDir::Files);
     EXPECT_TRUE(written.isEmpty()) << qPrintable(written.join(", "));
 }

@@ -78,6 +78,10 @@ struct Walk
     int startDay = 0;
     int startMonth = 0;
     int startWeekday = 0;
+    // Where the series' start lies in the cycle; -1 when it is not known.
+    int startYearIndex = -1;
+    int startMonthIndex = -1;
+    int startWeekIndex = -1;
 
     bool monthAllowed(int month) const { return months == 0 || (months & (1u << month)); }
 
@@ -141,21 +145,24 @@ struct Walk
 };
 
 // The longest run of periods without an occurrence, summed by weight, that
-// a walk at the rule's interval through a cycle of periods meets from any
-// start; kNever when a walk from some start never meets one, for libical
+// a walk at the rule's interval through a cycle of periods meets from the
+// period of startIndex, or from any when it is -1; kNever when a walk from some start never meets one, for libical
 // then searches on for some 600 years. Of a run, no more periods count than
 // a walk visits in that time: at a long interval a few visits end it.
 constexpr int kNever = 1 << 30;
 
 template <typename Yields, typename Weight>
-int longestEmptyRun(int length, int interval, Yields yields, Weight weight)
+int longestEmptyRun(int length, int interval, int startIndex, Yields yields, Weight weight)
 {
     const int step = interval % length;
     const int orbits = std::gcd(length, step == 0 ? length : step);
     const int orbitLength = length / orbits;
     const int visits = (length * 3 / 2) / interval + 1;
     int longest = 0;
-    for (int first = 0; first < orbits; ++first) {
+    // With a known start only the periods it reaches count.
+    const int firstOrbit = startIndex < 0 ? 0 : startIndex % orbits;
+    const int lastOrbit = startIndex < 0 ? orbits - 1 : firstOrbit;
+    for (int first = firstOrbit; first <= lastOrbit; ++first) {
         bool met = false;
         int run = 0;
         int runLength = 0;
@@ -211,7 +218,7 @@ bool emptyTooLong(const Walk &w)
         if (w.months == 0 && w.monthDays.isEmpty())
             return false;
         return longestEmptyRun(
-                   kCycleMonths, 1,
+                   kCycleMonths, 1, w.startMonthIndex,
                    [&](int i) { return w.monthAllowed(months[i].month) && countOf(months[i]) > 0; },
                    [](int) { return 1; })
             > RecurrenceRuleCheck::kMaxEmptyDailyMonths;
@@ -226,7 +233,7 @@ bool emptyTooLong(const Walk &w)
             picked = 1 << w.startWeekday;
         const std::vector<std::array<quint8, 7>> &weeks = cycleWeeks();
         return longestEmptyRun(
-                   kCycleWeeks, w.interval,
+                   kCycleWeeks, w.interval, w.startWeekIndex,
                    [&](int i) {
                        for (int day = 1; day <= 7; ++day) {
                            if ((picked & (1 << day)) && w.monthAllowed(weeks[i][day - 1]))
@@ -242,7 +249,7 @@ bool emptyTooLong(const Walk &w)
         // A month the rule leaves out costs libical up to a third of one it
         // searches.
         return longestEmptyRun(
-                   kCycleMonths, w.interval,
+                   kCycleMonths, w.interval, w.startMonthIndex,
                    [&](int i) { return w.monthAllowed(months[i].month) && w.yields(countOf(months[i])); },
                    [&](int i) { return w.monthAllowed(months[i].month) ? 10 : 3; })
             > 10 * RecurrenceRuleCheck::kMaxEmptyMonths;
@@ -253,7 +260,7 @@ bool emptyTooLong(const Walk &w)
         const int searched = !byMonths ? 12 : w.months ? std::popcount(w.months) : 1;
         const int yearWeight = searched * (w.setPositions.isEmpty() ? 1 : 3);
         return longestEmptyRun(
-                   kCycleYears, w.interval,
+                   kCycleYears, w.interval, w.startYearIndex,
                    [&](int year) {
                        const CycleMonth *twelve = &months[year * 12];
                        if (!byMonths)
@@ -349,6 +356,12 @@ Walk walkOf(const icalrecurrencetype &r, const QDate &seriesStart)
         w.startDay = seriesStart.day();
         w.startMonth = seriesStart.month();
         w.startWeekday = seriesStart.dayOfWeek();
+        const auto cycleIndex = [](qint64 n, int length) { return int(((n % length) + length) % length); };
+        w.startYearIndex = cycleIndex(seriesStart.year() - 2000, kCycleYears);
+        w.startMonthIndex = w.startYearIndex * 12 + seriesStart.month() - 1;
+        w.startWeekIndex = cycleIndex(QDate(2000, 1, 3).daysTo(seriesStart) / 7
+                                          - (QDate(2000, 1, 3).daysTo(seriesStart) % 7 < 0 ? 1 : 0),
+                                      kCycleWeeks);
     }
     return w;
 }

@@ -431,7 +431,10 @@ TEST(Recurrence, RulesThatTakeTheirDayFromTheStartAreJudgedFromIt)
         {"FREQ=YEARLY;BYMONTHDAY=30", QDate(2024, 3, 1), true},
         {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2;BYMONTHDAY=1", QDate(2024, 2, 1), true},
         {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2;BYMONTHDAY=1", QDate(2024, 1, 1), false},
-        {"FREQ=WEEKLY;INTERVAL=52;BYMONTH=2", QDate(2024, 2, 5), true},
+        {"FREQ=WEEKLY;INTERVAL=2;BYMONTH=2", QDate(2024, 2, 5), true},
+        // A day earlier each year: out of February by 2053, and back in it
+        // some 300 years later.
+        {"FREQ=WEEKLY;INTERVAL=52;BYMONTH=2", QDate(2024, 2, 5), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " from " + c.start.toString(Qt::ISODate).toStdString());
