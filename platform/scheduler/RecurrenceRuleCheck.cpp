@@ -37,6 +37,22 @@ const std::vector<CycleMonth> &cycleMonths()
     return months;
 }
 
+// Each kind of month the cycle holds once: number, length, first weekday.
+const std::vector<CycleMonth> &monthKinds()
+{
+    static const std::vector<CycleMonth> kinds = [] {
+        std::vector<CycleMonth> list;
+        for (const CycleMonth &m : cycleMonths()) {
+            if (std::none_of(list.cbegin(), list.cend(), [&](const CycleMonth &k) {
+                    return k.month == m.month && k.length == m.length && k.firstWeekday == m.firstWeekday;
+                }))
+                list.push_back(m);
+        }
+        return list;
+    }();
+    return kinds;
+}
+
 // The month of each day of each week of the cycle, weeks from Monday.
 const std::vector<std::array<quint8, 7>> &cycleWeeks()
 {
@@ -213,9 +229,15 @@ bool emptyTooLong(const Walk &w)
 {
     const std::vector<CycleMonth> &months = cycleMonths();
     MonthCounts countOf(w);
+    // A rule that finds a day in every month it names needs no walk, unless
+    // its interval may skip those months.
+    const auto everyMonthYields = [&] {
+        return std::all_of(monthKinds().cbegin(), monthKinds().cend(),
+                           [&](const CycleMonth &m) { return !w.monthAllowed(m.month) || w.yields(countOf(m)); });
+    };
     switch (w.frequency) {
     case ICAL_DAILY_RECURRENCE: {
-        if (w.months == 0 && w.monthDays.isEmpty())
+        if ((w.months == 0 && w.monthDays.isEmpty()) || everyMonthYields())
             return false;
         return longestEmptyRun(
                    kCycleMonths, 1, w.startMonthIndex,
@@ -246,6 +268,8 @@ bool emptyTooLong(const Walk &w)
             > RecurrenceRuleCheck::kMaxEmptyWeeks;
     }
     case ICAL_MONTHLY_RECURRENCE:
+        if ((w.months == 0 || w.interval == 1) && everyMonthYields())
+            return false;
         // A month the rule leaves out costs libical up to a third of one it
         // searches.
         return longestEmptyRun(
