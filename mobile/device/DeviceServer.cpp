@@ -6,6 +6,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
 
 DeviceServer::DeviceServer(DeviceService &service, const QString &serverName, QObject *parent)
@@ -41,12 +42,26 @@ void DeviceServer::acceptConnections()
             socket->deleteLater();
             continue;
         }
+        if (m_peers.size() >= m_limits.peers) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // What the peer sends while its reply is still going out waits in
+        // the socket, which takes no more than this from the system.
+        socket->setReadBufferSize(64 * 1024);
         Peer &peer = m_peers[socket];
         peer.stall = new QTimer(socket);
         peer.stall->setSingleShot(true);
         peer.stall->setInterval(m_limits.stallMs);
         connect(peer.stall, &QTimer::timeout, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readCalls(socket); });
+        connect(socket, &QLocalSocket::bytesWritten, this, [this, socket] {
+            if (socket->bytesToWrite() == 0)
+                readLater(socket);
+            else if (m_peers.contains(socket))
+                m_peers[socket].stall->start();
+        });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             forget(socket);
             socket->deleteLater();
@@ -58,36 +73,56 @@ void DeviceServer::acceptConnections()
 
 void DeviceServer::readCalls(QLocalSocket *socket)
 {
-    const auto found = m_peers.find(socket);
+    auto found = m_peers.find(socket);
     if (found == m_peers.end())
         return;
-    Peer &peer = *found;
-    const qint64 incoming = socket->bytesAvailable();
-    if (m_held + incoming > m_limits.heldBytes) {
-        drop(socket);
-        return;
-    }
-    peer.buffer += socket->readAll();
-    m_held += incoming;
-    for (;;) {
+    // One reply at a time: the next call waits until the peer has this one.
+    if (socket->bytesToWrite() == 0) {
+        const qint64 incoming = socket->bytesAvailable();
+        if (m_held + incoming > m_limits.heldBytes) {
+            drop(socket);
+            return;
+        }
+        found->buffer += socket->readAll();
+        m_held += incoming;
         DeviceCall call;
-        const qsizetype before = peer.buffer.size();
-        const DeviceCallFrame::Take take = DeviceCallFrame::takeCall(peer.buffer, call);
-        m_held -= before - peer.buffer.size();
+        const qsizetype before = found->buffer.size();
+        const DeviceCallFrame::Take take = DeviceCallFrame::takeCall(found->buffer, call);
+        m_held -= before - found->buffer.size();
         if (take == DeviceCallFrame::Take::Bad) {
             drop(socket);
             return;
         }
-        if (take == DeviceCallFrame::Take::NeedMore)
-            break;
-        socket->write(DeviceCallFrame::encodeReply(m_service.handle(call)));
-        socket->flush();
+        if (take == DeviceCallFrame::Take::Done) {
+            socket->write(DeviceCallFrame::encodeReply(m_service.handle(call)));
+            socket->flush();
+            // Writing may have found the peer gone.
+            found = m_peers.find(socket);
+            if (found == m_peers.end())
+                return;
+            // A whole call may already be waiting behind the one answered.
+            if (socket->bytesToWrite() == 0 && !found->buffer.isEmpty())
+                readLater(socket);
+        }
     }
-    // Time runs only while a frame is unfinished, from its last bytes.
-    if (peer.buffer.isEmpty())
-        peer.stall->stop();
+    // Time runs while a frame is unfinished, from its last bytes, and while
+    // a reply waits to be taken.
+    if (found->buffer.isEmpty() && socket->bytesToWrite() == 0)
+        found->stall->stop();
     else
-        peer.stall->start();
+        found->stall->start();
+}
+
+void DeviceServer::readLater(QLocalSocket *socket)
+{
+    const QPointer<QLocalSocket> next(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, next] {
+            if (next)
+                readCalls(next);
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceServer::drop(QLocalSocket *socket)

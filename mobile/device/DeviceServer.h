@@ -17,7 +17,9 @@ class QTimer;
 // frame that is malformed or too long ends the connection. What the peers
 // have sent of unfinished frames is held up to a total for all of them
 // together: a peer that would take it past that is dropped, as is one that
-// stops sending in the middle of a frame.
+// stops sending in the middle of a frame or stops taking its reply. A peer
+// gets its next reply only when it has taken the last, and no more than a
+// few peers are served at once.
 class DeviceServer : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ public:
         // One whole frame of the largest kind, with room to spare.
         qint64 heldBytes = DeviceCallFrame::kMaxBody + 8 * 1024 * 1024;
         int stallMs = 30000;
+        int peers = 8;
     };
 
     DeviceServer(DeviceService &service, const QString &serverName, QObject *parent = nullptr);
@@ -50,6 +53,7 @@ private:
 
     void acceptConnections();
     void readCalls(QLocalSocket *socket);
+    void readLater(QLocalSocket *socket);
     void drop(QLocalSocket *socket);
     void forget(QLocalSocket *socket);
 

@@ -267,9 +267,9 @@ TEST_F(DeviceLibraryTest, ARecordWithTooManyFieldsAddsNothing)
     }
 }
 
-// Peers that send too much between them, stop in the middle of a frame or
-// send a frame that cannot be one are dropped; the device keeps answering
-// the others and writes nothing from an unfinished frame.
+// Peers that send too much between them, stop in the middle of a frame,
+// send a frame that cannot be one or come in too many are dropped; the
+// device answers the next peer and writes nothing from an unfinished frame.
 TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
 {
     DeviceService service(folder);
@@ -277,6 +277,7 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
     DeviceServer::Limits limits;
     limits.heldBytes = 4000;
     limits.stallMs = 1000;
+    limits.peers = 3;
     DeviceServer server(service, QStringLiteral("QuorrinDeviceLimits"), limits);
     ASSERT_TRUE(server.listen()) << qPrintable(server.error());
 
@@ -295,18 +296,23 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
     const auto dropped = [](QLocalSocket &socket) {
         return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000);
     };
+    // Two calls in one write: each gets its reply, in turn.
     const auto answers = [&] {
         const std::unique_ptr<QLocalSocket> socket = connectPeer();
-        socket->write(DeviceCallFrame::encodeCall({DeviceCallFrame::kEnumerate, {}}));
+        const QByteArray call = DeviceCallFrame::encodeCall({DeviceCallFrame::kEnumerate, {}});
+        socket->write(call + call);
         QByteArray buffer;
-        DeviceReply reply;
+        int replied = 0;
         const bool answered = QTest::qWaitFor(
             [&] {
                 buffer += socket->readAll();
-                return DeviceCallFrame::takeReply(buffer, reply) == DeviceCallFrame::Take::Done;
+                DeviceReply reply;
+                while (DeviceCallFrame::takeReply(buffer, reply) == DeviceCallFrame::Take::Done)
+                    replied += reply.status == DeviceCallStatus::Replied ? 1 : 0;
+                return replied == 2;
             },
             5000);
-        return answered && reply.status == DeviceCallStatus::Replied;
+        return answered;
     };
 
     struct Case
@@ -324,9 +330,13 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
          {false, true}},
         {"a frame longer than any may be", {tooLong + QByteArray(100, 'x')}, {true}},
         {"a peer that stops in the middle of a frame", {writeFrame("\\windows\\d.txt", 100, 50)}, {true}},
+        {"more peers than are served at once",
+         QList<QByteArray>(4, writeFrame("\\windows\\e.txt", 100, 50)),
+         {false, false, false, true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.peerCount() == 0; }, 5000));
         std::vector<std::unique_ptr<QLocalSocket>> peers;
         for (qsizetype i = 0; i < c.sends.size(); ++i) {
             peers.push_back(connectPeer());
@@ -345,12 +355,12 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
                 EXPECT_EQ(peers[i]->state(), QLocalSocket::ConnectedState) << "peer " << i;
         }
         EXPECT_LE(server.heldBytes(), limits.heldBytes);
-        EXPECT_TRUE(answers());
         // A peer kept for its unfinished frame is dropped in the end too,
-        // and nothing it held is left.
+        // nothing it held is left, and the device answers the next peer.
         for (const auto &peer : peers)
             EXPECT_TRUE(dropped(*peer));
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.heldBytes() == 0 && server.peerCount() == 0; }, 5000));
+        EXPECT_TRUE(answers());
     }
     const QString windows = service.files().hostPath("\\windows\\");
     ASSERT_FALSE(windows.isEmpty());
