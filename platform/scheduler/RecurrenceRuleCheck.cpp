@@ -162,9 +162,10 @@ struct Walk
 
 // The longest run of periods without an occurrence, summed by weight, that
 // a walk at the rule's interval through a cycle of periods meets from the
-// period of startIndex, or from any when it is -1; kNever when a walk from some start never meets one, for libical
-// then searches on for some 600 years. Of a run, no more periods count than
-// a walk visits in that time: at a long interval a few visits end it.
+// period of startIndex, or from any when it is -1; kNever when such a walk
+// never meets one, for libical then searches on for some 600 years. Of a
+// run, no more periods count than a walk visits in that time: at a long
+// interval a few visits end it.
 constexpr int kNever = 1 << 30;
 
 template <typename Yields, typename Weight>
