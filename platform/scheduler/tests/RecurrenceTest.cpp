@@ -442,6 +442,35 @@ TEST(Recurrence, RulesThatTakeTheirDayFromTheStartAreJudgedFromIt)
     }
 }
 
+// The rules the check takes that libical spends longest on, each from the
+// start that costs it most: a year of each expands in full.
+TEST(Recurrence, TheSlowestRulesTakenExpandAYear)
+{
+    struct Case
+    {
+        const char *rule;
+        const char *start;
+        QStringList occurrences;
+    };
+    const Case cases[] = {
+        {"FREQ=DAILY;BYMONTH=2;BYMONTHDAY=29", "2095-10-01 09:00", {"2096-02-29 09:00"}},
+        {"FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=29", "2095-01-15 09:00", {}},
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=MO", "2095-04-30 09:00", {}},
+        {"FREQ=WEEKLY;BYMONTH=11;BYDAY=TU", "2024-01-25 09:00",
+         {"2024-11-05 09:00", "2024-11-12 09:00", "2024-11-19 09:00", "2024-11-26 09:00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QDateTime start = at(c.start);
+        QList<Occurrence> occurrences;
+        QString error;
+        EXPECT_TRUE(RecurrenceExpander::expand(RecurrenceInfo::fromText(QStringLiteral("RRULE:") + c.rule), start,
+                                               start.addSecs(3600), start, start.addYears(1), occurrences, &error))
+            << qPrintable(error);
+        EXPECT_EQ(wallClocks(occurrences), c.occurrences);
+    }
+}
+
 TEST(Recurrence, ManyExceptionsInAnyOrderTakeOutTheirDaysOnTheSeriesClock)
 {
     // Days of 2024 from 10 January on, newest first, in two lines; a UTC
