@@ -316,18 +316,6 @@ bool allWithin(const short (&values)[N], int lowest, int highest, bool negativeT
     return true;
 }
 
-template <std::size_t N>
-bool hasRepeats(const short (&values)[N])
-{
-    QList<short> seen;
-    for (int i = 0; i < IcalUsedEntries(values); ++i) {
-        if (seen.contains(values[i]))
-            return true;
-        seen.append(values[i]);
-    }
-    return false;
-}
-
 // Weekdays in a daily or weekly rule carry no number; in a monthly rule (or a
 // yearly one within months) at most the fifth, in a yearly one the 53rd.
 bool weekdaysFit(const icalrecurrencetype &r)
@@ -352,8 +340,13 @@ int mostDaysAPeriod(const icalrecurrencetype &r)
     switch (r.freq) {
     case ICAL_DAILY_RECURRENCE:
         return 1;
-    case ICAL_WEEKLY_RECURRENCE:
-        return std::max(1, IcalUsedEntries(r.by_day));
+    case ICAL_WEEKLY_RECURRENCE: {
+        // A weekday may be named more than once.
+        int weekdays = 0;
+        for (int i = 0; i < IcalUsedEntries(r.by_day); ++i)
+            weekdays |= 1 << icalrecurrencetype_day_day_of_week(r.by_day[i]);
+        return std::max(1, std::popcount(unsigned(weekdays)));
+    }
     case ICAL_MONTHLY_RECURRENCE:
         return 31;
     default:
@@ -466,8 +459,6 @@ QString RecurrenceRuleCheck::failure(const QString &rule, const QDate &seriesSta
     if (!allWithin(r.by_month, 1, 12, false) || !allWithin(r.by_month_day, 1, 31, true)
         || !allWithin(r.by_set_pos, 1, mostDaysAPeriod(r), true) || !weekdaysFit(r))
         return QStringLiteral("value out of range");
-    if (hasRepeats(r.by_month) || hasRepeats(r.by_month_day) || hasRepeats(r.by_day) || hasRepeats(r.by_set_pos))
-        return QStringLiteral("value given twice");
     if (emptyTooLongFromAnyStart(walkOf(r, seriesStart)))
         return QStringLiteral("rule goes years without an occurrence");
     return QString();

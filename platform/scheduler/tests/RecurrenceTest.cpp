@@ -340,7 +340,7 @@ TEST(Recurrence, RulesThatWouldHoldTheCalendarAreRefusedWithoutExpanding)
         QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=3,-29;BYSETPOS=-1"),
         QStringLiteral("FREQ=DAILY;INTERVAL=7;BYDAY=TU"),
         QStringLiteral("FREQ=WEEKLY;BYMONTHDAY=1"),
-        QStringLiteral("FREQ=MONTHLY;BYSETPOS=1,1"),
+        QStringLiteral("FREQ=WEEKLY;BYDAY=MO,MO;BYSETPOS=2"),
     };
     for (const QString &rule : refused) {
         SCOPED_TRACE(rule.left(60).toStdString());
@@ -378,6 +378,8 @@ TEST(Recurrence, EveryRuleTheDialogWritesAndCommonRulesFromElsewhereAreTaken)
         QStringLiteral("FREQ=YEARLY;BYDAY=53MO"),
         QStringLiteral("FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=29"),
         QStringLiteral("FREQ=YEARLY;BYMONTH=11;BYDAY=TU;BYMONTHDAY=2,3,4,5,6,7,8"),
+        QStringLiteral("FREQ=WEEKLY;BYDAY=MO,MO"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1,1;BYSETPOS=1,1"),
     };
     const P::Frequency frequencies[] = {P::Frequency::Daily, P::Frequency::Weekly, P::Frequency::Monthly,
                                         P::Frequency::Yearly};
