@@ -342,11 +342,12 @@ TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
             peers.push_back(connectPeer());
             peers.back()->write(c.sends.at(i));
             peers.back()->flush();
-            // Each peer's bytes are in before the next one sends.
+            // Each peer's bytes are in, or the peer is gone, before the next
+            // one sends.
             const qint64 before = server.heldBytes();
-            QTest::qWaitFor(
+            EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return server.heldBytes() > before || peers.back()->state() != QLocalSocket::ConnectedState; },
-                2000);
+                5000));
         }
         for (qsizetype i = 0; i < c.sends.size(); ++i) {
             if (c.droppedPeers.at(i))
