@@ -153,7 +153,7 @@ std::optional<DeviceRecord> recordOf(const QByteArray &input)
     const std::optional<QString> text = DeviceRecordText::fromBytes(input);
     if (!text)
         return std::nullopt;
-    return DeviceRecordText::readRecord(*text);
+    return DeviceRecordText::tryReadRecord(*text);
 }
 
 DeviceReply addItem(const QString &deviceFolder, const QByteArray &input, Kind kind)

@@ -74,16 +74,21 @@ QString DeviceRecordText::writeReply(const QList<DeviceRecord> &records)
     return text + kEndMark;
 }
 
-QList<DeviceRecord::Segment> DeviceRecordText::readSegments(const QString &text)
+QList<DeviceRecord::Segment> DeviceRecordText::readSegments(const QString &text, qsizetype limit)
 {
     QList<DeviceRecord::Segment> segments;
+    const QStringView view(text);
     const qsizetype size = text.size();
     qsizetype pos = 0;
-    while (pos < size) {
-        if (QStringView(text).mid(pos).startsWith(kEndMark))
+    // The first "=" at or after pos, found once for all the segments before
+    // it: segments without one would otherwise each search to the end.
+    qsizetype equals = view.indexOf(QLatin1Char('='));
+    while (pos < size && (limit < 0 || segments.size() <= limit)) {
+        if (view.mid(pos).startsWith(kEndMark))
             break;
-        const qsizetype equals = text.indexOf(QLatin1Char('='), pos);
-        const qsizetype separator = text.indexOf(kSeparator, pos);
+        if (equals >= 0 && equals < pos)
+            equals = view.indexOf(QLatin1Char('='), pos);
+        const qsizetype separator = view.indexOf(kSeparator, pos);
         if (equals < 0 || separator < 0)
             break;
         if (separator < equals) {
@@ -94,20 +99,23 @@ QList<DeviceRecord::Segment> DeviceRecordText::readSegments(const QString &text)
         const QString key = text.mid(pos, equals - pos);
         QString value;
         qsizetype at = equals + 1;
+        qsizetype plain = at; // start of the characters not yet copied
         bool ended = false;
         while (at < size) {
             const QChar c = text.at(at);
             if (c == QLatin1Char('\\') && at + 1 < size) {
+                value += view.mid(plain, at - plain);
                 value += text.at(at + 1);
                 at += 2;
+                plain = at;
                 continue;
             }
-            if (QStringView(text).mid(at).startsWith(kSeparator)) {
+            if (c == kSeparator.at(0) && view.mid(at).startsWith(kSeparator)) {
+                value += view.mid(plain, at - plain);
                 at += kSeparator.size();
                 ended = true;
                 break;
             }
-            value += c;
             ++at;
         }
         if (!ended)
@@ -120,8 +128,16 @@ QList<DeviceRecord::Segment> DeviceRecordText::readSegments(const QString &text)
 
 DeviceRecord DeviceRecordText::readRecord(const QString &text)
 {
+    return tryReadRecord(text).value_or(DeviceRecord());
+}
+
+std::optional<DeviceRecord> DeviceRecordText::tryReadRecord(const QString &text)
+{
+    const QList<DeviceRecord::Segment> segments = readSegments(text, kMaxFieldsPerRecord);
+    if (segments.size() > kMaxFieldsPerRecord)
+        return std::nullopt;
     DeviceRecord record;
-    for (const DeviceRecord::Segment &segment : readSegments(text))
+    for (const DeviceRecord::Segment &segment : segments)
         record.append(segment.first, segment.second);
     return record;
 }
@@ -141,6 +157,8 @@ std::optional<QList<DeviceRecord>> DeviceRecordText::readReply(const QString &te
             if (records.size() == *count)
                 break;
             records.append(DeviceRecord());
+        } else if (!records.isEmpty() && records.last().segments().size() >= kMaxFieldsPerRecord) {
+            return std::nullopt;
         }
         // Segments before the first record belong to none.
         if (!records.isEmpty())

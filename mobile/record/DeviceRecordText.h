@@ -29,6 +29,9 @@ class DeviceRecordText
 {
 public:
     static constexpr double kNoDate = 949998.0;
+    // Far more fields than any record has (a contact has 51): a record with
+    // more is refused whole rather than read in part.
+    static constexpr qsizetype kMaxFieldsPerRecord = 1000;
     static const QString kSeparator;     // "|&|"
     static const QString kEndMark;       // "[End]"
     static const QString kCountKey;      // "Num"
@@ -47,12 +50,17 @@ public:
     static QString writeReply(const QList<DeviceRecord> &records);
 
     // The whole segments of text, up to an end mark that stands where a
-    // segment would begin. A segment without its separator is dropped.
-    static QList<DeviceRecord::Segment> readSegments(const QString &text);
+    // segment would begin. A segment without its separator is dropped. With
+    // a limit, reading stops after limit + 1 segments. Linear in the text.
+    static QList<DeviceRecord::Segment> readSegments(const QString &text, qsizetype limit = -1);
+    // Nothing when the record has more than kMaxFieldsPerRecord fields.
+    static std::optional<DeviceRecord> tryReadRecord(const QString &text);
+    // An empty record when it has more.
     static DeviceRecord readRecord(const QString &text);
     // The records of a reply, each beginning at a segment of firstKey ("Oid",
-    // "simname"). Nothing when the count is missing or not a number, or when
-    // fewer records follow than it announces.
+    // "simname"). Nothing when the count is missing or not a number, when
+    // fewer records follow than it announces, or when a record has more than
+    // kMaxFieldsPerRecord fields.
     static std::optional<QList<DeviceRecord>> readReply(const QString &text, const QString &firstKey);
     // The reply up to its end mark (the whole reply when it has none).
     static QString cutAtEndMark(const QString &reply);

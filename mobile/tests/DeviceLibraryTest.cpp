@@ -1,4 +1,6 @@
+#include "DeviceCallFrame.h"
 #include "DeviceRecordText.h"
+#include "DeviceServer.h"
 #include "DeviceService.h"
 #include "DeviceStore.h"
 #include "PoomLogic.h"
@@ -6,6 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +252,139 @@ TEST_F(DeviceLibraryTest, NoDateIsKeptAsNone)
     const DeviceRecord item = only(&PoomLogic::PcSuiteGetAppointment);
     EXPECT_EQ(item.text("start"), QStringLiteral("46000.500000"));
     EXPECT_EQ(item.text("end"), QStringLiteral("949998.000000"));
+}
+
+// A record with more fields than any record has is refused whole: nothing is
+// added, and a record at the limit still goes in.
+TEST_F(DeviceLibraryTest, ARecordWithTooManyFieldsAddsNothing)
+{
+    const auto recordWith = [](qsizetype fields) {
+        DeviceRecord record;
+        record.append("subject", "开会");
+        for (qsizetype i = 1; i < fields; ++i)
+            record.append(QStringLiteral("x%1").arg(i), "1");
+        return DeviceRecordText::toBytes(DeviceRecordText::writeRecord(record));
+    };
+    struct Case
+    {
+        const char *shape;
+        QByteArray input;
+        DeviceCallStatus status;
+        int tasksAfter;
+    };
+    const Case cases[] = {
+        {"one field too many", recordWith(DeviceRecordText::kMaxFieldsPerRecord + 1), DeviceCallStatus::NoReply, 0},
+        {"300,000 separators", DeviceRecordText::toBytes("subject=a|&|" + QStringLiteral("|&|").repeated(300000)),
+         DeviceCallStatus::Replied, 1},
+        {"at the limit", recordWith(DeviceRecordText::kMaxFieldsPerRecord), DeviceCallStatus::Replied, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shape);
+        EXPECT_EQ(PoomLogic::PcSuiteAddTask(folder, c.input).status, c.status);
+        const auto tasks = DeviceRecordText::readReply(reply(&PoomLogic::PcSuiteGetTask), "Oid");
+        ASSERT_TRUE(tasks);
+        EXPECT_EQ(tasks->size(), c.tasksAfter);
+    }
+}
+
+// Peers that send too much between them, stop in the middle of a frame,
+// send a frame that cannot be one or come in too many are dropped; the
+// device answers the next peer and writes nothing from an unfinished frame.
+TEST_F(DeviceLibraryTest, TheServerHoldsLittleForPeersThatSendTooMuchOrStall)
+{
+    DeviceService service(folder);
+    ASSERT_TRUE(service.files().makeFolder("\\windows\\"));
+    DeviceServer::Limits limits;
+    limits.heldBytes = 4000;
+    limits.stallMs = 1000;
+    limits.peers = 3;
+    DeviceServer server(service, QStringLiteral("QuorrinDeviceLimits"), limits);
+    ASSERT_TRUE(server.listen()) << qPrintable(server.error());
+
+    const auto connectPeer = [] {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(DeviceCallFrame::serverPath(QStringLiteral("QuorrinDeviceLimits")));
+        EXPECT_TRUE(socket->waitForConnected(5000));
+        return socket;
+    };
+    // A frame that writes a file on the device, cut after `sent` bytes.
+    const auto writeFrame = [](const char *name, qsizetype size, qsizetype sent) {
+        const QByteArray frame = DeviceCallFrame::encodeCall(
+            {DeviceCallFrame::kWriteFile, DeviceCallFrame::writeFileInput(name, QByteArray(size, 'x'))});
+        return frame.left(sent);
+    };
+    const auto dropped = [](QLocalSocket &socket) {
+        return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000);
+    };
+    // Two calls in one write: each gets its reply, in turn.
+    const auto answers = [&] {
+        const std::unique_ptr<QLocalSocket> socket = connectPeer();
+        const QByteArray call = DeviceCallFrame::encodeCall({DeviceCallFrame::kEnumerate, {}});
+        socket->write(call + call);
+        QByteArray buffer;
+        int replied = 0;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                buffer += socket->readAll();
+                DeviceReply reply;
+                while (DeviceCallFrame::takeReply(buffer, reply) == DeviceCallFrame::Take::Done)
+                    replied += reply.status == DeviceCallStatus::Replied ? 1 : 0;
+                return replied == 2;
+            },
+            5000);
+        return answered;
+    };
+
+    struct Case
+    {
+        const char *shape;
+        QList<QByteArray> sends; // one peer each, in this order
+        QList<bool> droppedPeers;
+    };
+    QByteArray tooLong(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(DeviceCallFrame::kMaxBody + 1), tooLong.data());
+    const Case cases[] = {
+        {"one unfinished frame over the total", {writeFrame("\\windows\\a.txt", 9000, 4500)}, {true}},
+        {"two unfinished frames over the total together",
+         {writeFrame("\\windows\\b.txt", 3000, 2500), writeFrame("\\windows\\c.txt", 3000, 2500)},
+         {false, true}},
+        {"a frame longer than any may be", {tooLong + QByteArray(100, 'x')}, {true}},
+        {"a peer that stops in the middle of a frame", {writeFrame("\\windows\\d.txt", 100, 50)}, {true}},
+        {"more peers than are served at once",
+         QList<QByteArray>(4, writeFrame("\\windows\\e.txt", 100, 50)),
+         {false, false, false, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.peerCount() == 0; }, 5000));
+        std::vector<std::unique_ptr<QLocalSocket>> peers;
+        for (qsizetype i = 0; i < c.sends.size(); ++i) {
+            peers.push_back(connectPeer());
+            peers.back()->write(c.sends.at(i));
+            peers.back()->flush();
+            // Each peer's bytes are in, or the peer is gone, before the next
+            // one sends.
+            const qint64 before = server.heldBytes();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return server.heldBytes() > before || peers.back()->state() != QLocalSocket::ConnectedState; },
+                5000));
+        }
+        for (qsizetype i = 0; i < c.sends.size(); ++i) {
+            if (c.droppedPeers.at(i))
+                EXPECT_TRUE(dropped(*peers[i])) << "peer " << i;
+            else
+                EXPECT_EQ(peers[i]->state(), QLocalSocket::ConnectedState) << "peer " << i;
+        }
+        EXPECT_LE(server.heldBytes(), limits.heldBytes);
+        // A peer kept for its unfinished frame is dropped in the end too,
+        // nothing it held is left, and the device answers the next peer.
+        for (const auto &peer : peers)
+            EXPECT_TRUE(dropped(*peer));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.heldBytes() == 0 && server.peerCount() == 0; }, 5000));
+        EXPECT_TRUE(answers());
+    }
+    const QString windows = service.files().hostPath("\\windows\\");
+    ASSERT_FALSE(windows.isEmpty());
+    const QStringList written = QDir(windows).entryList(QDir::Files);
+    EXPECT_TRUE(written.isEmpty()) << qPrintable(written.join(", "));
 }

@@ -118,6 +118,56 @@ TEST(DeviceRecordText, RepliesThatAreNotRecordTexts)
     EXPECT_EQ(DeviceRecordText::cutAtEndMark("Num=0|&|"), QStringLiteral("Num=0|&|"));
 }
 
+// Texts a peer can send to hold the other end: read in one pass, and a
+// record with more fields than any record has is refused whole.
+TEST(DeviceRecordText, HostileTextsAreReadInOnePassOrRefused)
+{
+    const auto manyFields = [](qsizetype n) {
+        QString text;
+        for (qsizetype i = 0; i < n; ++i)
+            text += QStringLiteral("k%1=v|&|").arg(i);
+        return text;
+    };
+    struct Case
+    {
+        const char *shape;
+        QString text;
+        qsizetype fields; // -1: refused
+        QString lastValue;
+    };
+    const Case cases[] = {
+        {"300,000 separators between two fields",
+         "Oid=1|&|" + QStringLiteral("|&|").repeated(299998) + "subject=开会|&|", 2, "开会"},
+        {"300,000 separators and no field after them", "Oid=1|&|" + QStringLiteral("|&|").repeated(300000), 1, "1"},
+        {"300,000 escapes in one value", "Body=" + QStringLiteral("\\|").repeated(300000) + "|&|", 1,
+         QStringLiteral("|").repeated(300000)},
+        {"an equals sign far after a cut segment", "Oid=1|&|Body" + QString(100000, 'x') + "=y|&|", 2, "y"},
+        {"fields at the limit", manyFields(DeviceRecordText::kMaxFieldsPerRecord),
+         DeviceRecordText::kMaxFieldsPerRecord, "v"},
+        {"one field over the limit", manyFields(DeviceRecordText::kMaxFieldsPerRecord + 1), -1, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shape);
+        const std::optional<DeviceRecord> record = DeviceRecordText::tryReadRecord(c.text);
+        ASSERT_EQ(record.has_value(), c.fields >= 0);
+        EXPECT_EQ(DeviceRecordText::readRecord(c.text).segments().size(), std::max<qsizetype>(c.fields, 0));
+        if (!record)
+            continue;
+        ASSERT_EQ(record->segments().size(), c.fields);
+        EXPECT_EQ(record->segments().last().second, c.lastValue);
+        // Written again and read back, the record is the same.
+        const QString again = DeviceRecordText::writeRecord(*record);
+        EXPECT_EQ(DeviceRecordText::readRecord(again).segments(), record->segments());
+    }
+    // A reply refuses the same record.
+    const QString over = manyFields(DeviceRecordText::kMaxFieldsPerRecord + 1);
+    EXPECT_FALSE(DeviceRecordText::readReply("Num=1|&|Oid=1|&|" + over + "[End]", "Oid"));
+    const auto atLimit = DeviceRecordText::readReply(
+        "Num=1|&|Oid=1|&|" + manyFields(DeviceRecordText::kMaxFieldsPerRecord - 1) + "[End]", "Oid");
+    ASSERT_TRUE(atLimit);
+    EXPECT_EQ(atLimit->first().segments().size(), DeviceRecordText::kMaxFieldsPerRecord);
+}
+
 TEST(DeviceRecordText, BytesAndIds)
 {
     EXPECT_EQ(DeviceRecordText::toBytes(QStringLiteral("A中")), QByteArray("A\0\x2d\x4e", 4));

@@ -68,7 +68,7 @@ bool RecurrenceExpander::expand(const RecurrenceInfo &info, const QDateTime &ser
     if (!seriesStart.isValid() || info.isEmpty())
         return fail(error, QStringLiteral("no rule or no start"));
 
-    const QString refused = RecurrenceRuleCheck::failure(info.rule());
+    const QString refused = RecurrenceRuleCheck::failure(info.rule(), seriesStart.date());
     if (!refused.isEmpty())
         return fail(error, refused + QStringLiteral(": ") + info.rule().left(RecurrenceRuleCheck::kMaxRuleLength));
 

@@ -76,7 +76,8 @@ std::shared_ptr<const SchedulerEventModel::Series> SchedulerEventModel::seriesOf
         return nullptr;
     auto series = std::make_shared<Series>();
     series->info = RecurrenceInfo::fromText(event.recurrenceInfo);
-    series->readable = !series->info.isEmpty() && RecurrenceRuleCheck::failure(series->info.rule()).isEmpty();
+    series->readable = !series->info.isEmpty()
+        && RecurrenceRuleCheck::failure(series->info.rule(), event.start.date()).isEmpty();
     return series;
 }
 

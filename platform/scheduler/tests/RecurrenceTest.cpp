@@ -315,6 +315,32 @@ TEST(Recurrence, RulesThatWouldHoldTheCalendarAreRefusedWithoutExpanding)
         QStringLiteral("FREQ=DAILY;INTERVAL=0"),
         QStringLiteral("FREQ=DAILY;COUNT=-3"),
         longRule,
+        // Set positions beyond what a period of the frequency can hold.
+        QStringLiteral("FREQ=MONTHLY;BYSETPOS=366"),
+        QStringLiteral("FREQ=MONTHLY;BYSETPOS=-366;BYDAY=MO"),
+        QStringLiteral("FREQ=MONTHLY;BYSETPOS=32;BYDAY=MO,TU,WE,TH,FR,SA,SU"),
+        QStringLiteral("FREQ=WEEKLY;BYSETPOS=8;BYDAY=MO,TU,WE,TH,FR,SA,SU"),
+        QStringLiteral("FREQ=DAILY;BYSETPOS=2"),
+        QStringLiteral("FREQ=YEARLY;BYSETPOS=367"),
+        // Periods that stay empty, or empty for decades.
+        QStringLiteral("FREQ=MONTHLY;BYSETPOS=2"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=6"),
+        QStringLiteral("FREQ=MONTHLY;BYSETPOS=2;BYMONTHDAY=1,2,3,4,5,6,7;BYDAY=MO"),
+        QStringLiteral("FREQ=YEARLY;BYSETPOS=2"),
+        QStringLiteral("FREQ=YEARLY;BYMONTH=1,2,3,4,11,12;BYDAY=TH;BYSETPOS=108;INTERVAL=11"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=8,9,10,11,12,13,14"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1;BYDAY=5MO"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=-5MO;BYMONTHDAY=-1"),
+        QStringLiteral("FREQ=YEARLY;BYDAY=-1MO;BYMONTHDAY=1;BYMONTH=1"),
+        QStringLiteral("FREQ=MONTHLY;INTERVAL=2;BYMONTH=2,4,6,8,10,12;BYMONTHDAY=31"),
+        QStringLiteral("FREQ=DAILY;BYMONTH=2;BYMONTHDAY=29;BYDAY=MO"),
+        QStringLiteral("FREQ=WEEKLY;INTERVAL=104;BYMONTH=8"),
+        // Forms libical cannot walk: it never finds them or loses count.
+        QStringLiteral("FREQ=DAILY;BYMONTHDAY=-8"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=3,-29;BYSETPOS=-1"),
+        QStringLiteral("FREQ=DAILY;INTERVAL=7;BYDAY=TU"),
+        QStringLiteral("FREQ=WEEKLY;BYMONTHDAY=1"),
+        QStringLiteral("FREQ=WEEKLY;BYDAY=MO,MO;BYSETPOS=2"),
     };
     for (const QString &rule : refused) {
         SCOPED_TRACE(rule.left(60).toStdString());
@@ -342,6 +368,18 @@ TEST(Recurrence, EveryRuleTheDialogWritesAndCommonRulesFromElsewhereAreTaken)
         QStringLiteral("FREQ=YEARLY;BYMONTH=2,3;BYMONTHDAY=30"),
         QStringLiteral("FREQ=DAILY;UNTIL=20240105T080000Z"),
         QStringLiteral("FREQ=DAILY;BYDAY=MO,WE"),
+        QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TU,WE,TH,FR,SA"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYMONTHDAY=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"),
+        QStringLiteral("FREQ=YEARLY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12;BYMONTHDAY=10,20,28;COUNT=36"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1"),
+        QStringLiteral("FREQ=MONTHLY;BYDAY=MO;BYSETPOS=4"),
+        QStringLiteral("FREQ=YEARLY;BYMONTH=3;BYDAY=SU;BYSETPOS=-1"),
+        QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=MO"),
+        QStringLiteral("FREQ=YEARLY;BYDAY=53MO"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=29"),
+        QStringLiteral("FREQ=YEARLY;BYMONTH=11;BYDAY=TU;BYMONTHDAY=2,3,4,5,6,7,8"),
+        QStringLiteral("FREQ=WEEKLY;BYDAY=MO,MO"),
+        QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=1,1;BYSETPOS=1,1"),
     };
     const P::Frequency frequencies[] = {P::Frequency::Daily, P::Frequency::Weekly, P::Frequency::Monthly,
                                         P::Frequency::Yearly};
@@ -372,6 +410,67 @@ TEST(Recurrence, EveryRuleTheDialogWritesAndCommonRulesFromElsewhereAreTaken)
     }
     for (const QString &rule : std::as_const(rules))
         EXPECT_EQ(RecurrenceRuleCheck::failure(rule).toStdString(), "") << rule.toStdString();
+}
+
+// A rule that takes its day or month from the series' start is judged from
+// that start; without one it must hold from every start.
+TEST(Recurrence, RulesThatTakeTheirDayFromTheStartAreJudgedFromIt)
+{
+    struct Case
+    {
+        const char *rule;
+        QDate start;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"FREQ=MONTHLY;BYMONTH=2", QDate(2024, 2, 10), true},
+        {"FREQ=MONTHLY;BYMONTH=2", QDate(2024, 1, 30), false},
+        {"FREQ=MONTHLY;BYMONTH=2", QDate(), false},
+        {"FREQ=YEARLY;BYMONTH=2", QDate(2024, 3, 31), false},
+        {"FREQ=YEARLY", QDate(2024, 2, 29), true},
+        {"FREQ=YEARLY", QDate(), true},
+        {"FREQ=YEARLY;BYMONTHDAY=30", QDate(2024, 2, 1), false},
+        {"FREQ=YEARLY;BYMONTHDAY=30", QDate(2024, 3, 1), true},
+        {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2;BYMONTHDAY=1", QDate(2024, 2, 1), true},
+        {"FREQ=MONTHLY;INTERVAL=12;BYMONTH=2;BYMONTHDAY=1", QDate(2024, 1, 1), false},
+        {"FREQ=WEEKLY;INTERVAL=2;BYMONTH=2", QDate(2024, 2, 5), true},
+        // A day earlier each year: out of February by 2053, and back in it
+        // some 300 years later.
+        {"FREQ=WEEKLY;INTERVAL=52;BYMONTH=2", QDate(2024, 2, 5), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " from " + c.start.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(RecurrenceRuleCheck::failure(QLatin1String(c.rule), c.start).isEmpty(), c.taken);
+    }
+}
+
+// The rules the check takes that libical spends longest on, each from the
+// start that costs it most: a year of each expands in full.
+TEST(Recurrence, TheSlowestRulesTakenExpandAYear)
+{
+    struct Case
+    {
+        const char *rule;
+        const char *start;
+        QStringList occurrences;
+    };
+    const Case cases[] = {
+        {"FREQ=DAILY;BYMONTH=2;BYMONTHDAY=29", "2095-10-01 09:00", {"2096-02-29 09:00"}},
+        {"FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=29", "2095-01-15 09:00", {}},
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=MO", "2095-04-30 09:00", {}},
+        {"FREQ=WEEKLY;BYMONTH=11;BYDAY=TU", "2024-01-25 09:00",
+         {"2024-11-05 09:00", "2024-11-12 09:00", "2024-11-19 09:00", "2024-11-26 09:00"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QDateTime start = at(c.start);
+        QList<Occurrence> occurrences;
+        QString error;
+        EXPECT_TRUE(RecurrenceExpander::expand(RecurrenceInfo::fromText(QStringLiteral("RRULE:") + c.rule), start,
+                                               start.addSecs(3600), start, start.addYears(1), occurrences, &error))
+            << qPrintable(error);
+        EXPECT_EQ(wallClocks(occurrences), c.occurrences);
+    }
 }
 
 TEST(Recurrence, ManyExceptionsInAnyOrderTakeOutTheirDaysOnTheSeriesClock)

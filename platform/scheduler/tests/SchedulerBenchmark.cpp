@@ -1,6 +1,8 @@
 // A month holding 10,000 events, 500 of them recurring:
 //   build-release/bench/platform_scheduler_bench
 #include "LaneLayout.h"
+#include "RecurrenceExpander.h"
+#include "RecurrenceRuleCheck.h"
 #include "SchedulerEventModel.h"
 
 #include <benchmark/benchmark.h>
@@ -121,6 +123,49 @@ void BM_HostileRuleRefused(benchmark::State &state)
     state.counters["shown"] = static_cast<double>(shown);
 }
 BENCHMARK(BM_HostileRuleRefused)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The slowest rules the rule check lets through, each from the start that
+// costs it most, expanded for one year (goal: under 50 ms each). libical
+// searches period by period, so the slowest are those that go longest
+// without an occurrence: 29 February in a daily rule runs day by day over
+// the eight years from 2096 to 2104.
+void BM_WorstAcceptedRuleAYear(benchmark::State &state)
+{
+    struct Worst
+    {
+        const char *rule;
+        QDate start;
+    };
+    static const Worst worst[] = {
+        {"FREQ=DAILY;BYMONTH=2;BYMONTHDAY=29", QDate(2095, 10, 1)},
+        {"FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=29", QDate(2095, 1, 15)},
+        {"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29;BYDAY=MO", QDate(2095, 4, 30)},
+        {"FREQ=MONTHLY;BYMONTHDAY=-24,16,27,4,20,18,9,19,22,25,23;BYDAY=FR,TH,SA,-2TU,SU,MO,WE,-5SU",
+         QDate(2024, 3, 15)},
+        {"FREQ=WEEKLY;BYMONTH=11;BYDAY=TU", QDate(2024, 1, 25)},
+        {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYMONTHDAY=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", QDate(2024, 1, 1)},
+    };
+    const Worst &w = worst[state.range(0)];
+    const QString rule = QLatin1String(w.rule);
+    state.SetLabel(w.rule);
+    if (!RecurrenceRuleCheck::failure(rule, w.start).isEmpty()) {
+        state.SkipWithError("refused");
+        return;
+    }
+    const RecurrenceInfo info = RecurrenceInfo::fromText(QStringLiteral("RRULE:") + rule);
+    const QDateTime start = at(w.start, 9 * 60);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        QList<Occurrence> occurrences;
+        QString error;
+        RecurrenceExpander::expand(info, start, start.addSecs(3600), at(w.start, 0), at(w.start.addYears(1), 0),
+                                   occurrences, &error, RecurrenceExpander::Path::EveryStep);
+        found = occurrences.size();
+        benchmark::DoNotOptimize(occurrences.constData());
+    }
+    state.counters["occurrences"] = static_cast<double>(found);
+}
+BENCHMARK(BM_WorstAcceptedRuleAYear)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // A daily series carrying a megabyte of exceptions (65,536 values, six days
 // of each week, half of them in UTC): read once when posted, then looked
