@@ -277,9 +277,14 @@ QToolButton *TFmLinkman::letterButton(QChar letter) const
 
 void TFmLinkman::RefreshData()
 {
+    ShowCategory(selectedTypeId());
+}
+
+void TFmLinkman::ShowCategory(const QString &typeId)
+{
     TFmMDIChildBase::RefreshData();
     ResetSearchBox();
-    LoadLinkmans(selectedTypeId());
+    LoadLinkmans(typeId);
 }
 
 void TFmLinkman::ReloadView()
@@ -638,9 +643,9 @@ void TFmLinkman::EditSelected()
     TLinkman linkman;
     if (!editInTransaction(linkman, [&] { m_data.GetLinkman(linkman, linkmanIdOf(row)); }, kFailedEdit))
         return;
-    m_grid->model()->beginUpdate();
-    SetLinkmanRow(linkman, row);
-    m_grid->model()->endUpdate();
+    // The editor may have filed the contact elsewhere: it leaves a list that
+    // no longer holds it, as after 设置分组.
+    refreshRows({linkman.LinkmanID});
     postReloadReminders();
 }
 

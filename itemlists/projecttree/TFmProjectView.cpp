@@ -189,9 +189,11 @@ TFmMDIChildBase *TFmProjectView::ownerView() const
     return qobject_cast<TFmMDIChildBase *>(m_owner.data());
 }
 
+// The node the tree is on, also while a click has made it current and not
+// yet moved the selection there.
 QTreeWidgetItem *TFmProjectView::GetSelectedNode() const
 {
-    return SelectedTreeNode(m_tree);
+    return ChosenTreeNode(m_tree);
 }
 
 QString TFmProjectView::GetSelectedProjectID() const
