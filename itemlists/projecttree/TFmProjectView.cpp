@@ -177,6 +177,15 @@ void TFmProjectView::Reload(const QString &selectId, bool hideCompleted)
         LoadProjectTree(m_data, selectId, m_tree, hideCompleted, m_icons ? &m_icons->ilAll() : nullptr);
     }
     command(QStringLiteral("btnShowCompleted"))->setChecked(!hideCompleted);
+    // The tree is rebuilt without telling of its selection: in browse mode
+    // the node it now shows selected is the one the view follows from here,
+    // so that a root chosen next lists every project again.
+    const QString id = GetSelectedProjectID();
+    if (!m_editMode && id != m_lastBrowseId) {
+        m_lastBrowseId = id;
+        if (TFmMDIChildBase *owner = ownerView())
+            owner->SelectedProjectChanged(id);
+    }
 }
 
 void TFmProjectView::setOwnerView(TFmMDIChildBase *view)

@@ -499,8 +499,9 @@ TEST_F(ProjectTreeFrameTest, SelectionTellsTheViewOnceAndWaitsForItsEdits)
 
 // Clicking nodes in turn lists the items of the node clicked in the
 // next-actions view, and the record count follows, whatever was clicked
-// before: a click makes the node current before it moves the selection, and
-// the view takes the project the tree hands it. Either root lists every project.
+// before, also after a start on a remembered project: a click makes the node
+// current before it moves the selection, and the view takes the project the
+// tree hands it. Either root lists every project.
 TEST_F(ProjectTreeFrameTest, ClickingNodesInTurnListsTheNextActionsOfTheNodeClicked)
 {
     // The main window's answer: the project the tree is on.
@@ -547,7 +548,9 @@ TEST_F(ProjectTreeFrameTest, ClickingNodesInTurnListsTheNextActionsOfTheNodeClic
         {QStringLiteral("市场调研"), QStringLiteral("新产品上线"), QStringLiteral("年度目标"), QStringLiteral("项目")},
     };
 
-    load(false);
+    // A start on the project remembered.
+    frame->Reload(launch, false);
+    frame->SetEditMode(false);
     for (QTreeWidgetItem *root : {node(QStringLiteral("项目")), node(QStringLiteral("目标管理"))})
         root->setExpanded(true);
     TreeHost host(*frame);
