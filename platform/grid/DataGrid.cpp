@@ -28,16 +28,15 @@ constexpr double kWidestDateTime = 36888.999;
 // The rows whose texts a width fit looks at: enough for the first screens.
 constexpr int kFitSampleRecords = 200;
 
-// The width a column needs to show its caption (with room for the sort
-// arrow) and the texts of its first records (maxRecords; every one when -1)
-// whole, without the indentation of the tree.
+// The width a column needs to show its caption (with captionRoom beside it)
+// and the texts of its first records (maxRecords; every one when -1) whole,
+// without the indentation of the tree.
 int contentWidthOf(const GridModel &model, const QTreeView &tree, const QHeaderView &header, int column,
-                   GridLevel level, int maxRecords)
+                   GridLevel level, int maxRecords, int captionRoom)
 {
     const GridColumn &col = model.column(column, level);
     const QFontMetrics metrics = tree.fontMetrics();
-    const QFontMetrics headerMetrics = header.fontMetrics();
-    int width = headerMetrics.horizontalAdvance(col.caption) + 2 * headerMetrics.height();
+    int width = header.fontMetrics().horizontalAdvance(col.caption) + captionRoom;
     switch (col.kind) {
     case GridColumnKind::Image:
     case GridColumnKind::Check:
@@ -68,7 +67,8 @@ int contentWidthOf(const GridModel &model, const QTreeView &tree, const QHeaderV
 
 // Moves width from the columns wider than they need to those that cut their
 // texts, each giving its surplus and each taking what it lacks in proportion,
-// as far as the surplus goes; the total stays.
+// as far as the surplus goes; the total stays. The shares are cut off at
+// running totals, so that no pixel of the width moved is lost to rounding.
 void shareSurplusWidth(std::vector<int> &widths, const std::vector<int> &needed)
 {
     qint64 surplus = 0;
@@ -82,26 +82,19 @@ void shareSurplusWidth(std::vector<int> &widths, const std::vector<int> &needed)
     const qint64 moved = qMin(surplus, lack);
     if (moved <= 0)
         return;
-    qint64 given = 0;
+    qint64 surplusSoFar = 0;
+    qint64 lackSoFar = 0;
     for (size_t i = 0; i < widths.size(); ++i) {
         if (widths[i] > needed[i]) {
-            const int give = int((widths[i] - needed[i]) * moved / surplus);
-            widths[i] -= give;
-            given += give;
+            const qint64 before = surplusSoFar * moved / surplus;
+            surplusSoFar += widths[i] - needed[i];
+            widths[i] -= int(surplusSoFar * moved / surplus - before);
+        } else {
+            const qint64 before = lackSoFar * moved / lack;
+            lackSoFar += needed[i] - widths[i];
+            widths[i] += int(lackSoFar * moved / lack - before);
         }
     }
-    qint64 taken = 0;
-    size_t neediest = 0;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        if (widths[i] < needed[i]) {
-            if (needed[i] - widths[i] > needed[neediest] - widths[neediest])
-                neediest = i;
-            const int take = int((needed[i] - widths[i]) * given / lack);
-            widths[i] += take;
-            taken += take;
-        }
-    }
-    widths[neediest] += int(given - taken);
 }
 
 } // namespace
@@ -729,8 +722,11 @@ void DataGrid::fitColumnsToWidth()
     for (qsizetype i = 0; i < n; ++i) {
         const int c = shown[i];
         const int indentation = c == m_tree->treePosition() ? treeIndentation() : 0;
-        needed[size_t(i)] = qMax(minimumFitWidth(c), contentWidthOf(*m_model, *m_tree, *m_header, c, GridLevel::Master,
-                                                                    kFitSampleRecords) + indentation);
+        // The caption with the section's padding; the sort arrow shows on
+        // one column at most.
+        const int caption = contentWidthOf(*m_model, *m_tree, *m_header, c, GridLevel::Master, kFitSampleRecords,
+                                           m_header->fontMetrics().averageCharWidth() + 8);
+        needed[size_t(i)] = qMax(minimumFitWidth(c), caption + indentation);
     }
     shareSurplusWidth(widths, needed);
     bool same = true;
@@ -771,7 +767,8 @@ void DataGrid::bestFit(int column, GridLevel level)
 {
     if (m_model->column(column, level).name.isEmpty())
         return;
-    int width = contentWidthOf(*m_model, *m_tree, *m_header, column, level, -1);
+    // Room for the sort arrow and the section's padding.
+    int width = contentWidthOf(*m_model, *m_tree, *m_header, column, level, -1, 2 * m_header->fontMetrics().height());
     // The first shown column also holds the indentation of the rows.
     if (level == GridLevel::Master && column == m_tree->treePosition())
         width += treeIndentation();

@@ -376,7 +376,7 @@ TEST_F(DataGridTest, AColumnThatCutsItsTextTakesTheWidthOthersLeaveFree)
     grid.setColumnAutoWidth(true);
     const QFontMetrics metrics = grid.treeView()->fontMetrics();
     const QFontMetrics header = grid.treeView()->header()->fontMetrics();
-    const int projectNeeds = qMax(header.horizontalAdvance(QStringLiteral("项目")) + 2 * header.height(),
+    const int projectNeeds = qMax(header.horizontalAdvance(QStringLiteral("项目")) + header.averageCharWidth() + 8,
                                   metrics.horizontalAdvance(QStringLiteral("工作")) + 8);
     const auto total = [this] {
         int sum = 0;
