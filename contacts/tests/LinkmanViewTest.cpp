@@ -731,8 +731,9 @@ TEST_F(LinkmanViewTest, AContactEditedIntoAnotherCategoryLeavesTheCategoryShown)
         EXPECT_EQ(LineList::split(stored(wang).TypeID), c.newTypes);
         EXPECT_EQ(names(), c.listed);
         EXPECT_EQ(host.calls.filter(QStringLiteral("count ")).last(), QStringLiteral("count %1").arg(c.listed.size()));
-        if (const int row = rowOf(QStringLiteral("王芳")); row >= 0)
+        if (const int row = rowOf(QStringLiteral("王芳")); row >= 0) {
             EXPECT_EQ(model()->value(row, QStringLiteral("ColCompanyName")).toString(), QStringLiteral("新单位"));
+        }
     }
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
