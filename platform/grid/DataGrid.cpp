@@ -717,18 +717,22 @@ void DataGrid::fitColumnsToWidth()
         widths[size_t(i)] = qMax(8, share);
         used += widths[size_t(i)];
     }
-    // A column that would cut its texts takes what the others leave free.
-    std::vector<int> needed(size_t(n), 0);
-    for (qsizetype i = 0; i < n; ++i) {
-        const int c = shown[i];
-        const int indentation = c == m_tree->treePosition() ? treeIndentation() : 0;
-        // The caption with the section's padding; the sort arrow shows on
-        // one column at most.
-        const int caption = contentWidthOf(*m_model, *m_tree, *m_header, c, GridLevel::Master, kFitSampleRecords,
-                                           m_header->fontMetrics().averageCharWidth() + 8);
-        needed[size_t(i)] = qMax(minimumFitWidth(c), caption + indentation);
+    // A column that would cut its texts takes what the others leave free;
+    // only on the screen, where texts are cut (a view not shown yet keeps
+    // the shares it was given).
+    if (m_tree->isVisible()) {
+        std::vector<int> needed(size_t(n), 0);
+        for (qsizetype i = 0; i < n; ++i) {
+            const int c = shown[i];
+            const int indentation = c == m_tree->treePosition() ? treeIndentation() : 0;
+            // The caption with the section's padding; the sort arrow shows on
+            // one column at most.
+            const int caption = contentWidthOf(*m_model, *m_tree, *m_header, c, GridLevel::Master, kFitSampleRecords,
+                                               m_header->fontMetrics().averageCharWidth() + 8);
+            needed[size_t(i)] = qMax(minimumFitWidth(c), caption + indentation);
+        }
+        shareSurplusWidth(widths, needed);
     }
-    shareSurplusWidth(widths, needed);
     bool same = true;
     for (qsizetype i = 0; i < n && same; ++i)
         same = widths[size_t(i)] == m_model->column(shown[i]).width;
