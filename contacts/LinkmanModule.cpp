@@ -63,9 +63,11 @@ LinkmanModule::LinkmanModule(IDataInterface &data, QWidget *groupArea, const QLi
     if (review)
         addReviewMenus(review);
 
-    connect(m_frame->tvLinkmanType(), &QTreeWidget::currentItemChanged, this, [this] {
+    // The list follows the node the tree hands over: a click moves the
+    // selection only after the current node.
+    connect(m_frame->tvLinkmanType(), &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
         if (m_view && m_view->isVisible())
-            m_view->ReloadView();
+            m_view->ShowCategory(TLinkmanTypeEditor::typeIdOf(current));
     });
 }
 

@@ -278,7 +278,6 @@ QToolButton *TFmLinkman::letterButton(QChar letter) const
 
 void TFmLinkman::RefreshData()
 {
-    TFmMDIChildBase::RefreshData();
     // New groups may have come with the data (a sync or an import makes
     // some): the tree is read again and stays on the group shown.
     if (m_tree) {
@@ -286,13 +285,19 @@ void TFmLinkman::RefreshData()
         const QSignalBlocker quiet(m_tree->tvLinkmanType());
         m_tree->LoadTypeTree(shown);
     }
-    ReloadView();
+    ShowCategory(selectedTypeId());
+}
+
+void TFmLinkman::ShowCategory(const QString &typeId)
+{
+    TFmMDIChildBase::RefreshData();
+    ResetSearchBox();
+    LoadLinkmans(typeId);
 }
 
 void TFmLinkman::ReloadView()
 {
-    ResetSearchBox();
-    LoadLinkmans(selectedTypeId());
+    ShowCategory(selectedTypeId());
 }
 
 void TFmLinkman::RefreshView()
@@ -646,9 +651,9 @@ void TFmLinkman::EditSelected()
     TLinkman linkman;
     if (!editInTransaction(linkman, [&] { m_data.GetLinkman(linkman, linkmanIdOf(row)); }, kFailedEdit))
         return;
-    m_grid->model()->beginUpdate();
-    SetLinkmanRow(linkman, row);
-    m_grid->model()->endUpdate();
+    // The editor may have filed the contact elsewhere: it leaves a list that
+    // no longer holds it, as after 设置分组.
+    refreshRows({linkman.LinkmanID});
     postReloadReminders();
 }
 

@@ -31,6 +31,9 @@ public:
     ~TFmLinkman() override;
 
     void RefreshData() override;
+    // RefreshData for the category given (empty: every contact), as the
+    // category tree hands it over when its node changes.
+    void ShowCategory(const QString &typeId);
     void ReloadView();
     void RefreshView();
     // letter: 0 for every contact.

@@ -60,6 +60,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -92,6 +93,22 @@ bool holdsProjectTree(const QString &group)
     }
     return false;
 }
+
+// Status panel 0: "项目：" and the project the active view (of group) is
+// filtered by; empty when it lists every project or does not follow the
+// tree. The views of the groups that show the tree list the items of the
+// project selected there, except the project view, which edits it.
+void showProjectFilter(QLabel *panel, const QString &group, const TFmProjectView &tree)
+{
+    if (!panel)
+        return;
+    QTreeWidgetItem *node = tree.GetSelectedNode();
+    const bool filtered = holdsProjectTree(group) && group != kProjectGroup && node && node->parent();
+    const QString text = filtered ? QStringLiteral("项目：") + node->text(0) : QString();
+    if (panel->text() != text)
+        panel->setText(text);
+}
+
 const QString kSidebarMutex = QStringLiteral("JovTime-Sidebar-1.0");
 
 struct GroupInfo
@@ -193,6 +210,8 @@ TFmOperatotMain::TFmOperatotMain(IDataInterface *dataInterface, QWidget *parent)
     buildNavigation();
     m_commands = new MainCommands(*m_data, *this);
     m_projectTree = new TFmProjectView(*m_data);
+    connect(m_projectTree->tvProject(), &QTreeWidget::currentItemChanged, this,
+            [this] { showProjectFilter(m_status.value(0), activeModuleGroup(), *m_projectTree); });
     placeInGroupArea(m_navigation->groupArea(QStringLiteral("nbpJovToday")), m_projectTree);
     const ModuleContext context{
         *m_data, m_navigation,
@@ -406,6 +425,10 @@ void TFmOperatotMain::buildNavigation()
 {
     m_navigation->setObjectName(QStringLiteral("nabTools"));
     m_navigation->setMinimumWidth(180);
+    // A group's tree keeps five rows in sight on a low screen; the large
+    // buttons that leave less go to the row of small ones.
+    const int treeRow = qMax(fontMetrics().height(), 16) + 6;
+    m_navigation->setMinimumAreaHeight(5 * treeRow + 8);
     for (const GroupInfo &info : kGroups) {
         const QString group = QString::fromLatin1(info.group);
         m_navigation->addGroup(group, QString::fromUtf8(info.caption),
@@ -558,6 +581,7 @@ void TFmOperatotMain::viewDestroyed(QObject *view)
     if (!m_activeView || m_activeView == view) {
         m_activeView = nullptr;
         m_status[2]->clear();
+        m_status[0]->clear();
     }
 }
 
@@ -577,12 +601,14 @@ void TFmOperatotMain::childCreated(TFmMDIChildBase *view, const QString &)
     setActiveView(view);
     m_projectTree->setOwnerView(view);
     dockActiveView();
+    showProjectFilter(m_status.value(0), activeModuleGroup(), *m_projectTree);
 }
 
 void TFmOperatotMain::childActivated(TFmMDIChildBase *view, const QString &)
 {
     setActiveView(view);
     m_projectTree->setOwnerView(view);
+    showProjectFilter(m_status.value(0), activeModuleGroup(), *m_projectTree);
 }
 
 void TFmOperatotMain::childShown(TFmMDIChildBase *, const QString &caption)
@@ -595,6 +621,7 @@ void TFmOperatotMain::childClosed(TFmMDIChildBase *view)
     if (view && m_activeView == view) {
         m_activeView = nullptr;
         m_status[2]->clear();
+        m_status[0]->clear();
     }
 }
 

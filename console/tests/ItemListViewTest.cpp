@@ -8,6 +8,7 @@
 #include "ItemEditors.h"
 #include "ItemListModules.h"
 #include "ItemRowColours.h"
+#include "LastCondition.h"
 #include "LumaroApplication.h"
 #include "NavigationPane.h"
 #include "PublicFunc.h"
@@ -18,6 +19,7 @@
 #include "ScriptedMessageService.h"
 #include "TFmAwait.h"
 #include "TFmOperatotMain.h"
+#include "TFmProjectView.h"
 #include "TFmTask.h"
 
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -107,6 +110,15 @@ public:
             onCommit();
     }
     void RollbackTrans() override { log << QStringLiteral("rollback"); }
+
+    QList<TProject> projects;
+    void GetProjects(TDynProject &list, quint8 type) override
+    {
+        for (const TProject &p : std::as_const(projects)) {
+            if (p.ProjectType == type)
+                list << p;
+        }
+    }
 
     void GetAwaits(TDynAwait &list, const QString &projectId) override
     {
@@ -976,6 +988,71 @@ TEST_F(ItemListViewTest, ChangeOfTheSelectedProjectReloadsForIt)
         EXPECT_EQ(view->model()->recordCount(), c.records) << c.name;
     }
     host.selectedProjectId.clear();
+}
+
+// After a start on the project remembered in the tree, the lists that follow
+// the tree show only its items: the status bar says which project they are
+// filtered by, and the tree shows its node selected. A root lists everything
+// and says nothing.
+TEST_F(ItemListViewTest, AListFilteredByTheRememberedProjectSaysSo)
+{
+    const auto project = [](const char *id, const QString &name, const char *code) {
+        TProject p;
+        p.ProjectID = QString::fromLatin1(id);
+        p.ProjectName = name;
+        p.LevelIndex = QString::fromLatin1(code);
+        p.ProjectType = 1;
+        return p;
+    };
+    data.projects = {project("p1", QStringLiteral("新产品上线"), "00000001"),
+                     project("p2", QStringLiteral("市场调研"), "00000002")};
+    IniFile remembered = lastConditionFile();
+    remembered.writeString(QStringLiteral("SelectProject"), QStringLiteral("ProjectID"), QStringLiteral("p1"));
+    auto window = std::make_unique<TFmOperatotMain>(&data);
+    window->AfterCreate();
+    QCoreApplication::sendPostedEvents();
+    QTreeWidget *tree = window->projectTree()->tvProject();
+    ASSERT_EQ(tree->selectedItems().size(), 1);
+    EXPECT_EQ(tree->selectedItems().constFirst()->text(0), QStringLiteral("新产品上线"));
+    EXPECT_EQ(tree->currentItem(), tree->selectedItems().constFirst());
+    const QString filtered = QStringLiteral("项目：新产品上线");
+    EXPECT_EQ(window->statusPanel(0)->text(), filtered) << "next actions";
+
+    struct Case
+    {
+        const char *group;
+        QString panel;
+        int records; // -1: not looked at
+    };
+    const Case cases[] = {
+        {"nbpAwait", filtered, 2},
+        {"nbpTask", filtered, -1},
+        {"nbpNotandum", filtered, -1},
+        {"nbpRecycleBin", QString(), -1},
+        {"nbpAwait", filtered, 2},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(window->navigation()->setActiveGroup(QString::fromLatin1(c.group))) << c.group;
+        // The view closed goes before the next group is chosen, as in the running program.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window->statusPanel(0)->text(), c.panel) << c.group;
+        if (c.records >= 0) {
+            auto *list = qobject_cast<TFmItemList *>(window->activeView());
+            ASSERT_TRUE(list) << c.group;
+            EXPECT_EQ(list->model()->recordCount(), c.records) << c.group;
+        }
+    }
+    // Another project, then a root: every to-do item and no filter named.
+    const QList<QTreeWidgetItem *> other =
+        tree->findItems(QStringLiteral("市场调研"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(other.size(), 1);
+    tree->setCurrentItem(other.constFirst());
+    EXPECT_EQ(window->statusPanel(0)->text(), QStringLiteral("项目：市场调研"));
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("项目"));
+    EXPECT_TRUE(window->statusPanel(0)->text().isEmpty());
+    EXPECT_EQ(qobject_cast<TFmItemList *>(window->activeView())->model()->recordCount(), 3);
 }
 
 // 新建 of the main window while a list of the kind is active: the list makes

@@ -91,6 +91,15 @@ protected:
 
     GridModel *model() const { return view->cgrdLinkman()->model(); }
 
+    // The five tool bars of the contacts module, on area.
+    static QList<QToolBar *> moduleBars(QWidget &area)
+    {
+        QList<QToolBar *> bars;
+        for (int i = 0; i < 5; ++i)
+            bars << new QToolBar(&area);
+        return bars;
+    }
+
     QStringList names() const
     {
         QStringList list;
@@ -650,6 +659,109 @@ TEST_F(LinkmanViewTest, ACategoryChangeTakesMovedContactsOutOfTheCategoryShown)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
+// Clicking categories in turn lists the contacts of the category clicked,
+// and the record count follows, whatever was clicked before: a click makes
+// the node current before it moves the selection there.
+TEST_F(LinkmanViewTest, ClickingCategoriesInTurnListsTheCategoryClicked)
+{
+    const QString customers = addType(QStringLiteral("客户"), QStringLiteral("00000001"), 1);
+    const QString colleagues = addType(QStringLiteral("同事"), QStringLiteral("00000002"), 2);
+    addLinkman(QStringLiteral("王芳"), {customers});
+    addLinkman(QStringLiteral("李明"), {colleagues});
+    addLinkman(QStringLiteral("张伟"));
+    const QHash<QString, QStringList> listedUnder{
+        {QStringLiteral("客户"), {QStringLiteral("王芳")}},
+        {QStringLiteral("同事"), {QStringLiteral("李明")}},
+        {QStringLiteral("全部"), {QStringLiteral("张伟"), QStringLiteral("李明"), QStringLiteral("王芳")}},
+    };
+    const QStringList sequences[] = {
+        {QStringLiteral("客户"), QStringLiteral("同事"), QStringLiteral("全部"), QStringLiteral("客户"),
+         QStringLiteral("全部")},
+        {QStringLiteral("同事"), QStringLiteral("客户"), QStringLiteral("同事"), QStringLiteral("全部")},
+    };
+    QWidget area;
+    const QList<QToolBar *> bars = moduleBars(area);
+    RecordingViewHost host;
+    LinkmanModule module(dm, &area, bars, nullptr, dialogs);
+    module.GroupActivated();
+    area.resize(240, 400);
+    area.show();
+    module.OpenLinkmanView();
+    ASSERT_NE(module.view(), nullptr);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(module.view()->isVisible());
+    QTreeWidget *tree = module.frame()->tvLinkmanType();
+    const GridModel *grid = module.view()->cgrdLinkman()->model();
+    for (const QStringList &sequence : sequences) {
+        SCOPED_TRACE(sequence.join(QLatin1Char(',')).toStdString());
+        for (const QString &caption : sequence) {
+            QTreeWidgetItem *node = find(tree, caption);
+            ASSERT_NE(node, nullptr);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+            ASSERT_EQ(module.frame()->selectedNode(), node) << caption.toStdString();
+            QStringList listed;
+            for (int row = 0; row < grid->recordCount(); ++row)
+                listed << grid->value(row, QStringLiteral("ColName")).toString();
+            listed.sort();
+            EXPECT_EQ(listed, listedUnder.value(caption)) << caption.toStdString();
+            EXPECT_EQ(host.calls.filter(QStringLiteral("count ")).last(),
+                      QStringLiteral("count %1").arg(listedUnder.value(caption).size()))
+                << caption.toStdString();
+        }
+    }
+    delete module.view();
+}
+
+// A contact filed elsewhere in its editor leaves a list that shows only the
+// old category, as after the category command; one still listed is rewritten.
+TEST_F(LinkmanViewTest, AContactEditedIntoAnotherCategoryLeavesTheCategoryShown)
+{
+    const QString customers = addType(QStringLiteral("客户"), QStringLiteral("00000001"), 1);
+    const QString colleagues = addType(QStringLiteral("同事"), QStringLiteral("00000002"), 2);
+    const QString wang = addLinkman(QStringLiteral("王芳"), {customers});
+    addLinkman(QStringLiteral("李明"), {customers});
+    addLinkman(QStringLiteral("张伟"));
+    RecordingViewHost host;
+    TLinkmanTypeEditor tree(&dm, nullptr);
+    open(&tree);
+    struct Case
+    {
+        const char *what;
+        QString shown; // the category listed; empty: 全部
+        QStringList newTypes;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"moved out of the category shown", customers, {colleagues}, {QStringLiteral("李明")}},
+        {"kept in the category shown", customers, {customers, colleagues},
+         {QStringLiteral("李明"), QStringLiteral("王芳")}},
+        {"every contact shown", QString(), {colleagues},
+         {QStringLiteral("张伟"), QStringLiteral("李明"), QStringLiteral("王芳")}},
+    };
+    // The lists above are sorted, as names() gives the rows.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        ASSERT_TRUE(dm.ChangeLinkmanType(wang, customers, QStringLiteral("客户"), error)) << error.toStdString();
+        tree.LoadTypeTree(c.shown);
+        view->ReloadView();
+        select({QStringLiteral("王芳")});
+        SetLinkmanEditFunction([&](TLinkman &linkman, QWidget *) {
+            linkman.TypeID = LineList::join(c.newTypes);
+            linkman.CompanyName = QStringLiteral("新单位");
+            return true;
+        });
+        view->EditSelected();
+        EXPECT_EQ(LineList::split(stored(wang).TypeID), c.newTypes);
+        EXPECT_EQ(names(), c.listed);
+        EXPECT_EQ(host.calls.filter(QStringLiteral("count ")).last(), QStringLiteral("count %1").arg(c.listed.size()));
+        if (const int row = rowOf(QStringLiteral("王芳")); row >= 0) {
+            EXPECT_EQ(model()->value(row, QStringLiteral("ColCompanyName")).toString(), QStringLiteral("新单位"));
+        }
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST_F(LinkmanViewTest, MailGoesToTheCheckedAddressesOfTheSelectedContacts)
 {
     auto withMail = [this](const char *name, const char *person, const char *company) {
@@ -1034,9 +1146,7 @@ TEST_F(LinkmanViewTest, ModuleDocksTheTreeAndReachesTheViewFromTheRibbon)
     addType(QStringLiteral("朋友"), QStringLiteral("00000001"), 1);
     addLinkman(QStringLiteral("张三"));
     QWidget area;
-    QList<QToolBar *> bars;
-    for (int i = 0; i < 5; ++i)
-        bars << new QToolBar(&area);
+    const QList<QToolBar *> bars = moduleBars(area);
     RecordingViewHost host;
     LinkmanModule module(dm, &area, bars, nullptr, dialogs);
     module.GroupActivated();
@@ -1073,9 +1183,7 @@ TEST_F(LinkmanViewTest, ImportReloadsOnlyWhenItCompletedAndTheReportOpensOverThe
         EXPECT_EQ(owner, view.get());
     };
     QWidget area;
-    QList<QToolBar *> bars;
-    for (int i = 0; i < 5; ++i)
-        bars << new QToolBar(&area);
+    const QList<QToolBar *> bars = moduleBars(area);
     LinkmanModule module(dm, &area, bars, nullptr, dialogs);
     module.GroupActivated();
     ContactsFixture::select(module.frame()->tvLinkmanType(), find(module.frame()->tvLinkmanType(), QStringLiteral("朋友")));

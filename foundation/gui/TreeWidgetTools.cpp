@@ -34,6 +34,14 @@ QTreeWidgetItem *SelectedTreeNode(const QTreeWidget *tree)
     return selected.isEmpty() ? nullptr : selected.constFirst();
 }
 
+QTreeWidgetItem *ChosenTreeNode(const QTreeWidget *tree)
+{
+    QTreeWidgetItem *current = tree->currentItem();
+    if (current && (current->isSelected() || !tree->selectedItems().isEmpty()))
+        return current;
+    return SelectedTreeNode(tree);
+}
+
 QTreeWidgetItem *TreeNodeSibling(QTreeWidget *tree, QTreeWidgetItem *node, int offset)
 {
     QTreeWidgetItem *parent = node->parent();

@@ -14,6 +14,10 @@ class QTreeWidgetItem;
 QList<QTreeWidgetItem *> AllTreeNodes(QTreeWidget *tree);
 // The first selected node, nullptr when none is.
 QTreeWidgetItem *SelectedTreeNode(const QTreeWidget *tree);
+// The node a single-selection tree is on. A click makes a node current before
+// it moves the selection there, so while the selection lags behind, the
+// current node is the one chosen; nullptr when nothing is selected.
+QTreeWidgetItem *ChosenTreeNode(const QTreeWidget *tree);
 // The sibling offset places after node (before it when negative), top-level
 // nodes counting as siblings; nullptr past either end.
 QTreeWidgetItem *TreeNodeSibling(QTreeWidget *tree, QTreeWidgetItem *node, int offset);

@@ -641,6 +641,12 @@ void TFmJovToday::stopLoading()
 
 void TFmJovToday::ShowReview(int kind)
 {
+    IViewHost *host = LumaroApplication::viewHost();
+    ShowReview(kind, host ? host->GetSelectedProjectID() : QString());
+}
+
+void TFmJovToday::ShowReview(int kind, const QString &projectId)
+{
     m_review = kind;
     JovTodayRules::ReviewPeriod period;
     const TDateTime now = Clock::nowDateTime();
@@ -654,8 +660,6 @@ void TFmJovToday::ShowReview(int kind)
         return;
     }
     WaitCursor wait;
-    IViewHost *host = LumaroApplication::viewHost();
-    const QString projectId = host ? host->GetSelectedProjectID() : QString();
     LoadItems(projectId, period.byPeriod, period.start, period.end, period.all);
 }
 
@@ -764,9 +768,10 @@ void TFmJovToday::ApplySettings()
     m_grid->treeView()->viewport()->update();
 }
 
-void TFmJovToday::SelectedProjectChanged(const QString &)
+void TFmJovToday::SelectedProjectChanged(const QString &projectId)
 {
-    ResetAndReload();
+    ResetSearch();
+    ShowReview(m_review, projectId);
 }
 
 bool TFmJovToday::AssignProject(const QMimeData *rows, const QString &projectId, const QString &projectName)

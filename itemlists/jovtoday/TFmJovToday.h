@@ -38,7 +38,10 @@ public:
     using RangeDialog = std::function<bool(TDateTime &begin, TDateTime &end, QWidget *owner)>;
     void setRangeDialog(RangeDialog dialog) { m_rangeDialog = std::move(dialog); }
 
+    // The review of kind for the project selected in the tree.
     void ShowReview(int kind);
+    // The review of kind for projectId's subtree (empty: every project).
+    void ShowReview(int kind, const QString &projectId);
     int review() const { return m_review; }
     void SetGrouping(int kind);
     int grouping() const { return m_view; }

@@ -177,6 +177,15 @@ void TFmProjectView::Reload(const QString &selectId, bool hideCompleted)
         LoadProjectTree(m_data, selectId, m_tree, hideCompleted, m_icons ? &m_icons->ilAll() : nullptr);
     }
     command(QStringLiteral("btnShowCompleted"))->setChecked(!hideCompleted);
+    // The tree is rebuilt without telling of its selection: in browse mode
+    // the node it now shows selected is the one the view follows from here,
+    // so that a root chosen next lists every project again.
+    const QString id = GetSelectedProjectID();
+    if (!m_editMode && id != m_lastBrowseId) {
+        m_lastBrowseId = id;
+        if (TFmMDIChildBase *owner = ownerView())
+            owner->SelectedProjectChanged(id);
+    }
 }
 
 void TFmProjectView::setOwnerView(TFmMDIChildBase *view)
@@ -189,9 +198,11 @@ TFmMDIChildBase *TFmProjectView::ownerView() const
     return qobject_cast<TFmMDIChildBase *>(m_owner.data());
 }
 
+// The node the tree is on, also while a click has made it current and not
+// yet moved the selection there.
 QTreeWidgetItem *TFmProjectView::GetSelectedNode() const
 {
-    return SelectedTreeNode(m_tree);
+    return ChosenTreeNode(m_tree);
 }
 
 QString TFmProjectView::GetSelectedProjectID() const

@@ -1,14 +1,18 @@
 #include "ConsoleTestSupport.h"
 
+#include "DataGrid.h"
 #include "ItemDragMime.h"
 #include "LumaroApplication.h"
 #include "ProjectTree.h"
+#include "RecordingViewHost.h"
 #include "ScriptedMessageService.h"
+#include "TFmJovToday.h"
 #include "TFmMDIChildBase.h"
 #include "TFmProjectView.h"
 
 #include <QAction>
 #include <QMimeData>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -491,6 +495,89 @@ TEST_F(ProjectTreeFrameTest, SelectionTellsTheViewOnceAndWaitsForItsEdits)
     select(QStringLiteral("甲"));
     EXPECT_EQ(frame->GetSelectedProjectID(), ids.value(QStringLiteral("甲")));
     EXPECT_EQ(view->selections, QStringList{ids.value(QStringLiteral("甲"))});
+}
+
+// Clicking nodes in turn lists the items of the node clicked in the
+// next-actions view, and the record count follows, whatever was clicked
+// before, also after a start on a remembered project: a click makes the node
+// current before it moves the selection, and the view takes the project the
+// tree hands it. Either root lists every project.
+TEST_F(ProjectTreeFrameTest, ClickingNodesInTurnListsTheNextActionsOfTheNodeClicked)
+{
+    // The main window's answer: the project the tree is on.
+    class TreeHost : public RecordingViewHost
+    {
+    public:
+        explicit TreeHost(const TFmProjectView &tree) : m_tree(tree) {}
+        QString GetSelectedProjectID() const override { return m_tree.GetSelectedProjectID(); }
+
+    private:
+        const TFmProjectView &m_tree;
+    };
+    const QString launch = add(QStringLiteral("新产品上线"), kA, 0);
+    const QString survey = add(QStringLiteral("市场调研"), kB, 1);
+    const QString goal = add(QStringLiteral("年度目标"), kC, 0, 0, 2);
+    QString error;
+    const auto addAwait = [&](const QString &title, const QString &projectId) {
+        TAwait await;
+        real->InitAwait(await);
+        await.Title = title;
+        await.ProjectID = projectId;
+        ASSERT_TRUE(real->SaveAwait(await, error)) << error.toStdString();
+    };
+    addAwait(QStringLiteral("准备发布会"), launch);
+    addAwait(QStringLiteral("定目标"), goal);
+    addAwait(QStringLiteral("买票"), QString());
+    TTask task;
+    real->InitTask(false, task);
+    task.Title = QStringLiteral("写调研报告");
+    task.ProjectID = survey;
+    ASSERT_TRUE(real->SaveTask(task, error)) << error.toStdString();
+    const QStringList every{QStringLiteral("买票"), QStringLiteral("写调研报告"), QStringLiteral("准备发布会"),
+                            QStringLiteral("定目标")};
+    const QHash<QString, QStringList> listedUnder{
+        {QStringLiteral("新产品上线"), {QStringLiteral("准备发布会")}},
+        {QStringLiteral("市场调研"), {QStringLiteral("写调研报告")}},
+        {QStringLiteral("年度目标"), {QStringLiteral("定目标")}},
+        {QStringLiteral("项目"), every},
+        {QStringLiteral("目标管理"), every},
+    };
+    const QStringList sequences[] = {
+        {QStringLiteral("新产品上线"), QStringLiteral("项目"), QStringLiteral("市场调研"), QStringLiteral("目标管理"),
+         QStringLiteral("新产品上线")},
+        {QStringLiteral("市场调研"), QStringLiteral("新产品上线"), QStringLiteral("年度目标"), QStringLiteral("项目")},
+    };
+
+    // A start on the project remembered.
+    frame->Reload(launch, false);
+    frame->SetEditMode(false);
+    for (QTreeWidgetItem *root : {node(QStringLiteral("项目")), node(QStringLiteral("目标管理"))})
+        root->setExpanded(true);
+    TreeHost host(*frame);
+    TFmJovToday jov(*real);
+    frame->setOwnerView(&jov);
+    frame->resize(240, 400);
+    frame->show();
+    jov.ShowReview(1);
+    const GridModel *grid = jov.cgrdTask()->model();
+    QTreeWidget *tree = frame->tvProject();
+    for (const QStringList &sequence : sequences) {
+        SCOPED_TRACE(sequence.join(QLatin1Char(',')).toStdString());
+        for (const QString &caption : sequence) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node(caption)).center());
+            ASSERT_EQ(frame->GetSelectedNode(), node(caption));
+            QStringList listed;
+            for (int row = 0; row < grid->recordCount(); ++row)
+                listed << grid->value(row, QStringLiteral("ColTitle")).toString();
+            listed.sort();
+            QStringList expected = listedUnder.value(caption);
+            expected.sort();
+            EXPECT_EQ(listed, expected) << caption.toStdString();
+            EXPECT_EQ(host.calls.filter(QStringLiteral("count ")).last(), QStringLiteral("count %1").arg(expected.size()))
+                << caption.toStdString();
+        }
+    }
+    frame->setOwnerView(nullptr);
 }
 
 TEST_F(ProjectTreeFrameTest, RenamingAndIconsStoreOrLeaveTheNodeAsItWas)

@@ -174,12 +174,17 @@ void TLinkmanTypeEditor::LoadTypeTree(const QString &typeId)
 
 QTreeWidgetItem *TLinkmanTypeEditor::selectedNode() const
 {
-    return SelectedTreeNode(m_tree);
+    return ChosenTreeNode(m_tree);
 }
 
 QString TLinkmanTypeEditor::selectedTypeId() const
 {
-    const TLinkmanType *record = linkmanTypeOf(selectedNode());
+    return typeIdOf(selectedNode());
+}
+
+QString TLinkmanTypeEditor::typeIdOf(QTreeWidgetItem *node)
+{
+    const TLinkmanType *record = linkmanTypeOf(node);
     return record ? record->TypeID : QString();
 }
 

@@ -42,9 +42,13 @@ public:
 
     QTreeWidget *tvLinkmanType() const { return m_tree; }
     QMenu *rpmLinkmanType() const { return m_menu; }
+    // The node the tree is on, also while a click has made it current and
+    // not yet moved the selection there; nullptr when nothing is selected.
     QTreeWidgetItem *selectedNode() const;
     // Empty for the root and when nothing is selected.
     QString selectedTypeId() const;
+    // The category of node; empty for the root and for none.
+    static QString typeIdOf(QTreeWidgetItem *node);
 
     // Stores a new category under parentNode and adds its node as the last
     // child. Opens no transaction; throws the data interface's error text.

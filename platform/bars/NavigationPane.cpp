@@ -35,6 +35,8 @@ NavigationPane::NavigationPane(QWidget *parent)
     buttonsLayout->setSpacing(0);
     buttonsLayout->addLayout(m_largeButtons);
     buttonsLayout->addWidget(m_smallButtons);
+    // Never taller than its buttons: the height they give up goes to the area.
+    buttons->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     // A group's area scrolls rather than making the window taller or wider;
     // only the active group's area counts for the pane's size.
@@ -51,6 +53,7 @@ NavigationPane::NavigationPane(QWidget *parent)
     });
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter = splitter;
     splitter->setObjectName(QStringLiteral("navigationSplitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(areaScroll);
@@ -225,6 +228,63 @@ void NavigationPane::setMaxVisibleGroups(int count)
     relayoutButtons();
 }
 
+void NavigationPane::setMinimumAreaHeight(int height)
+{
+    m_minimumArea = qMax(0, height);
+    fitLargeButtons();
+}
+
+void NavigationPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitLargeButtons();
+}
+
+void NavigationPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitLargeButtons();
+}
+
+int NavigationPane::largeButtonsThatFit() const
+{
+    if (m_minimumArea <= 0 || !isVisible() || m_groups.isEmpty())
+        return -1;
+    int shown = 0;
+    for (const Group &g : m_groups)
+        shown += g.visible ? 1 : 0;
+    const int wanted = qMin(shown, m_maxVisible);
+    const int buttonHeight = qMax(1, m_groups.constFirst().large->sizeHint().height());
+    const int header = m_header->isHidden() ? 0 : m_header->sizeHint().height();
+    const int room = height() - header - m_splitter->handleWidth() - m_minimumArea;
+    if (room >= wanted * buttonHeight && wanted >= shown)
+        return wanted;
+    // Some groups go to the row of small buttons, which takes its own height.
+    const int smallRow = m_smallButtons->sizeHint().height();
+    return qBound(0, (room - smallRow) / buttonHeight, wanted);
+}
+
+void NavigationPane::fitLargeButtons()
+{
+    if (largeButtonsThatFit() != m_fitting)
+        relayoutButtons();
+    else
+        giveAreaTheRest();
+}
+
+void NavigationPane::giveAreaTheRest()
+{
+    // The splitter keeps a part's height when its content shrinks: the
+    // buttons get just what they need, the area everything else.
+    if (m_minimumArea <= 0)
+        return;
+    QWidget *buttons = m_splitter->widget(1);
+    const int needed = buttons->sizeHint().height();
+    const int total = m_splitter->height() - m_splitter->handleWidth();
+    if (total > needed && m_splitter->sizes().value(1) != needed)
+        m_splitter->setSizes({total - needed, needed});
+}
+
 bool NavigationPane::setActiveGroup(const QString &name)
 {
     const Group *g = find(name);
@@ -275,6 +335,7 @@ QToolButton *NavigationPane::groupButton(const QString &name) const
 
 void NavigationPane::relayoutButtons()
 {
+    m_fitting = largeButtonsThatFit();
     // The layout items are ours once taken; the buttons stay with the pane.
     while (m_largeButtons->count() > 0)
         delete m_largeButtons->takeAt(0);
@@ -299,7 +360,7 @@ void NavigationPane::relayoutButtons()
             g.small->hide();
             continue;
         }
-        if (large < m_maxVisible) {
+        if (large < m_maxVisible && (m_fitting < 0 || large < m_fitting)) {
             m_largeButtons->addWidget(g.large);
             g.large->show();
             g.small->hide();
@@ -313,6 +374,7 @@ void NavigationPane::relayoutButtons()
     }
     smallLayout->addStretch(1);
     m_smallButtons->setVisible(anySmall);
+    giveAreaTheRest();
     if (m_active.isEmpty())
         m_areas->setCurrentWidget(m_emptyArea);
 }

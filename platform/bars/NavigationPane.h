@@ -41,6 +41,10 @@ public:
 
     int maxVisibleGroups() const { return m_maxVisible; }
     void setMaxVisibleGroups(int count);
+    // The height the active group's area keeps at the least while the pane
+    // is shown: large buttons that would leave it less move into the row of
+    // small buttons (as many as need to), and come back when there is room.
+    void setMinimumAreaHeight(int height);
 
     QString activeGroup() const { return m_active; }
     // Asks activeGroupChanging first, as a click does; false when refused,
@@ -76,13 +80,25 @@ private:
     Group *find(const QString &name);
     const Group *find(const QString &name) const;
     void relayoutButtons();
+    // How many large buttons the pane's height has room for beside the
+    // area's minimum; the maximum when there is no minimum or no height yet.
+    int largeButtonsThatFit() const;
+    void fitLargeButtons();
+    void giveAreaTheRest();
 
     QList<Group> m_groups;
     QString m_active;
     int m_maxVisible = 9;
+    int m_minimumArea = 0;
+    int m_fitting = -1; // large buttons the height has room for; -1: no limit
     QLabel *m_header;
     QStackedWidget *m_areas;
     QWidget *m_emptyArea;
     QVBoxLayout *m_largeButtons;
     QWidget *m_smallButtons;
+    QSplitter *m_splitter = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };

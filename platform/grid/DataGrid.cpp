@@ -25,6 +25,77 @@ namespace {
 
 // 2000-12-28 23:58: a date-time whose text is as wide as any.
 constexpr double kWidestDateTime = 36888.999;
+// The rows whose texts a width fit looks at: enough for the first screens.
+constexpr int kFitSampleRecords = 200;
+
+// The width a column needs to show its caption (with captionRoom beside it)
+// and the texts of its first records (maxRecords; every one when -1) whole,
+// without the indentation of the tree.
+int contentWidthOf(const GridModel &model, const QTreeView &tree, const QHeaderView &header, int column,
+                   GridLevel level, int maxRecords, int captionRoom)
+{
+    const GridColumn &col = model.column(column, level);
+    const QFontMetrics metrics = tree.fontMetrics();
+    int width = header.fontMetrics().horizontalAdvance(col.caption) + captionRoom;
+    switch (col.kind) {
+    case GridColumnKind::Image:
+    case GridColumnKind::Check:
+        return qMax(width, tree.iconSize().isValid() ? tree.iconSize().width() + 8 : 24);
+    case GridColumnKind::Progress:
+        return qMax(width, metrics.horizontalAdvance(QStringLiteral("100%")) * 2);
+    default:
+        break;
+    }
+    QSet<QString> seen;
+    const auto measure = [&](const QString &text) {
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            width = qMax(width, metrics.horizontalAdvance(text) + 8);
+        }
+    };
+    const int records = maxRecords < 0 ? model.recordCount() : qMin(model.recordCount(), maxRecords);
+    for (int r = 0; r < records; ++r) {
+        if (level == GridLevel::Master) {
+            measure(model.displayText(GridRowRef::ofRecord(r), column));
+            continue;
+        }
+        for (int d = 0; d < model.detailCount(r); ++d)
+            measure(model.displayText(GridRowRef::ofDetail(r, d), column));
+    }
+    return width;
+}
+
+// Moves width from the columns wider than they need to those that cut their
+// texts, each giving its surplus and each taking what it lacks in proportion,
+// as far as the surplus goes; the total stays. The shares are cut off at
+// running totals, so that no pixel of the width moved is lost to rounding.
+void shareSurplusWidth(std::vector<int> &widths, const std::vector<int> &needed)
+{
+    qint64 surplus = 0;
+    qint64 lack = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (widths[i] > needed[i])
+            surplus += widths[i] - needed[i];
+        else
+            lack += needed[i] - widths[i];
+    }
+    const qint64 moved = qMin(surplus, lack);
+    if (moved <= 0)
+        return;
+    qint64 surplusSoFar = 0;
+    qint64 lackSoFar = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (widths[i] > needed[i]) {
+            const qint64 before = surplusSoFar * moved / surplus;
+            surplusSoFar += widths[i] - needed[i];
+            widths[i] -= int(surplusSoFar * moved / surplus - before);
+        } else {
+            const qint64 before = lackSoFar * moved / lack;
+            lackSoFar += needed[i] - widths[i];
+            widths[i] += int(lackSoFar * moved / lack - before);
+        }
+    }
+}
 
 } // namespace
 
@@ -68,6 +139,8 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_model, &GridModel::recordCountChanged, this, &DataGrid::recordCountChanged);
     connect(m_model, &GridModel::columnStateChanged, this, &DataGrid::syncHeader);
     connect(m_model, &GridModel::modelReset, this, &DataGrid::restoreViewState);
+    // New rows may need other widths than the rows before them.
+    connect(m_model, &GridModel::modelReset, this, &DataGrid::fitColumnsToWidth);
     connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::onSelectionChanged);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { onCurrentChanged(current); });
@@ -644,6 +717,22 @@ void DataGrid::fitColumnsToWidth()
         widths[size_t(i)] = qMax(8, share);
         used += widths[size_t(i)];
     }
+    // A column that would cut its texts takes what the others leave free;
+    // only on the screen, where texts are cut (a view not shown yet keeps
+    // the shares it was given).
+    if (m_tree->isVisible()) {
+        std::vector<int> needed(size_t(n), 0);
+        for (qsizetype i = 0; i < n; ++i) {
+            const int c = shown[i];
+            const int indentation = c == m_tree->treePosition() ? treeIndentation() : 0;
+            // The caption with the section's padding; the sort arrow shows on
+            // one column at most.
+            const int caption = contentWidthOf(*m_model, *m_tree, *m_header, c, GridLevel::Master, kFitSampleRecords,
+                                               m_header->fontMetrics().averageCharWidth() + 8);
+            needed[size_t(i)] = qMax(minimumFitWidth(c), caption + indentation);
+        }
+        shareSurplusWidth(widths, needed);
+    }
     bool same = true;
     for (qsizetype i = 0; i < n && same; ++i)
         same = widths[size_t(i)] == m_model->column(shown[i]).width;
@@ -680,40 +769,10 @@ void DataGrid::groupByColumn(int column)
 
 void DataGrid::bestFit(int column, GridLevel level)
 {
-    const GridColumn &col = m_model->column(column, level);
-    if (col.name.isEmpty())
+    if (m_model->column(column, level).name.isEmpty())
         return;
-    const QFontMetrics metrics = m_tree->fontMetrics();
-    const QFontMetrics headerMetrics = m_header->fontMetrics();
     // Room for the sort arrow and the section's padding.
-    int width = headerMetrics.horizontalAdvance(col.caption) + 2 * headerMetrics.height();
-    switch (col.kind) {
-    case GridColumnKind::Image:
-    case GridColumnKind::Check:
-        width = qMax(width, m_tree->iconSize().isValid() ? m_tree->iconSize().width() + 8 : 24);
-        break;
-    case GridColumnKind::Progress:
-        width = qMax(width, metrics.horizontalAdvance(QStringLiteral("100%")) * 2);
-        break;
-    default: {
-        QSet<QString> seen;
-        const auto measure = [&](const QString &text) {
-            if (!seen.contains(text)) {
-                seen.insert(text);
-                width = qMax(width, metrics.horizontalAdvance(text) + 8);
-            }
-        };
-        for (int r = 0; r < m_model->recordCount(); ++r) {
-            if (level == GridLevel::Master) {
-                measure(m_model->displayText(GridRowRef::ofRecord(r), column));
-                continue;
-            }
-            for (int d = 0; d < m_model->detailCount(r); ++d)
-                measure(m_model->displayText(GridRowRef::ofDetail(r, d), column));
-        }
-        break;
-    }
-    }
+    int width = contentWidthOf(*m_model, *m_tree, *m_header, column, level, -1, 2 * m_header->fontMetrics().height());
     // The first shown column also holds the indentation of the rows.
     if (level == GridLevel::Master && column == m_tree->treePosition())
         width += treeIndentation();

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QPixmap>
 #include <QToolBar>
 #include <QPointer>
@@ -110,6 +111,44 @@ TEST(NavigationPane, LargeButtonsUpToTheMaximumTheRestSmallHiddenGroupsNowhere)
     EXPECT_EQ(pane.groupNames(), (QStringList{"e", "a", "b", "c", "d"}));
     EXPECT_EQ(pane.largeButtonGroups(), (QStringList{"e", "a", "c"}));
     EXPECT_EQ(pane.smallButtonGroups(), (QStringList{"d"}));
+}
+
+// On a low window the group's area keeps its minimum height: large buttons
+// that would leave it less go to the row of small buttons, in their order,
+// and come back when the window grows.
+TEST(NavigationPane, LargeButtonsMakeRoomForTheAreasMinimumHeight)
+{
+    // Inside a window, as in the program: the window gives the pane its height.
+    QWidget window;
+    window.resize(300, 1200);
+    auto &pane = *new NavigationPane(&window);
+    QStringList names;
+    for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) {
+        names << QString::fromLatin1(name);
+        pane.addGroup(names.last(), names.last().toUpper());
+    }
+    pane.setMaxVisibleGroups(9);
+    pane.setMinimumAreaHeight(120);
+    pane.setActiveGroup(QStringLiteral("a"));
+    auto *area = pane.findChild<QWidget *>(QStringLiteral("navigationAreaScroll"));
+    ASSERT_NE(area, nullptr);
+    const int buttonHeight = pane.groupButton(QStringLiteral("a"))->sizeHint().height();
+    const struct
+    {
+        int height;
+        bool allLarge;
+    } cases[] = {{120 + 12 * buttonHeight, true}, {120 + 5 * buttonHeight, false}, {120 + 12 * buttonHeight, true}};
+    window.show();
+    for (const auto &c : cases) {
+        pane.setGeometry(0, 0, 200, c.height);
+        QCoreApplication::processEvents();
+        const QStringList large = pane.largeButtonGroups();
+        EXPECT_EQ(large, names.mid(0, large.size())) << c.height;
+        EXPECT_EQ(large.size() == 9, c.allLarge) << c.height;
+        EXPECT_EQ(pane.smallButtonGroups(), names.mid(large.size())) << c.height;
+        EXPECT_GE(area->height(), 120) << c.height;
+        EXPECT_EQ(pane.maxVisibleGroups(), 9) << "the stored maximum stays";
+    }
 }
 
 TEST(NavigationPane, ChangingGroupsCanBeRefusedAndDisabledGroupsCannotBeChosen)

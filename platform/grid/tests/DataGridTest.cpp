@@ -363,6 +363,41 @@ TEST_F(DataGridTest, SharedWidthLeavesDateTimesWhole)
     EXPECT_EQ(total(), grid.treeView()->viewport()->width());
 }
 
+// A column that would cut its text takes the width that columns with short
+// or no texts leave free, and those keep what their own texts and captions
+// need; the whole width stays used.
+TEST_F(DataGridTest, AColumnThatCutsItsTextTakesTheWidthOthersLeaveFree)
+{
+    const int title = col("ColTitle");
+    const int project = col("ColProjectName");
+    const QString longTitle = QStringLiteral("一个相当长的标题，用来检验共享的宽度");
+    grid.model()->setValue(0, title, longTitle);
+    grid.show();
+    grid.setColumnAutoWidth(true);
+    const QFontMetrics metrics = grid.treeView()->fontMetrics();
+    const QFontMetrics header = grid.treeView()->header()->fontMetrics();
+    const int projectNeeds = qMax(header.horizontalAdvance(QStringLiteral("项目")) + header.averageCharWidth() + 8,
+                                  metrics.horizontalAdvance(QStringLiteral("工作")) + 8);
+    const auto total = [this] {
+        int sum = 0;
+        for (int c : grid.model()->shownColumns())
+            sum += grid.model()->column(c).width;
+        return sum;
+    };
+    for (int width : {520, 900}) {
+        grid.resize(width, 400);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(total(), grid.treeView()->viewport()->width()) << width;
+        EXPECT_GE(grid.model()->column(project).width, projectNeeds) << width;
+    }
+    EXPECT_GE(grid.model()->column(title).width, metrics.horizontalAdvance(longTitle) + 8);
+    // Rows loaded later are looked at too.
+    const QString longer = longTitle + QStringLiteral("，再长一些");
+    appendTodos(*grid.model(), {{"a6", longer, "工作", 0}});
+    EXPECT_GE(grid.model()->column(title).width, metrics.horizontalAdvance(longer) + 8);
+    EXPECT_EQ(total(), grid.treeView()->viewport()->width());
+}
+
 TEST(DataGridLifetimeTest, AShownGridIsDestroyedWithoutCallingBackIntoItself)
 {
     // Destroying a shown grid hides it first, and the view lays out what is
