@@ -5,6 +5,8 @@
 #include "GCalendarFeedReader.h"
 #include "GCalendarRecurrence.h"
 #include "GCalendarTime.h"
+#include "RecurrenceInfo.h"
+#include "RecurrenceRuleCheck.h"
 
 
 namespace {
@@ -142,6 +144,14 @@ void GCalendarSyncDown::handleEntry(const QString &entryText, const QString &cal
             times.end = DateTimeUtils::addDays(times.begin, 1);
     } else if (!GCalendarRecurrence::read(entry.recurrence, times.begin, times.end, times.rule)) {
         notice(QStringLiteral("“%1”是重复日程，它的重复规则无法读出，没有同步到本地").arg(entry.title));
+        return;
+    }
+    // A rule the calendar cannot expand in reasonable time is not stored:
+    // every view of the calendar would pay for it.
+    if (!times.rule.isEmpty()
+        && !RecurrenceRuleCheck::failure(RecurrenceInfo::fromText(times.rule).rule(), DateTimeUtils::toDate(times.begin))
+                .isEmpty()) {
+        notice(QStringLiteral("“%1”是重复日程，它的重复规则无法使用，没有同步到本地").arg(entry.title));
         return;
     }
 

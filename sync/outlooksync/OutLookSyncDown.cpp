@@ -3,6 +3,8 @@
 #include "DataInterface.h"
 #include "DataTransaction.h"
 #include "OutLookValueMaps.h"
+#include "RecurrenceInfo.h"
+#include "RecurrenceRuleCheck.h"
 
 QString OutLookItemSyncSummary(const OutLookSyncCounts &c)
 {
@@ -15,6 +17,10 @@ QString OutLookItemSyncSummary(const OutLookSyncCounts &c)
                        .arg(c.updatedTasks);
     if (c.failed > 0)
         text += QStringLiteral("，%1项保存失败").arg(c.failed);
+    if (!c.refusedRules.isEmpty())
+        text += QStringLiteral("\n%1个重复日程的重复规则无法使用，没有同步: %2")
+                    .arg(c.refusedRules.size())
+                    .arg(c.refusedRules.join(QStringLiteral("、")));
     return text;
 }
 
@@ -175,6 +181,14 @@ void OutLookSyncDown::calendarPass()
         const QString rule = item->text(OutLookProp::Recurrence);
         // The same rule written otherwise (line ends) stays as the account has it.
         if (isNew || (calendar.EventType <= 1 && !sameRule(rule, QString::fromUtf8(calendar.RecurrenceInfo)))) {
+            // A rule the calendar cannot expand in reasonable time is not
+            // stored: every view of the calendar would pay for it.
+            if (!rule.isEmpty()
+                && !RecurrenceRuleCheck::failure(RecurrenceInfo::fromText(rule).rule(), DateTimeUtils::toDate(begin))
+                        .isEmpty()) {
+                m_counts.refusedRules.append(calendar.Title);
+                continue;
+            }
             calendar.RecurrenceInfo = rule.toUtf8();
             calendar.EventType = rule.isEmpty() ? 0 : 1;
         }

@@ -36,6 +36,8 @@ struct OutLookSyncCounts
     int newLinkmen = 0;
     int updatedLinkmen = 0;
     int failed = 0;
+    // Series whose rule the calendar cannot expand: not stored, named.
+    QStringList refusedRules;
 };
 
 // Overall and per-pass progress, 0-100; -1 leaves a bar as it is. Called

@@ -179,11 +179,17 @@ TEST_F(GCalendarSyncDownTest, RecurringEventsComeWithTheirRuleOrAreNamed)
     Event broken = event(QStringLiteral("读不出的规则"));
     broken.recurrence = QStringLiteral("RRULE:FREQ=DAILY");
     server->addEvent(kUser, broken);
+    // A rule libical would search for years in on every view is not stored.
+    Event endless = event(QStringLiteral("第366个工作日"));
+    endless.recurrence = QStringLiteral("DTSTART;TZID=Asia/Shanghai:20090302T090000\nDTEND;TZID=Asia/Shanghai:20090302T100000\n"
+                                        "RRULE:FREQ=MONTHLY;BYSETPOS=366");
+    server->addEvent(kUser, endless);
     GCalendarSyncCounts counts;
     QString summary;
     ASSERT_TRUE(down(options(), counts, summary));
     EXPECT_EQ(summary, QStringLiteral("Google日历数据同步完成，新增0任务，更新0任务，新增1日程，更新0日程\n"
-                                      "“读不出的规则”是重复日程，它的重复规则无法读出，没有同步到本地"));
+                                      "“读不出的规则”是重复日程，它的重复规则无法读出，没有同步到本地\n"
+                                      "“第366个工作日”是重复日程，它的重复规则无法使用，没有同步到本地"));
     const TCalendar item = calendarOf(weeklyUid);
     EXPECT_EQ(text(item.BeginDT), QStringLiteral("2009-03-02T09:00:00"));
     EXPECT_EQ(text(item.EndDT), QStringLiteral("2009-03-02T10:00:00"));

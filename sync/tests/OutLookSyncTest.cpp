@@ -261,6 +261,39 @@ TEST_F(OutLookSyncTest, ARecurringCalendarItemTakesItsRuleAlongBothWays)
     EXPECT_EQ(back.RecurrenceInfo, QByteArray("RRULE:FREQ=DAILY;COUNT=3"));
 }
 
+// A rule the calendar cannot expand in reasonable time stays outside: a new
+// series is not made, a known one keeps the rule it has, and both are named.
+TEST_F(OutLookSyncTest, ARuleTheCalendarCannotExpandIsNamedAndNotStored)
+{
+    TCalendar pattern;
+    dm.InitCalendar(pattern);
+    pattern.Title = QStringLiteral("晨会");
+    pattern.BeginDT = local(2024, 5, 6, 8, 30);
+    pattern.EndDT = local(2024, 5, 6, 9, 0);
+    pattern.EventType = 1;
+    pattern.RecurrenceInfo = "RRULE:FREQ=WEEKLY;BYDAY=MO";
+    QString error;
+    ASSERT_TRUE(dm.SaveCalendar(pattern, error)) << error.toStdString();
+    runSync<OutLookSyncUp>();
+    ASSERT_EQ(store.Count(OutLookFolderKind::Calendar), 1);
+    OutLookItemPtr item = store.Item(OutLookFolderKind::Calendar, 1);
+    item->set(OutLookProp::Recurrence, QStringLiteral("RRULE:FREQ=MONTHLY;BYSETPOS=366"));
+    ASSERT_TRUE(item->Save(error));
+    putAppointment(QStringLiteral("月末例会"), at(2024, 5, 7, 9, 0), at(2024, 5, 7, 10, 0), {});
+    item = store.Item(OutLookFolderKind::Calendar, 2);
+    item->set(OutLookProp::Recurrence, QStringLiteral("RRULE:FREQ=MONTHLY;BYSETPOS=-366;BYDAY=MO"));
+    ASSERT_TRUE(item->Save(error));
+
+    OutLookSyncCounts counts;
+    EXPECT_EQ(runSync<OutLookSyncDown>({}, &counts),
+              QStringLiteral("OutLook数据同步完成，新增0便笺，更新0便笺，新增0日程，更新0日程，新增0任务，更新0任务\n"
+                             "2个重复日程的重复规则无法使用，没有同步: 晨会、月末例会"));
+    TCalendar back;
+    dm.GetCalendar(back, pattern.CalendarID);
+    QFile::remove(back.FormatContent);
+    EXPECT_EQ(back.RecurrenceInfo, QByteArray("RRULE:FREQ=WEEKLY;BYDAY=MO"));
+}
+
 TEST_F(OutLookSyncTest, UpWritesEachKind)
 {
     const QString zhangId = putContact(QStringLiteral("张三"));
