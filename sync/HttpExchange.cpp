@@ -253,6 +253,7 @@ bool HttpExchange::transfer(const HttpRequest &request, HttpResponse &response, 
     }
     const CURLcode code = curl_easy_perform(h);
     curl_slist_free_all(headers);
+    response.networkFailed = false;
     if (code != CURLE_OK) {
         if (answer.tooLarge)
             error = QStringLiteral("服务器返回的数据过大");
@@ -264,6 +265,7 @@ bool HttpExchange::transfer(const HttpRequest &request, HttpResponse &response, 
             error = QStringLiteral("下载已取消");
         else
             error = failureText(code, h);
+        response.networkFailed = !answer.tooLarge && !answer.writeFailed && (answer.stalled || !answer.stopped);
         return false;
     }
     long status = 0;

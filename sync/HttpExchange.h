@@ -25,6 +25,9 @@ struct HttpResponse
     QByteArray body;
     // The Location header, resolved against the request's URL.
     QUrl location;
+    // The exchange broke off on the way (no connection, a time limit, the
+    // connection dropped), not on a limit of ours or a cancel.
+    bool networkFailed = false;
 };
 
 // One HTTP request over libcurl, with the rules of the suite's web clients:

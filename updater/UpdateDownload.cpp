@@ -97,8 +97,7 @@ void UpdateDownload::run(QUrl url, QString target, Limits limits)
         request.url = url;
         if (!HttpExchange::perform(request, response, error, options)) {
             // What the exchange could not get at all, as against an answer too large or a file not written.
-            networkFault = error.startsWith(QStringLiteral("无法连接到服务器"))
-                || error.startsWith(QStringLiteral("服务器长时间没有响应"));
+            networkFault = response.networkFailed;
             break;
         }
         if (!isRedirect(response.status)) {

@@ -68,6 +68,22 @@ protected:
         return run.summary();
     }
 
+    // A weekly morning meeting from 6 May 2024, sent up to the store.
+    TCalendar sendWeeklyMeeting(const QByteArray &rule)
+    {
+        TCalendar pattern;
+        dm.InitCalendar(pattern);
+        pattern.Title = QStringLiteral("晨会");
+        pattern.BeginDT = local(2024, 5, 6, 8, 30);
+        pattern.EndDT = local(2024, 5, 6, 9, 0);
+        pattern.EventType = 1;
+        pattern.RecurrenceInfo = rule;
+        QString error;
+        EXPECT_TRUE(dm.SaveCalendar(pattern, error)) << error.toStdString();
+        runSync<OutLookSyncUp>();
+        return pattern;
+    }
+
     QList<int> lastOverall;
 };
 
@@ -235,16 +251,8 @@ TEST_F(OutLookSyncTest, AllDayEventsBothWays)
 
 TEST_F(OutLookSyncTest, ARecurringCalendarItemTakesItsRuleAlongBothWays)
 {
-    TCalendar pattern;
-    dm.InitCalendar(pattern);
-    pattern.Title = QStringLiteral("晨会");
-    pattern.BeginDT = local(2024, 5, 6, 8, 30);
-    pattern.EndDT = local(2024, 5, 6, 9, 0);
-    pattern.EventType = 1;
-    pattern.RecurrenceInfo = "RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE:20240513T083000";
+    const TCalendar pattern = sendWeeklyMeeting("RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE:20240513T083000");
     QString error;
-    ASSERT_TRUE(dm.SaveCalendar(pattern, error)) << error.toStdString();
-    runSync<OutLookSyncUp>();
     ASSERT_EQ(store.Count(OutLookFolderKind::Calendar), 1);
     EXPECT_EQ(store.Item(OutLookFolderKind::Calendar, 1)->text(OutLookProp::Recurrence),
               QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO\nEXDATE:20240513T083000"));
@@ -265,16 +273,8 @@ TEST_F(OutLookSyncTest, ARecurringCalendarItemTakesItsRuleAlongBothWays)
 // series is not made, a known one keeps the rule it has, and both are named.
 TEST_F(OutLookSyncTest, ARuleTheCalendarCannotExpandIsNamedAndNotStored)
 {
-    TCalendar pattern;
-    dm.InitCalendar(pattern);
-    pattern.Title = QStringLiteral("晨会");
-    pattern.BeginDT = local(2024, 5, 6, 8, 30);
-    pattern.EndDT = local(2024, 5, 6, 9, 0);
-    pattern.EventType = 1;
-    pattern.RecurrenceInfo = "RRULE:FREQ=WEEKLY;BYDAY=MO";
+    const TCalendar pattern = sendWeeklyMeeting("RRULE:FREQ=WEEKLY;BYDAY=MO");
     QString error;
-    ASSERT_TRUE(dm.SaveCalendar(pattern, error)) << error.toStdString();
-    runSync<OutLookSyncUp>();
     ASSERT_EQ(store.Count(OutLookFolderKind::Calendar), 1);
     OutLookItemPtr item = store.Item(OutLookFolderKind::Calendar, 1);
     item->set(OutLookProp::Recurrence, QStringLiteral("RRULE:FREQ=MONTHLY;BYSETPOS=366"));
