@@ -1357,6 +1357,11 @@ public:
     virtual bool DeleteSyncOutLook(const QString &entryId, QString &errMsg) = 0;
     // The entry of every row of the local item.
     virtual bool SetOutLookEntryID(const QString &itemId, const QString &entryId, QString &errMsg) = 0;
+    // The rows of formerId of those kinds now name entryId, unless entryId
+    // has rows of those kinds already (then nothing changes). For an item
+    // the store knew by another entry id before.
+    virtual bool TakeOverOutLookEntryID(const QString &formerId, const QString &entryId,
+                                        const QList<qint8> &itemTypes, QString &errMsg) = 0;
     virtual bool SaveSyncGCalendar(const TSyncGCalendar &map, QString &errMsg) = 0;
     virtual void InitSyncGCalendar(TSyncGCalendar &map) = 0;
     // The local item of the first row of the entry.

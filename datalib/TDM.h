@@ -237,6 +237,8 @@ public:
     bool GetOutLookItem(const QString &entryId, qint8 itemType, QString &itemId) override;
     bool DeleteSyncOutLook(const QString &entryId, QString &errMsg) override;
     bool SetOutLookEntryID(const QString &itemId, const QString &entryId, QString &errMsg) override;
+    bool TakeOverOutLookEntryID(const QString &formerId, const QString &entryId, const QList<qint8> &itemTypes,
+                                QString &errMsg) override;
     bool SaveSyncGCalendar(const TSyncGCalendar &map, QString &errMsg) override;
     void InitSyncGCalendar(TSyncGCalendar &map) override;
     bool GetGCalendarItem(const QString &entryId, QString &itemId, qint8 &itemType) override;

@@ -137,16 +137,22 @@ bool findOrCreate(TDM &dm, const MapLookup &lookup, const LocalKind<R> &kind, co
     });
 }
 
+// "JovType IN (?,…)" for the kinds, whose values are appended to params.
+QString jovTypeIn(const QList<qint8> &jovTypes, QVariantList &params)
+{
+    QStringList marks;
+    for (const qint8 type : jovTypes) {
+        marks << QStringLiteral("?");
+        params << int(type);
+    }
+    return QStringLiteral("JovType IN (%1)").arg(marks.join(QLatin1Char(',')));
+}
+
 // Outlook rows of one entry and one of the kinds; a new row gets newRowType.
 MapLookup outLookLookup(TDM &dm, const QString &entryId, std::initializer_list<qint8> jovTypes, qint8 newRowType)
 {
     MapLookup lookup{"OutLookSync", "EntryID", QString(), {}, {}};
-    QStringList marks;
-    for (const qint8 type : jovTypes) {
-        marks << QStringLiteral("?");
-        lookup.conditionParams << int(type);
-    }
-    lookup.condition = QStringLiteral("JovType IN (%1)").arg(marks.join(QLatin1Char(',')));
+    lookup.condition = jovTypeIn(jovTypes, lookup.conditionParams);
     lookup.storeRow = [&dm, entryId, newRowType](const QString &jovId) {
         TSyncOutLook map;
         dm.InitSyncOutLook(map);
@@ -307,6 +313,20 @@ bool TDM::SetOutLookEntryID(const QString &itemId, const QString &entryId, QStri
 {
     return executeStatement(*this, QStringLiteral("UPDATE OutLookSync SET EntryID = ? WHERE JovID = ?"),
                            {entryId, itemId}, errMsg);
+}
+
+bool TDM::TakeOverOutLookEntryID(const QString &formerId, const QString &entryId, const QList<qint8> &itemTypes,
+                                 QString &errMsg)
+{
+    if (itemTypes.isEmpty() || formerId == entryId)
+        return true;
+    QVariantList types;
+    const QString kinds = jovTypeIn(itemTypes, types);
+    return executeStatement(*this,
+                            QStringLiteral("UPDATE OutLookSync SET EntryID = ? WHERE EntryID = ? AND %1 AND NOT EXISTS "
+                                           "(SELECT 1 FROM OutLookSync WHERE EntryID = ? AND %1)")
+                                .arg(kinds),
+                            QVariantList{entryId, formerId} + types + QVariantList{entryId} + types, errMsg);
 }
 
 bool TDM::SaveSyncGCalendar(const TSyncGCalendar &map, QString &errMsg)

@@ -5,6 +5,7 @@
 #include "DefaultMailAccount.h"
 #include "DragPanel.h"
 #include "GCalendarClient.h"
+#include "HttpExchange.h"
 #include "LumaroApplication.h"
 #include "PublicFunc.h"
 #include "SysSet.h"
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -567,13 +569,26 @@ void TFmSysSet::btnOkClick()
 
 void TFmSysSet::btnTestLoginClick()
 {
+    // The login's requests wait on a worker while the dialog's events keep
+    // turning; the button stays disabled until the answer is in.
+    if (!btnTestLogin->isEnabled())
+        return;
+    const CalendarLogin login = m_login;
+    const QString user = edtGoogleUser->text();
+    const QString password = edtGooglePassword->text();
+    const QPointer<TFmSysSet> alive(this);
     QString token;
     QString error;
     bool ok = false;
+    btnTestLogin->setEnabled(false);
     {
         const WaitCursor wait;
-        ok = m_login && m_login(edtGoogleUser->text(), edtGooglePassword->text(), token, &error);
+        const HttpSession session(HttpSession::Limits{});
+        ok = login && login(user, password, token, &error);
     }
+    if (!alive)
+        return;
+    btnTestLogin->setEnabled(true);
     if (ok && !IsBlank(token))
         ShowInfo(QStringLiteral("谷歌日历登陆成功"));
     else

@@ -222,6 +222,19 @@ OutLookItemPtr FolderOutLookStore::Item(OutLookFolderKind kind, int index)
     return item;
 }
 
+QString FolderOutLookStore::formerEntryID(OutLookFolderKind kind, const QString &entryId)
+{
+    const Folder &folder = load(kind);
+    const auto at = folder.byEntry.constFind(entryId.toUpper());
+    if (at == folder.byEntry.constEnd())
+        return QString();
+    const QString former = QFileInfo(folder.items.at(*at).path).completeBaseName().toUpper();
+    const auto other = folder.byEntry.constFind(former);
+    if (former == entryId || (other != folder.byEntry.constEnd() && *other != *at))
+        return QString();
+    return former;
+}
+
 bool FolderOutLookStore::saveItem(OutLookItem &item, QString &error)
 {
     // A stored item stays in the file it was found in; a new one goes to

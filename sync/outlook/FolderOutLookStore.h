@@ -26,6 +26,8 @@ public:
     bool saveItem(OutLookItem &item, QString &error) override;
 
     QStringList unreadableFiles() const override { return m_unreadable; }
+    // Before, an item was known by its file's name in capitals.
+    QString formerEntryID(OutLookFolderKind folder, const QString &entryId) override;
 
     static constexpr qint64 kMaxItemFileSize = 10 * 1024 * 1024;
 

@@ -28,6 +28,10 @@ public:
     // What could not be read of the folders read so far and was passed
     // over: one text a file, its name and the reason.
     virtual QStringList unreadableFiles() const { return {}; }
+    // The entry id the store gave the item of that entry id before it knew
+    // items by their UIDs, where it differs and no other item of the folder
+    // has it now; empty otherwise. Map rows kept under it are the item's.
+    virtual QString formerEntryID(OutLookFolderKind /*folder*/, const QString & /*entryId*/) { return {}; }
 
     // Called by the items.
     virtual bool checkWrite(const OutLookItem &item, OutLookProp prop, QString &error);

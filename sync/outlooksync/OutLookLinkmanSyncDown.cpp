@@ -46,6 +46,7 @@ void OutLookLinkmanSyncDown::contactStep(const OutLookItem &item)
     DataTransaction transaction(m_data);
     TLinkman linkman;
     bool isNew = false;
+    takeOverFormerEntry(OutLookFolderKind::Contacts, item.EntryID(), {JovType::kLinkman});
     if (!m_data.GetOutLookLinkman(linkman, item.EntryID(), m_options.recreate, isNew))
         return;
     dropFile(linkman.FormatContent);

@@ -35,6 +35,8 @@ void OutLookLinkmanSyncUp::contactStep(const TLinkman &linkman, const QHash<QStr
     QString staleEntry;
     if (m_data.GetOutLookEntryID(linkman.LinkmanID, JovType::kLinkman, entryId)) {
         target = index.value(entryId.toUpper());
+        if (target)
+            takeOverMappedEntry(entryId, *target, JovType::kLinkman);
         if (!target && !m_options.recreate) {
             // Unmapped now, so that the next run makes it anew.
             if (!m_data.DeleteSyncOutLook(entryId, error))

@@ -128,6 +128,7 @@ void OutLookSyncDown::notesPass()
         DataTransaction transaction(m_data);
         TNotePaper note;
         bool isNew = false;
+        takeOverFormerEntry(OutLookFolderKind::Notes, item->EntryID(), {JovType::kNotePaper});
         if (!m_data.GetOutLookNotePaper(note, item->EntryID(), m_options.recreate, isNew))
             continue;
         dropFile(note.FormatContent);
@@ -162,6 +163,7 @@ void OutLookSyncDown::calendarPass()
         DataTransaction transaction(m_data);
         TCalendar calendar;
         bool isNew = false;
+        takeOverFormerEntry(OutLookFolderKind::Calendar, item->EntryID(), {JovType::kCalendar});
         if (!m_data.GetOutLookCalendar(calendar, item->EntryID(), m_options.recreate, isNew))
             continue;
         dropFile(calendar.FormatContent);
@@ -219,6 +221,7 @@ void OutLookSyncDown::tasksPass()
         DataTransaction transaction(m_data);
         TTask task;
         bool isNew = false;
+        takeOverFormerEntry(OutLookFolderKind::Tasks, item->EntryID(), {JovType::kTask, JovType::kConsignTask});
         if (!m_data.GetOutLookTask(task, item->EntryID(), m_options.recreate, isNew))
             continue;
         dropFile(task.FormatContent);

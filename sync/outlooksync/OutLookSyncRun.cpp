@@ -161,13 +161,43 @@ void OutLookSyncRun::keepMapRow(const QString &itemId, qint8 itemType, const QSt
 QHash<QString, OutLookItemPtr> OutLookSyncRun::entryIndex(OutLookFolderKind folder, OutLookItemKind kind)
 {
     QHash<QString, OutLookItemPtr> index;
+    QList<OutLookItemPtr> items;
     const int n = m_session.Count(folder);
     for (int i = 1; i <= n; ++i) {
         OutLookItemPtr item = m_session.Item(folder, i);
-        if (item && item->kind() == kind && !index.contains(item->EntryID().toUpper()))
+        if (!item || item->kind() != kind)
+            continue;
+        items.append(item);
+        if (!index.contains(item->EntryID().toUpper()))
             index.insert(item->EntryID().toUpper(), item);
     }
+    for (const OutLookItemPtr &item : std::as_const(items)) {
+        const QString former = m_session.formerEntryID(folder, item->EntryID()).toUpper();
+        if (!former.isEmpty() && !index.contains(former))
+            index.insert(former, item);
+    }
     return index;
+}
+
+void OutLookSyncRun::takeOverFormerEntry(OutLookFolderKind folder, const QString &entryId,
+                                         const QList<qint8> &itemTypes)
+{
+    const QString former = m_session.formerEntryID(folder, entryId);
+    QString error;
+    if (!former.isEmpty() && !m_data.TakeOverOutLookEntryID(former, entryId, itemTypes, error))
+        throw std::runtime_error(error.toStdString());
+}
+
+void OutLookSyncRun::takeOverMappedEntry(const QString &mappedId, const OutLookItem &item, qint8 itemType)
+{
+    if (mappedId == item.EntryID())
+        return;
+    QString error;
+    beginItem();
+    DataTransaction transaction(m_data);
+    if (!m_data.TakeOverOutLookEntryID(mappedId, item.EntryID(), {itemType}, error))
+        throw std::runtime_error(error.toStdString());
+    transaction.commit();
 }
 
 const OutLookSyncRun::LinkedContact &OutLookSyncRun::linkedContact(const QString &linkmanId)

@@ -96,8 +96,16 @@ protected:
     // transaction of its own, dropping the row of a mapped entry that was gone.
     void keepMapRow(const QString &itemId, qint8 itemType, const QString &entryId, const QString &staleEntry);
 
-    // The items of one kind in a folder, by upper-case entry id.
+    // The items of one kind in a folder, by upper-case entry id, and by the
+    // entry id the store gave them before where no item has that one now.
     QHash<QString, OutLookItemPtr> entryIndex(OutLookFolderKind folder, OutLookItemKind kind);
+    // The rows of the local items of those kinds kept under the item's former
+    // entry id now name its entry id, unless that has rows already; inside
+    // the item's transaction.
+    void takeOverFormerEntry(OutLookFolderKind folder, const QString &entryId, const QList<qint8> &itemTypes);
+    // The same for an item found in an entry index by the entry id its row
+    // holds; in a transaction of its own.
+    void takeOverMappedEntry(const QString &mappedId, const OutLookItem &item, qint8 itemType);
 
     // A contact of the account as a linked contact: whether it is there
     // (recycled too), and the name a link to it shows: its display name,

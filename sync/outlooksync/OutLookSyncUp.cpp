@@ -97,8 +97,10 @@ OutLookSyncUp::Target OutLookSyncUp::targetOf(const QString &itemId, qint8 itemT
     QString entryId;
     if (m_data.GetOutLookEntryID(itemId, itemType, entryId)) {
         target.item = index.value(entryId.toUpper());
-        if (target.item)
+        if (target.item) {
+            takeOverMappedEntry(entryId, *target.item, itemType);
             return target;
+        }
         if (!m_options.recreate)
             return target;
         target.staleEntry = entryId;

@@ -383,6 +383,109 @@ TEST_F(OutLookRoundTripTest, ForeignFilesStayOneFileEachWithTheirNamesAndUids)
     EXPECT_EQ(mapRows(JovType::kLinkman), 1);
 }
 
+// An account synchronised when the folder store knew a file by its name in
+// capitals keeps its rows under that id: the item (now known by its UID, or
+// its name as found) takes the row over, in either direction, and stays one
+// local item and one file.
+TEST_F(OutLookRoundTripTest, RowsUnderAFilesFormerEntryIdAreTakenOver)
+{
+    struct Case
+    {
+        const char *file;
+        QByteArray text;
+        const char *entryId; // the id now
+        const char *formerId;
+        bool contact;
+        bool downFirst;
+    };
+    const QByteArray event = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+                             "UID:abc-123@other.example\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:20240506T090000\r\n"
+                             "DTEND:20240506T100000\r\nSUMMARY:外部会议\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    QByteArray withoutUid = event;
+    withoutUid.replace("UID:abc-123@other.example\r\n", "");
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:friend-42@other.example\r\nFN:王芳\r\n"
+                            "N:王;芳;;;\r\nEND:VCARD\r\n";
+    const Case cases[] = {
+        {"external.ics", event, "abc-123@other.example", "EXTERNAL", false, true},
+        {"external.ics", event, "abc-123@other.example", "EXTERNAL", false, false},
+        {"no-uid.ics", withoutUid, "no-uid", "NO-UID", false, true},
+        {"friend.vcf", card, "friend-42@other.example", "FRIEND", true, true},
+        {"friend.vcf", card, "friend-42@other.example", "FRIEND", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.downFirst ? " down first" : " up first"));
+        // A new account and an empty folder for each case.
+        QDir(storeFolder()).removeRecursively();
+        SetUp();
+        const qint8 kind = c.contact ? JovType::kLinkman : JovType::kCalendar;
+        const QString subfolder = c.contact ? QStringLiteral("contacts") : QStringLiteral("calendar");
+        const QString localId = c.contact ? addLinkman(QStringLiteral("王芳"), QString())
+                                          : addCalendar(QStringLiteral("外部会议"), local(2024, 5, 6, 9),
+                                                        local(2024, 5, 6, 10));
+        TSyncOutLook row;
+        dm.InitSyncOutLook(row);
+        row.JovID = localId;
+        row.JovType = kind;
+        row.EntryID = QLatin1String(c.formerId);
+        QString error;
+        ASSERT_TRUE(dm.SaveSyncOutLook(row, error)) << error.toStdString();
+        ASSERT_TRUE(FolderOutLookStore(storeFolder()).Logon(error));
+        {
+            QFile file(QDir(storeFolder()).filePath(subfolder + QLatin1Char('/') + QLatin1String(c.file)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        FolderOutLookStore folder(storeFolder());
+        ASSERT_TRUE(folder.Logon(error));
+        const auto down = [&] {
+            if (c.contact)
+                runOn<OutLookLinkmanSyncDown>(folder);
+            else
+                runOn<OutLookSyncDown>(folder);
+        };
+        const auto up = [&] {
+            if (c.contact)
+                runOn<OutLookLinkmanSyncUp>(folder);
+            else
+                runOn<OutLookSyncUp>(folder);
+        };
+        if (c.downFirst) {
+            down();
+            up();
+        } else {
+            up();
+            down();
+        }
+        if (c.contact) {
+            TDynLinkman linkmen;
+            dm.GetLinkmans(linkmen, QString(), 1, true);
+            ASSERT_EQ(linkmen.size(), 1);
+            EXPECT_EQ(linkmen.at(0).LinkmanID, localId);
+        } else {
+            EXPECT_EQ(calendarIds(), QStringList{localId});
+        }
+        EXPECT_EQ(mapRows(kind), 1);
+        QString entry;
+        EXPECT_TRUE(dm.GetOutLookEntryID(localId, kind, entry));
+        EXPECT_EQ(entry, QLatin1String(c.entryId));
+        EXPECT_EQ(QDir(QDir(storeFolder()).filePath(subfolder)).entryList(QDir::Files), QStringList{c.file});
+        const OutLookFolderKind folderKind = c.contact ? OutLookFolderKind::Contacts : OutLookFolderKind::Calendar;
+        FolderOutLookStore reread(storeFolder());
+        ASSERT_TRUE(reread.Logon(error));
+        ASSERT_EQ(reread.Count(folderKind), 1);
+        EXPECT_EQ(reread.Item(folderKind, 1)->EntryID(), QLatin1String(c.entryId));
+        QFile file(QDir(storeFolder()).filePath(subfolder + QLatin1Char('/') + QLatin1String(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const int uidAt = c.text.indexOf("UID:");
+        if (uidAt >= 0)
+            EXPECT_TRUE(text.contains(c.text.mid(uidAt, c.text.indexOf("\r\n", uidAt) - uidAt + 2)))
+                << text.toStdString();
+        else
+            EXPECT_FALSE(text.contains(QByteArray("UID:").append(c.formerId))) << text.toStdString();
+    }
+}
+
 // A delegated task made again after it was deleted is a work task with a
 // row that says so: the next upload updates its item instead of adding one.
 TEST_F(OutLookRoundTripTest, ADelegatedTaskMadeAgainIsUploadedOnce)

@@ -5,6 +5,8 @@
 #include "account/DataFolders.h"
 #include "DefaultMailAccount.h"
 #include "FakeSmtpServer.h"
+#include "GCalendarEndpoints.h"
+#include "GCalendarTestServer.h"
 #include "IniFile.h"
 #include "PublicFunc.h"
 #include "ScriptedMessageService.h"
@@ -27,6 +29,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -339,6 +342,41 @@ TEST_F(SysSetDialog, TestLoginUsesTheTypedAccount)
         EXPECT_EQ(script.texts(), QStringList{c.shown});
     }
     EXPECT_FALSE(QFileInfo::exists(TSysSet::FileName())) << "testing stores nothing";
+}
+
+// Against a slow calendar service the dialog stays live while the login
+// waits: a timer of its thread fires, and the button, disabled meanwhile,
+// cannot start a second login.
+TEST_F(SysSetDialog, TestLoginLeavesTheDialogLiveWhileItWaits)
+{
+    GCalendarTestServer server;
+    server.addAccount(QStringLiteral("me@example.com"), QStringLiteral("pw"), {QStringLiteral("me@example.com")});
+    server.pointClientHere(GCalendarEndpoints::FileName());
+    server.delayMs = 200;
+    TSysSet settings(nullptr);
+    TFmSysSet dialog(settings, &dm);
+    dialog.LoadSettings();
+    auto *button = control<QPushButton>(dialog, "btnTestLogin");
+    control<QLineEdit>(dialog, "edtGoogleUser")->setText(QStringLiteral("me@example.com"));
+    control<QLineEdit>(dialog, "edtGooglePassword")->setText(QStringLiteral("pw"));
+    QStringList order;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (button->isEnabled() || order.contains(QStringLiteral("tick")))
+            return;
+        order << QStringLiteral("tick");
+        button->click();
+    });
+    ticker.start();
+    order << QStringLiteral("click");
+    button->click();
+    order << QStringLiteral("answer");
+    ticker.stop();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("click"), QStringLiteral("tick"), QStringLiteral("answer")}));
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(script.texts(), QStringList{QStringLiteral("谷歌日历登陆成功")});
 }
 
 TEST_F(SysSetDialog, TestMailReportsWhatTheServerDid)
