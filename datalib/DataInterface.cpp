@@ -17,34 +17,45 @@ void CreateDM(IDataInterface *&dataIntf)
 
 // ---- lists in pages: the whole list as one page ----------------------------
 
-void IDataInterface::GetAwaitsPage(TDynAwait &list, const QString &projectId, ListPage &page)
+namespace {
+
+// The whole list, read by readAll, as the first page; no page after it.
+template <class List, class ReadAll>
+void wholeListAsPage(List &list, ListPage &page, ReadAll readAll)
 {
     list.clear();
     if (page.done)
         return;
     page.done = true;
-    GetAwaits(list, projectId);
+    readAll();
+}
+
+} // namespace
+
+void IDataInterface::GetAwaitsPage(TDynAwait &list, const QString &projectId, ListPage &page)
+{
+    wholeListAsPage(list, page, [&] { GetAwaits(list, projectId); });
 }
 
 void IDataInterface::GetTasksPage(TDynTask &list, const QString &projectId, TDateTime startDate, TDateTime endDate,
                                   bool byPeriod, bool all, ListPage &page)
 {
-    list.clear();
-    if (page.done)
-        return;
-    page.done = true;
-    GetTasks(list, projectId, true, startDate, endDate, byPeriod, all);
-    TDynTask own;
-    GetTasks(own, projectId, false, startDate, endDate, byPeriod, all);
-    list += own;
+    wholeListAsPage(list, page, [&] {
+        GetTasks(list, projectId, true, startDate, endDate, byPeriod, all);
+        TDynTask own;
+        GetTasks(own, projectId, false, startDate, endDate, byPeriod, all);
+        list += own;
+    });
+}
+
+void IDataInterface::GetTopTasksPage(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
+                                     TDateTime endDate, bool byPeriod, bool all, ListPage &page)
+{
+    wholeListAsPage(list, page, [&] { GetTopTasks(list, projectId, isConsign, startDate, endDate, byPeriod, all); });
 }
 
 void IDataInterface::GetCalendarsPage(TDynCalendar &list, const QString &projectId, TDateTime startDate,
                                       TDateTime endDate, bool byPeriod, bool all, ListPage &page)
 {
-    list.clear();
-    if (page.done)
-        return;
-    page.done = true;
-    GetCalendars(list, projectId, startDate, endDate, byPeriod, all, false);
+    wholeListAsPage(list, page, [&] { GetCalendars(list, projectId, startDate, endDate, byPeriod, all, false); });
 }

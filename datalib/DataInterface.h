@@ -982,6 +982,10 @@ public:
     // As GetTasks, top-level tasks only, and the period by the end date alone.
     virtual void GetTopTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
                              TDateTime endDate, bool byPeriod, bool all) = 0;
+    // The next page of GetTopTasks' rows (replacing the list). Unless a data
+    // interface reads in pages, its first page is the whole list.
+    virtual void GetTopTasksPage(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
+                                 TDateTime endDate, bool byPeriod, bool all, ListPage &page);
     virtual void GetSubTasks(TDynTask &list, const QString &parentId, bool isConsign) = 0;
     // The live sub-tasks of either kind; throws DatabaseError like the lists.
     virtual int GetSubTaskCount(const QString &parentId) = 0;

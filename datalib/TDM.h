@@ -82,6 +82,8 @@ public:
     void GetTasksByLinkman(TDynTask &list, const QString &linkmanId, bool isConsign) override;
     void GetTopTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
                      TDateTime endDate, bool byPeriod, bool all) override;
+    void GetTopTasksPage(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
+                         TDateTime endDate, bool byPeriod, bool all, ListPage &page) override;
     void GetSubTasks(TDynTask &list, const QString &parentId, bool isConsign) override;
     int GetSubTaskCount(const QString &parentId) override;
     void SearchTasks(TDynTask &list, bool isConsign, const TJovFind &find) override;

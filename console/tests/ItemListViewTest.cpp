@@ -120,6 +120,35 @@ public:
         }
     }
 
+    // Pages as the data library reads them, each of the size asked.
+    QList<int> pageSizes;
+    template <class Item>
+    void readPage(const QList<Item> &whole, QList<Item> &list, ListPage &page)
+    {
+        list.clear();
+        if (page.done)
+            return;
+        pageSizes << page.size;
+        for (qint64 row = page.after; row < whole.size() && list.size() < page.size; ++row) {
+            list << whole.at(row);
+            page.after = row + 1;
+        }
+        page.done = page.after >= whole.size();
+    }
+    void GetAwaitsPage(TDynAwait &list, const QString &projectId, ListPage &page) override
+    {
+        TDynAwait whole;
+        GetAwaits(whole, projectId);
+        readPage(whole, list, page);
+    }
+    void GetTopTasksPage(TDynTask &list, const QString &projectId, bool isConsign, TDateTime start, TDateTime end,
+                         bool byPeriod, bool all, ListPage &page) override
+    {
+        TDynTask whole;
+        GetTopTasks(whole, projectId, isConsign, start, end, byPeriod, all);
+        readPage(whole, list, page);
+    }
+
     void GetAwaits(TDynAwait &list, const QString &projectId) override
     {
         lastProject = projectId;
@@ -1282,4 +1311,77 @@ TEST_F(ItemListViewTest, ExportsProposeTheViewNameInTheDocumentsFolderAndSayWher
         view->setExportPrompts(nullptr);
     }
     qputenv("HOME", previousHome);
+}
+
+// As a list opens, the first screen of rows shows before the rest is read;
+// the rest follows through the message loop, and the record count is told
+// once, when every row is in. A command on every row first reads what is
+// left, a find drops it, and other loads read every page at once.
+TEST_F(ItemListViewTest, AnOpenedListShowsItsFirstRowsFirstAndTheCountWhenAllAreIn)
+{
+    constexpr int kItems = 450;
+    data.awaits.clear();
+    data.tasks.clear();
+    for (int i = 1; i <= kItems; ++i) {
+        data.awaits << makeAwait(QStringLiteral("a%1").arg(i), "p1", QStringLiteral("事项%1").arg(i));
+        data.tasks << makeTask(QStringLiteral("t%1").arg(i), QStringLiteral("事项%1").arg(i));
+    }
+    const struct
+    {
+        const char *name;
+        std::function<TFmItemList *()> make;
+    } cases[] = {
+        {"await", [this] { return TFmMDIChildBase::Create<TFmAwait>(data); }},
+        {"task", [this] { return TFmMDIChildBase::Create<TFmTask>(data, false); }},
+    };
+    const QString all = QStringLiteral("count %1").arg(kItems);
+    for (const auto &c : cases) {
+        TFmItemList *view = c.make();
+        views << view;
+        const GridModel *model = view->model();
+        const auto counts = [&] { return host.calls.filter(QStringLiteral("count")); };
+
+        host.calls.clear();
+        data.pageSizes.clear();
+        view->PostLoadView();
+        QCoreApplication::sendPostedEvents(view, 0);
+        EXPECT_TRUE(view->isLoading()) << c.name;
+        EXPECT_GE(model->recordCount(), 20) << c.name;
+        EXPECT_LT(model->recordCount(), kItems) << c.name;
+        EXPECT_TRUE(counts().isEmpty()) << c.name;
+        for (int turns = 0; view->isLoading() && turns < 100; ++turns)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(view->isLoading()) << c.name;
+        EXPECT_EQ(model->recordCount(), kItems) << c.name;
+        EXPECT_EQ(counts(), QStringList{all}) << c.name;
+        EXPECT_GT(data.pageSizes.size(), 1) << c.name;
+
+        host.calls.clear();
+        view->PostLoadView();
+        QCoreApplication::sendPostedEvents(view, 0);
+        ASSERT_TRUE(view->isLoading()) << c.name;
+        view->finishLoading();
+        EXPECT_FALSE(view->isLoading()) << c.name;
+        EXPECT_EQ(model->recordCount(), kItems) << c.name;
+        EXPECT_EQ(counts(), QStringList{all}) << c.name;
+
+        host.calls.clear();
+        view->PostLoadView();
+        QCoreApplication::sendPostedEvents(view, 0);
+        ASSERT_TRUE(view->isLoading()) << c.name;
+        TJovFind find;
+        find.Text = QStringLiteral("事项44");
+        view->ShowFound(find);
+        EXPECT_FALSE(view->isLoading()) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model->recordCount(), 11) << c.name; // 事项44 and 事项440 to 事项449
+        EXPECT_EQ(counts(), QStringList{QStringLiteral("count 11")}) << c.name;
+
+        host.calls.clear();
+        data.pageSizes.clear();
+        view->RefreshData();
+        EXPECT_FALSE(view->isLoading()) << c.name;
+        EXPECT_EQ(model->recordCount(), kItems) << c.name;
+        EXPECT_EQ(counts(), QStringList{all}) << c.name;
+    }
 }

@@ -73,6 +73,17 @@ ItemFilter listedTasks(ItemFilter base, const QString &projectId, TDateTime star
     return base;
 }
 
+// The top-level tasks of a kind the task lists show: unless all, by the end
+// date's period or open.
+ItemFilter topTasks(const QString &projectId, bool isConsign, TDateTime startDate, TDateTime endDate, bool byPeriod,
+                    bool all)
+{
+    return liveOfKind(isConsign)
+        .add(QStringLiteral("(t.ParentID IS NULL OR t.ParentID = '')"))
+        .inProjectTree(projectId)
+        .inPeriodOrOpen(all, byPeriod, startDate, endDate, false);
+}
+
 } // namespace
 
 void TDM::GetTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate, TDateTime endDate,
@@ -102,11 +113,14 @@ void TDM::GetTasksByLinkman(TDynTask &list, const QString &linkmanId, bool isCon
 void TDM::GetTopTasks(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
                       TDateTime endDate, bool byPeriod, bool all)
 {
-    const ItemFilter filter = liveOfKind(isConsign)
-                                  .add(QStringLiteral("(t.ParentID IS NULL OR t.ParentID = '')"))
-                                  .inProjectTree(projectId)
-                                  .inPeriodOrOpen(all, byPeriod, startDate, endDate, false);
-    tasks(*this).readItems(filter, kListColumns, list);
+    tasks(*this).readItems(topTasks(projectId, isConsign, startDate, endDate, byPeriod, all), kListColumns, list);
+}
+
+void TDM::GetTopTasksPage(TDynTask &list, const QString &projectId, bool isConsign, TDateTime startDate,
+                          TDateTime endDate, bool byPeriod, bool all, ListPage &page)
+{
+    tasks(*this).readItemsPage(topTasks(projectId, isConsign, startDate, endDate, byPeriod, all), kListColumns, list,
+                               page);
 }
 
 void TDM::GetSubTasks(TDynTask &list, const QString &parentId, bool isConsign)

@@ -332,6 +332,19 @@ TEST_F(TaskListTest, PeriodStatusAndTopLevelFilters)
         else
             dm.GetTasks(list, QString(), c.isConsign, from, to, c.byPeriod, c.all);
         EXPECT_EQ(titles(list), c.expected) << c.name;
+        if (!c.top)
+            continue;
+        // The task lists read the same rows a page at a time.
+        ListPage page;
+        page.size = 2;
+        QStringList paged;
+        for (int pages = 0; !page.done && pages < 20; ++pages) {
+            dm.GetTopTasksPage(list, QString(), c.isConsign, from, to, c.byPeriod, c.all, page);
+            EXPECT_LE(list.size(), 2) << c.name;
+            paged << titles(list);
+        }
+        EXPECT_TRUE(page.done) << c.name;
+        EXPECT_EQ(sorted(paged), c.expected) << c.name << " in pages";
     }
 
     TDynTask subs;

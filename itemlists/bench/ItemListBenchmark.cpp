@@ -148,28 +148,42 @@ void defineFirstOpens()
         showRows(view, view->cgrdTask());
         return FreshProcess::secondsSince(start);
     });
-    // Opened as the main window opens it: the first screen of rows, and then
-    // every row, read in slices through the message loop.
-    for (const bool allRows : {false, true}) {
-        FreshProcess::define(allRows ? "NextActionsView/AllRowsAsOpened" : "NextActionsView/FirstScreenAsOpened",
-                             [allRows](const QStringList &args) {
-            TDM &dm = openForFirstOpen(args);
-            const qint64 start = FreshProcess::nowNs();
-            auto *view = TFmMDIChildBase::Create<TFmJovToday>(dm);
-            view->PostLoadView();
-            QCoreApplication::sendPostedEvents(view, 0);
-            if (allRows)
-                showRows(view, view->cgrdTask());
-            else
-                showFirstScreen(view, view->cgrdTask());
-            while (allRows && view->isLoading())
-                QCoreApplication::processEvents();
-            const double seconds = FreshProcess::secondsSince(start);
-            if (view->cgrdTask()->model()->recordCount() == 0)
-                qFatal("no rows were shown");
-            return seconds;
-        });
-    }
+    // Opened as the main window opens them: the first screen of rows, and
+    // then every row, read in slices through the message loop.
+    const auto asOpened = [](const char *name, auto make) {
+        for (const bool allRows : {false, true}) {
+            const std::string test = std::string(name) + (allRows ? "/AllRowsAsOpened" : "/FirstScreenAsOpened");
+            FreshProcess::define(test.c_str(), [allRows, make](const QStringList &args) {
+                TDM &dm = openForFirstOpen(args);
+                const qint64 start = FreshProcess::nowNs();
+                const auto [view, grid] = make(dm);
+                view->PostLoadView();
+                QCoreApplication::sendPostedEvents(view, 0);
+                if (allRows)
+                    showRows(view, grid);
+                else
+                    showFirstScreen(view, grid);
+                while (allRows && view->isLoading())
+                    QCoreApplication::processEvents();
+                const double seconds = FreshProcess::secondsSince(start);
+                if (grid->model()->recordCount() == 0)
+                    qFatal("no rows were shown");
+                return seconds;
+            });
+        }
+    };
+    asOpened("AwaitView", [](TDM &dm) {
+        auto *view = TFmMDIChildBase::Create<TFmAwait>(dm);
+        return std::pair{view, view->grid()};
+    });
+    asOpened("TaskView", [](TDM &dm) {
+        auto *view = TFmMDIChildBase::Create<TFmTask>(dm, false);
+        return std::pair{view, view->grid()};
+    });
+    asOpened("NextActionsView", [](TDM &dm) {
+        auto *view = TFmMDIChildBase::Create<TFmJovToday>(dm);
+        return std::pair{view, view->cgrdTask()};
+    });
 }
 
 void BM_FirstOpen(benchmark::State &state, const char *view)
@@ -191,8 +205,9 @@ int main(int argc, char **argv)
         TDM::instance().CloseDatabase();
         return 0;
     }
-    for (const char *view : {"AwaitView", "TaskView", "NextActionsView", "NextActionsView/FirstScreenAsOpened",
-                             "NextActionsView/AllRowsAsOpened"}) {
+    for (const char *view : {"AwaitView", "AwaitView/FirstScreenAsOpened", "AwaitView/AllRowsAsOpened", "TaskView",
+                             "TaskView/FirstScreenAsOpened", "TaskView/AllRowsAsOpened", "NextActionsView",
+                             "NextActionsView/FirstScreenAsOpened", "NextActionsView/AllRowsAsOpened"}) {
         benchmark::RegisterBenchmark((std::string("BM_FirstOpen/") + view).c_str(), BM_FirstOpen, view)
             ->UseManualTime()
             ->Iterations(1)

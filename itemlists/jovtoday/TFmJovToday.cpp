@@ -41,13 +41,6 @@ namespace {
 const QString kForm = QStringLiteral("FmJovToday");
 // How long typing has to pause before the search runs.
 constexpr int kTypingPause = 400;
-// Rows read at start-up before the window shows them (more than a screen),
-// and then in each slice of the reading that follows: the grid orders every
-// row after each slice, so a few large slices cost least in all (each a
-// fifth of a second at most on a large account).
-constexpr int kFirstScreenRows = 200;
-constexpr int kSliceRows = 32768;
-constexpr int kLargestSliceRows = 65536;
 
 namespace Col {
 const QString ID = QStringLiteral("ColID");
@@ -227,15 +220,15 @@ TFmJovToday::TFmJovToday(IDataInterface &data, QWidget *parent)
     , m_searchTimer(new QTimer(this))
     , m_rows(m_grid, data, this)
     , m_findDialog(ExecuteJovFind)
-    , m_loadTimer(new QTimer(this))
+    , m_pages(new PagedLoad(
+          m_grid->model(), [this] { expandAll(); },
+          [this] {
+              // The grid's own count was held back until every row was in.
+              m_loading.reset();
+              SendRecordCount(m_grid->model()->recordCount());
+          },
+          this))
 {
-    m_loadTimer->setSingleShot(true);
-    m_loadTimer->setInterval(0);
-    // Each slice at least doubles the rows, up to the largest slice: the grid
-    // orders every row after each slice, so few slices cost least.
-    connect(m_loadTimer, &QTimer::timeout, this, [this] {
-        loadPages(std::clamp(m_grid->model()->recordCount(), kSliceRows, kLargestSliceRows));
-    });
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("下一步行动清单"));
     buildSearch();
@@ -556,86 +549,59 @@ void TFmJovToday::startLoading(const QString &projectId, bool byPeriod, TDateTim
     model->beginUpdate();
     model->clear();
     model->endUpdate();
-    if (inSlices) {
-        // A small first page: the first screen shows as soon as it is read.
-        m_loading->page.size = kFirstScreenRows;
-        loadPages(kFirstScreenRows);
-    } else {
-        finishLoading();
-    }
+    m_pages->start([this](int pageSize) { return readPage(pageSize); }, inSlices);
 }
 
-void TFmJovToday::loadPages(int rows)
+bool TFmJovToday::readPage(int pageSize)
 {
-    if (!m_loading)
-        return;
     Loading &l = *m_loading;
     const LoadedFor &what = m_loadedFor;
     GridModel *model = m_grid->model();
-    const int wanted = model->recordCount() + rows;
-    model->beginUpdate();
-    try {
-        while (l.stage != Loading::Done && model->recordCount() < wanted) {
-            const int before = model->recordCount();
-            const bool firstPage = l.page.last < 0;
-            // After a list's first page the grid makes room, in one step, for
-            // as many rows as the list's table may still give.
-            const auto fill = [&](auto &list, auto fillRow) {
-                if (firstPage)
-                    model->reserve(before + int(list.size())
-                                   + int(std::clamp<qint64>(l.page.last - l.page.after, 0, 1 << 22)));
-                for (auto &record : list) {
-                    l.nameProject(record);
-                    (this->*fillRow)(record, -1, l.now);
-                }
-            };
-            if (l.stage == Loading::Awaits) {
-                m_data.GetAwaitsPage(l.awaits, what.projectId, l.page);
-                fill(l.awaits, &TFmJovToday::fillAwait);
-            } else if (l.stage == Loading::Tasks) {
-                m_data.GetTasksPage(l.tasks, what.projectId, what.startDate, what.endDate, what.byPeriod, what.all,
-                                    l.page);
-                fill(l.tasks, &TFmJovToday::fillTask);
-            } else {
-                m_data.GetCalendarsPage(l.calendars, what.projectId, what.startDate, what.endDate, what.byPeriod,
-                                        what.all, l.page);
-                fill(l.calendars, &TFmJovToday::fillCalendar);
-            }
-            // A page without rows ends its list, whatever it says.
-            if (l.page.done || model->recordCount() == before) {
-                l.stage = Loading::Stage(l.stage + 1);
-                l.page = ListPage{.without = l.page.without};
-                l.awaits = {};
-                if (l.stage == Loading::Calendars)
-                    l.tasks = {};
-            }
-            l.page.size = std::max(l.page.size, kSliceRows / 2);
+    const int before = model->recordCount();
+    const bool firstPage = l.page.last < 0;
+    l.page.size = pageSize;
+    // After a list's first page the grid makes room, in one step, for as many
+    // rows as the list's table may still give.
+    const auto fill = [&](auto &list, auto fillRow) {
+        if (firstPage)
+            model->reserve(before + int(list.size())
+                           + int(std::clamp<qint64>(l.page.last - l.page.after, 0, 1 << 22)));
+        for (auto &record : list) {
+            l.nameProject(record);
+            (this->*fillRow)(record, -1, l.now);
         }
-    } catch (const DatabaseError &) {
-        // The data layer has told the user; what was read stays.
-        l.stage = Loading::Done;
-    }
-    // The grid's own count is held back until every row is in.
-    model->endUpdate();
-    expandAll();
-    if (l.stage == Loading::Done) {
-        m_loading.reset();
-        SendRecordCount(model->recordCount());
+    };
+    if (l.stage == Loading::Awaits) {
+        m_data.GetAwaitsPage(l.awaits, what.projectId, l.page);
+        fill(l.awaits, &TFmJovToday::fillAwait);
+    } else if (l.stage == Loading::Tasks) {
+        m_data.GetTasksPage(l.tasks, what.projectId, what.startDate, what.endDate, what.byPeriod, what.all,
+                            l.page);
+        fill(l.tasks, &TFmJovToday::fillTask);
     } else {
-        m_loadTimer->start();
+        m_data.GetCalendarsPage(l.calendars, what.projectId, what.startDate, what.endDate, what.byPeriod,
+                                what.all, l.page);
+        fill(l.calendars, &TFmJovToday::fillCalendar);
     }
+    // A page without rows ends its list, whatever it says.
+    if (l.page.done || model->recordCount() == before) {
+        l.stage = Loading::Stage(l.stage + 1);
+        l.page = ListPage{.without = l.page.without};
+        l.awaits = {};
+        if (l.stage == Loading::Calendars)
+            l.tasks = {};
+    }
+    return l.stage != Loading::Done;
 }
 
 void TFmJovToday::finishLoading()
 {
-    m_loadTimer->stop();
-    while (m_loading)
-        loadPages(std::numeric_limits<int>::max() / 2);
+    m_pages->finish();
 }
 
 void TFmJovToday::stopLoading()
 {
-    m_loadTimer->stop();
+    m_pages->stop();
     m_loading.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DateTimeUtils.h"
 #include "GridModel.h"
+#include "PagedLoad.h"
 #include "RowCommands.h"
 
 #include <QPointer>
@@ -154,9 +155,8 @@ private:
     // Clears the grid and reads the first page; unless inSlices, every page.
     void startLoading(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all,
                       bool inSlices);
-    // Reads pages until at least rows more are in or none is left; then, when
-    // every row is in, tells the record count.
-    void loadPages(int rows);
+    // The next page of what m_loading reads (see PagedLoad::ReadPage).
+    bool readPage(int pageSize);
     void stopLoading();
     // Whether the content column shows, groups or sorts the rows.
     bool contentShown() const;
@@ -191,7 +191,7 @@ private:
     int m_review = 1;
     bool m_settingText = false;
     std::unique_ptr<Loading> m_loading;
-    QTimer *m_loadTimer;
+    PagedLoad *m_pages;
     // LoadView reads in slices; other loads read every page at once.
     bool m_loadInSlices = false;
     // What the rows were last loaded for; whether the hidden content column

@@ -121,7 +121,7 @@ TFmAwait::~TFmAwait() = default;
 
 void TFmAwait::LoadView()
 {
-    Reload();
+    loadViewInSlices([this] { Reload(); });
 }
 
 void TFmAwait::Reload()
@@ -172,9 +172,9 @@ void writeAwaitCells(const TAwait &await, Set set)
 
 void TFmAwait::LoadAwaits(const QString &projectId)
 {
-    TDynAwait awaits;
-    m_data.GetAwaits(awaits, projectId);
-    replaceRows<TAwait>(awaits, &AwaitCells);
+    replaceRowsInPages<TAwait>(
+        [this, projectId](TDynAwait &awaits, ListPage &page) { m_data.GetAwaitsPage(awaits, projectId, page); },
+        &AwaitCells);
 }
 
 void TFmAwait::ShowFound(const TJovFind &find)
@@ -309,6 +309,7 @@ void TFmAwait::SetSelectedLabelTag(const QString &text)
 
 void TFmAwait::ExportAllToWord()
 {
+    finishLoading();
     QStringList ids;
     for (int record = 0; record < model()->recordCount(); ++record)
         ids << awaitIdOf(record);

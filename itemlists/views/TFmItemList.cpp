@@ -43,6 +43,9 @@ TFmItemList::TFmItemList(IDataInterface &data, const QString &layoutPrefix, QLis
     , m_kinds(std::move(kinds))
     , m_defaultView(defaultView)
     , m_findDialog(ExecuteJovFind)
+    , m_pages(new PagedLoad(
+          m_grid->model(), [this] { m_grid->expandAllGroups(); },
+          [this] { SendRecordCount(m_grid->model()->recordCount()); }, this))
 {
     m_grid->setObjectName(QStringLiteral("cxGrid"));
     m_grid->setColumnAutoWidth(true);
@@ -62,7 +65,12 @@ TFmItemList::TFmItemList(IDataInterface &data, const QString &layoutPrefix, QLis
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
-    connect(m_grid, &DataGrid::recordCountChanged, this, &TFmItemList::SendRecordCount);
+    // While rows are still being read the count would be short: it is told
+    // once they are all in.
+    connect(m_grid, &DataGrid::recordCountChanged, this, [this](int count) {
+        if (!isLoading())
+            SendRecordCount(count);
+    });
 }
 
 TFmItemList::~TFmItemList() = default;
@@ -189,31 +197,37 @@ void TFmItemList::RunFind()
 
 void TFmItemList::ExportToExcel()
 {
+    finishLoading();
     m_rowCommands.exportToExcel();
 }
 
 void TFmItemList::ExportToHtml()
 {
+    finishLoading();
     m_rowCommands.exportToHtml();
 }
 
 void TFmItemList::ExportToText()
 {
+    finishLoading();
     m_rowCommands.exportToText();
 }
 
 void TFmItemList::ExportVisualToExcel()
 {
+    finishLoading();
     m_rowCommands.exportVisualToExcel();
 }
 
 void TFmItemList::ExportVisualToWord()
 {
+    finishLoading();
     m_rowCommands.exportVisualToWord();
 }
 
 TExportJovVisual TFmItemList::BuildExportVisual() const
 {
+    finishLoading();
     return m_rowCommands.buildExportVisual();
 }
 
@@ -224,11 +238,13 @@ GridPrintSettings TFmItemList::printSettings()
 
 void TFmItemList::Preview()
 {
+    finishLoading();
     m_rowCommands.preview();
 }
 
 void TFmItemList::Print()
 {
+    finishLoading();
     m_rowCommands.print();
 }
 

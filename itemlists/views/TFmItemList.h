@@ -1,14 +1,19 @@
 #pragma once
 
 #include "DataGrid.h"
+#include "DataInterface.h"
 #include "GridPrinter.h"
 #include "ItemDragMime.h"
+#include "PagedLoad.h"
 #include "RowCommands.h"
 #include "TExportJovVisual.h"
 #include "TFmMDIChildBase.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
+#include <utility>
 
 class ExportPrompts;
 class GridLayoutStore;
@@ -42,6 +47,12 @@ public:
     QString groupColumnOf(int kind) const;
 
     void ApplySettings() override;
+    // When the view opens its rows are read a page at a time: the first
+    // screen shows at once and the rest follow while the window stays free;
+    // the record count is told once every row is in. finishLoading reads the
+    // rest at once (commands that act on every row call it first).
+    bool isLoading() const { return m_pages->isLoading(); }
+    void finishLoading() const { m_pages->finish(); }
     // Rows of this list dropped on a project of the tree: each item is filed
     // under the project on its own (the failures are told in one box, and
     // their rows keep the project they have), then the list is read again.
@@ -128,6 +139,7 @@ protected:
     template <class Item>
     void replaceRows(const QList<Item> &items, void (*cells)(QList<QVariant> &row, const Item &item))
     {
+        m_pages->stop();
         GridModel *grid = model();
         grid->beginUpdate();
         grid->clear();
@@ -140,6 +152,52 @@ protected:
         }
         grid->endUpdate();
         m_grid->expandAllGroups();
+    }
+
+    // As replaceRows, with the items readPage gives a page at a time (each
+    // page replacing its list, see ListPage): in slices while the view opens
+    // (LoadView through loadViewInSlices), else every page at once.
+    template <class Item>
+    void replaceRowsInPages(std::function<void(QList<Item> &list, ListPage &page)> readPage,
+                            void (*cells)(QList<QVariant> &row, const Item &item))
+    {
+        struct Read
+        {
+            ListPage page;
+            QList<Item> list;
+            bool first = true;
+        };
+        auto read = std::make_shared<Read>();
+        m_pages->start(
+            [this, read, readPage = std::move(readPage), cells](int pageSize) {
+                GridModel *grid = model();
+                const bool firstPage = std::exchange(read->first, false);
+                if (firstPage)
+                    grid->clear();
+                read->page.size = pageSize;
+                readPage(read->list, read->page);
+                // After the first page the grid makes room, in one step, for
+                // as many rows as the table may still give.
+                if (firstPage)
+                    grid->reserve(int(read->list.size())
+                                  + int(std::clamp<qint64>(read->page.last - read->page.after, 0, 1 << 22)));
+                const int columns = grid->levelColumnCount();
+                for (const Item &item : std::as_const(read->list)) {
+                    QList<QVariant> row(columns);
+                    cells(row, item);
+                    grid->appendRecord(std::move(row));
+                }
+                // A page without rows ends the list, whatever it says.
+                return !read->page.done && !read->list.isEmpty();
+            },
+            m_loadInSlices);
+    }
+    // Runs load (which reads through replaceRowsInPages) in slices.
+    void loadViewInSlices(const std::function<void()> &load)
+    {
+        m_loadInSlices = true;
+        load();
+        m_loadInSlices = false;
     }
 
     // The row commands every item list shares (see RowCommands).
@@ -189,4 +247,6 @@ private:
     int m_groupKind = 0;
     bool m_layoutSaved = false;
     FindDialog m_findDialog;
+    PagedLoad *m_pages;
+    bool m_loadInSlices = false;
 };

@@ -208,7 +208,7 @@ TFmTask::~TFmTask() = default;
 
 void TFmTask::LoadView()
 {
-    Reload();
+    loadViewInSlices([this] { Reload(); });
 }
 
 void TFmTask::loadExtraLayout(const GridLayoutStore &store)
@@ -288,9 +288,11 @@ void TFmTask::loadRange(const ReviewRange &range, const QString &projectId)
 
 void TFmTask::LoadTasks(const QString &projectId, bool byPeriod, TDateTime startDate, TDateTime endDate, bool all)
 {
-    TDynTask tasks;
-    m_data.GetTopTasks(tasks, projectId, m_delegated, startDate, endDate, byPeriod, all);
-    replaceRows<TTask>(tasks, &TaskCells);
+    replaceRowsInPages<TTask>(
+        [=, this](TDynTask &tasks, ListPage &page) {
+            m_data.GetTopTasksPage(tasks, projectId, m_delegated, startDate, endDate, byPeriod, all, page);
+        },
+        &TaskCells);
 }
 
 void TFmTask::ShowFound(const TJovFind &find)
@@ -623,6 +625,7 @@ void TFmTask::MoveSelectedToProject(const QString &projectId, const QString &pro
 
 void TFmTask::ExportAllToWord()
 {
+    finishLoading();
     exportItemsToWord(kColID, kColJovType);
 }
 
